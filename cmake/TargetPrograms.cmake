@@ -1,0 +1,71 @@
+# Programs for the board's processors, assembled at build time with Debian's
+# cross tools, so tests run real machine code without any ROM set.
+find_program(M68K_AS m68k-linux-gnu-as)
+find_program(M68K_GCC m68k-linux-gnu-gcc)
+find_program(M68K_LD m68k-linux-gnu-ld)
+find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy)
+find_program(Z80_ASM z80asm)
+
+# tolvek_m68k_program(<name> SOURCES a.s [b.c ...] [LINK_SCRIPT file] [BASE addr])
+# Produces ${CMAKE_CURRENT_BINARY_DIR}/<name>.bin and a target <name>_bin.
+function(tolvek_m68k_program name)
+  cmake_parse_arguments(P "" "LINK_SCRIPT;BASE" "SOURCES" ${ARGN})
+  if(NOT P_BASE)
+    set(P_BASE 0)
+  endif()
+  set(objs)
+  foreach(src IN LISTS P_SOURCES)
+    get_filename_component(abs "${src}" ABSOLUTE)
+    get_filename_component(stem "${src}" NAME_WE)
+    set(obj "${CMAKE_CURRENT_BINARY_DIR}/${name}_${stem}.o")
+    if(abs MATCHES "\\.c$")
+      add_custom_command(OUTPUT "${obj}"
+        COMMAND ${M68K_GCC} -m68000 -Os -ffreestanding -fno-builtin -nostdlib -nostartfiles -fno-pic -c "${abs}" -o "${obj}"
+        DEPENDS "${abs}" VERBATIM)
+    else()
+      add_custom_command(OUTPUT "${obj}"
+        COMMAND ${M68K_AS} -m68000 -I "${CMAKE_CURRENT_SOURCE_DIR}" "${abs}" -o "${obj}"
+        DEPENDS "${abs}" VERBATIM)
+    endif()
+    list(APPEND objs "${obj}")
+  endforeach()
+  set(elf "${CMAKE_CURRENT_BINARY_DIR}/${name}.elf")
+  set(bin "${CMAKE_CURRENT_BINARY_DIR}/${name}.bin")
+  if(P_LINK_SCRIPT)
+    get_filename_component(ls "${P_LINK_SCRIPT}" ABSOLUTE)
+    set(link_args -T "${ls}")
+  else()
+    set(ls)
+    set(link_args -Ttext=${P_BASE})
+  endif()
+  add_custom_command(OUTPUT "${bin}"
+    COMMAND ${M68K_LD} -z noexecstack ${link_args} -o "${elf}" ${objs}
+    COMMAND ${M68K_OBJCOPY} -O binary "${elf}" "${bin}"
+    DEPENDS ${objs} ${ls} VERBATIM)
+  add_custom_target(${name}_bin DEPENDS "${bin}")
+endfunction()
+
+# tolvek_z80_program(<name> SOURCE a.z80): ${CMAKE_CURRENT_BINARY_DIR}/<name>.bin, target <name>_bin.
+function(tolvek_z80_program name)
+  cmake_parse_arguments(P "" "SOURCE" "" ${ARGN})
+  get_filename_component(abs "${P_SOURCE}" ABSOLUTE)
+  set(bin "${CMAKE_CURRENT_BINARY_DIR}/${name}.bin")
+  add_custom_command(OUTPUT "${bin}"
+    COMMAND ${Z80_ASM} -I "${CMAKE_CURRENT_SOURCE_DIR}" -o "${bin}" "${abs}"
+    DEPENDS "${abs}" VERBATIM)
+  add_custom_target(${name}_bin DEPENDS "${bin}")
+endfunction()
+
+# tolvek_add_gtest(<name> SOURCES ... LIBS ... LABELS ...): a GoogleTest executable
+# whose cases CTest discovers at test time (no wine run while building).
+function(tolvek_add_gtest name)
+  cmake_parse_arguments(P "" "" "SOURCES;LIBS;LABELS;PROPERTIES" ${ARGN})
+  add_executable(${name} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE ${P_LIBS} GTest::gtest GTest::gtest_main)
+  if(WIN32)
+    target_link_options(${name} PRIVATE -mconsole)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${P_LABELS}" ${P_PROPERTIES})
+endfunction()
+

@@ -1,0 +1,28 @@
+#pragma once
+// Every file of the user's is opened from a UTF-8 path, on every platform, so a
+// folder named with "ç" or "ã" works on Windows too.
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillmar {
+
+std::filesystem::path PathFromUtf8(const std::string& utf8);
+std::string PathToUtf8(const std::filesystem::path& path);
+
+// fopen with a UTF-8 path.
+std::FILE* OpenFile(const std::string& utf8Path, const char* mode);
+
+// Reads a whole regular file; false (with a message naming the path) when it
+// cannot be opened or read.
+bool ReadFile(const std::string& utf8Path, std::vector<uint8_t>& out, std::string* error = nullptr);
+
+// Writes a whole file; false with a message when it cannot.
+bool WriteFile(const std::string& utf8Path, const void* data, size_t size, std::string* error = nullptr);
+
+bool IsDirectory(const std::string& utf8Path);
+bool IsRegularFile(const std::string& utf8Path);
+
+}  // namespace quillmar

@@ -1,0 +1,2 @@
+    moveq   #5,%d0
+    rts
