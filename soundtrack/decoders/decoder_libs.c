@@ -1,7 +1,5 @@
-/* The one translation unit that holds the decoders' implementations. */
+/* The one translation unit that holds miniaudio's decoders (dr_flac, dr_mp3, dr_wav). */
 #include <stdlib.h>
-
-#include "stb_vorbis.h"
 
 #define MA_NO_DEVICE_IO
 #define MA_NO_THREADING

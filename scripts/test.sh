@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole test suite: the Linux build under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a bounded
+# time, and the Windows build with its tests under wine.
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+scripts/bootstrap.sh || exit 1
+
+jobs=${JOBS:-$(nproc)}
+fuzz_seconds=${FUZZ_SECONDS:-30}
+deps=${TOLVEK_DEPS:-/opt/tolvek-deps}
+failed=()
+
+step() { echo "== $*"; }
+
+# Wine: a prefix kept in the cache, no display, a null sound card, one warm server.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$deps/wine-prefix"
+runtime=$(mktemp -d)
+export XDG_RUNTIME_DIR="$runtime"
+printf '</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n' > "$runtime/asound.conf"
+export ALSA_CONFIG_PATH="$runtime/asound.conf"
+cleanup() { wineserver -k >/dev/null 2>&1 || true; rm -rf "$runtime"; }
+trap cleanup EXIT
+
+step "configure and build (linux, sanitizers)"
+{ cmake --preset ci >/dev/null && cmake --build --preset ci -j "$jobs"; } || failed+=("linux build")
+
+step "configure and build (windows)"
+{ cmake --preset windows >/dev/null && cmake --build --preset windows -j "$jobs"; } || failed+=("windows build")
+
+step "configure and build (fuzz targets)"
+if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; then
+  for fuzzer in build/fuzz/fuzz/fuzz_*; do
+    [ -x "$fuzzer" ] || continue
+    name=$(basename "$fuzzer")
+    corpus=build/fuzz/corpus/$name
+    mkdir -p "$corpus"
+    step "fuzz $name for ${fuzz_seconds}s"
+    "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" >"build/fuzz/$name.log" 2>&1 \
+      || { tail -n 40 "build/fuzz/$name.log"; failed+=("$name"); }
+  done
+else
+  failed+=("fuzz build")
+fi
+
+step "tests (linux)"
+ctest --preset ci -j "$jobs" || failed+=("linux tests")
+
+step "tests (windows, under wine)"
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  wine wineboot -i >/dev/null 2>&1; wineserver -w
+fi
+wineserver -p >/dev/null 2>&1; wine cmd /c exit 0 >/dev/null 2>&1
+ctest --preset windows -j "$jobs" || failed+=("windows tests")
+
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "FAILED: ${failed[*]}"
+  exit 1
+fi
+echo "all test legs passed"
