@@ -44,6 +44,13 @@ TEST(Dependencies, SdlAudioStreamWithDummyDrivers) {
     // Twice the rate, slowed a little by the ratio: roughly twice the frames come out.
     EXPECT_GT(SDL_GetAudioStreamAvailable(stream), int(tone.size() * 2 * 3 / 2));
     SDL_DestroyAudioStream(stream);
+
+    // The output path: a stream bound to the (dummy) playback device.
+    SDL_AudioStream* out = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &board, nullptr, nullptr);
+    ASSERT_NE(out, nullptr) << SDL_GetError();
+    EXPECT_TRUE(SDL_ResumeAudioStreamDevice(out));
+    EXPECT_TRUE(SDL_PutAudioStreamData(out, tone.data(), int(tone.size() * 2)));
+    SDL_DestroyAudioStream(out);
     SDL_Quit();
 }
 
