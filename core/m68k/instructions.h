@@ -1,0 +1,115 @@
+#pragma once
+// Internal to the interpreter: the handler type of the decode table and the
+// handlers of each instruction family.
+#include "core/m68k/m68k_interpreter.h"
+
+namespace quillmar::ops {
+
+using Handler = void (*)(M68KContext& cpu, uint16_t op);
+
+// The table of 65,536 handlers, built once.
+const Handler* DecodeTable();
+
+// Opcode fields.
+inline uint32_t RegX(uint16_t op) { return (op >> 9) & 7; }
+inline uint32_t RegY(uint16_t op) { return op & 7; }
+inline uint32_t Mode(uint16_t op) { return (op >> 3) & 7; }
+inline SizeIndex Size(uint16_t op) { return SizeIndex((op >> 6) & 3); }
+inline uint32_t EaClassOfOp(uint16_t op) { return EaClassOf(Mode(op), RegY(op)); }
+inline uint32_t SignExtend16(uint32_t v) { return uint32_t(int32_t(int16_t(v))); }
+inline uint32_t SignExtend8(uint32_t v) { return uint32_t(int32_t(int8_t(v))); }
+
+inline bool Condition(const M68KContext& cpu, uint32_t cc) {
+    switch (cc & 15) {
+        case 0: return true;
+        case 1: return false;
+        case 2: return !cpu.flagC && !cpu.flagZ;
+        case 3: return cpu.flagC || cpu.flagZ;
+        case 4: return !cpu.flagC;
+        case 5: return cpu.flagC;
+        case 6: return !cpu.flagZ;
+        case 7: return cpu.flagZ;
+        case 8: return !cpu.flagV;
+        case 9: return cpu.flagV;
+        case 10: return !cpu.flagN;
+        case 11: return cpu.flagN;
+        case 12: return cpu.flagN == cpu.flagV;
+        case 13: return cpu.flagN != cpu.flagV;
+        case 14: return !cpu.flagZ && cpu.flagN == cpu.flagV;
+        default: return cpu.flagZ || cpu.flagN != cpu.flagV;
+    }
+}
+
+// Not run (interpreter.cpp).
+void NotRun(M68KContext& cpu, uint16_t op);
+void NotRunAfterImmediateWord(M68KContext& cpu, uint16_t op);
+void NotRunAfterOperand(M68KContext& cpu, uint16_t op);
+
+// Group 0x0.
+void Movep(M68KContext& cpu, uint16_t op);
+void BitDynamic(M68KContext& cpu, uint16_t op);
+void BitStatic(M68KContext& cpu, uint16_t op);
+void ImmediateToStatus(M68KContext& cpu, uint16_t op);
+void Immediate(M68KContext& cpu, uint16_t op);
+
+// Groups 0x1-0x3 and 0x7.
+void Move(M68KContext& cpu, uint16_t op);
+void Movea(M68KContext& cpu, uint16_t op);
+void Moveq(M68KContext& cpu, uint16_t op);
+
+// Group 0x4.
+void Nop(M68KContext& cpu, uint16_t op);
+void Rts(M68KContext& cpu, uint16_t op);
+void Rte(M68KContext& cpu, uint16_t op);
+void Rtr(M68KContext& cpu, uint16_t op);
+void ResetInstruction(M68KContext& cpu, uint16_t op);
+void Stop(M68KContext& cpu, uint16_t op);
+void Trapv(M68KContext& cpu, uint16_t op);
+void Trap(M68KContext& cpu, uint16_t op);
+void Link(M68KContext& cpu, uint16_t op);
+void Unlk(M68KContext& cpu, uint16_t op);
+void MoveUsp(M68KContext& cpu, uint16_t op);
+void JsrJmp(M68KContext& cpu, uint16_t op);
+void Lea(M68KContext& cpu, uint16_t op);
+void Chk(M68KContext& cpu, uint16_t op);
+void MoveFromSr(M68KContext& cpu, uint16_t op);
+void MoveToCcr(M68KContext& cpu, uint16_t op);
+void MoveToSr(M68KContext& cpu, uint16_t op);
+void NegxClrNegNot(M68KContext& cpu, uint16_t op);
+void Nbcd(M68KContext& cpu, uint16_t op);
+void Swap(M68KContext& cpu, uint16_t op);
+void Pea(M68KContext& cpu, uint16_t op);
+void Ext(M68KContext& cpu, uint16_t op);
+void MovemToMemory(M68KContext& cpu, uint16_t op);
+void MovemFromMemory(M68KContext& cpu, uint16_t op);
+void Tas(M68KContext& cpu, uint16_t op);
+void Tst(M68KContext& cpu, uint16_t op);
+
+// Groups 0x5 and 0x6.
+void Dbcc(M68KContext& cpu, uint16_t op);
+void Scc(M68KContext& cpu, uint16_t op);
+void AddqSubq(M68KContext& cpu, uint16_t op);
+void Branch(M68KContext& cpu, uint16_t op);
+void Bsr(M68KContext& cpu, uint16_t op);
+
+// Groups 0x8 and 0xC.
+void Multiply(M68KContext& cpu, uint16_t op);
+void Divide(M68KContext& cpu, uint16_t op);
+void AbcdSbcd(M68KContext& cpu, uint16_t op);
+void Exg(M68KContext& cpu, uint16_t op);
+void OrAnd(M68KContext& cpu, uint16_t op);
+
+// Groups 0x9, 0xB and 0xD.
+void AddaSuba(M68KContext& cpu, uint16_t op);
+void AddxSubx(M68KContext& cpu, uint16_t op);
+void AddSub(M68KContext& cpu, uint16_t op);
+void Cmpa(M68KContext& cpu, uint16_t op);
+void Cmp(M68KContext& cpu, uint16_t op);
+void Cmpm(M68KContext& cpu, uint16_t op);
+void Eor(M68KContext& cpu, uint16_t op);
+
+// Group 0xE.
+void ShiftMemory(M68KContext& cpu, uint16_t op);
+void ShiftRegister(M68KContext& cpu, uint16_t op);
+
+}  // namespace quillmar::ops

@@ -1,0 +1,69 @@
+// The interpreter's step, dispatch and the path of opcodes it does not run.
+#include <cstdio>
+
+#include "core/m68k/instructions.h"
+
+namespace quillmar {
+
+void M68KContext::Execute(uint16_t opcode) {
+    static const ops::Handler* const table = ops::DecodeTable();
+    instructionPc = pc - 2;
+    table[opcode](*this, opcode);
+}
+
+void M68KContext::Step() {
+    const uint32_t p = pc;
+    ChargeWait(p);
+    wordsFetched = 1;
+    const uint16_t opcode = bus->Fetch16(p & 0xFFFFFE);
+    pc = p + 2;
+    Execute(opcode);
+    // A one-word instruction that moved the PC elsewhere pays one more wait.
+    if (waitStates != 0 && wordsFetched == 1 && pc != p + 2) ChargeWaitAlways();
+}
+
+uint32_t InterpretOne(M68KContext* cpu, uint32_t pc) {
+    cpu->pc = pc;
+    cpu->instructionCycles = 0;
+    cpu->Step();
+    cpu->cycles += cpu->instructionCycles;
+    return cpu->instructionCycles;
+}
+
+void M68KContext::IllegalInstruction(uint16_t opcode, uint32_t at) {
+    static int budget = 8;  // a program looping on a bad opcode must not flood the console
+    if (budget > 0) {
+        --budget;
+        std::fprintf(stderr, "68000: instruction %04X at %06X is not one this interpreter runs\n", opcode, at);
+    }
+    const uint32_t top = opcode >> 12;
+    const uint32_t vector = top == 0xA ? 10 : top == 0xF ? 11 : 4;
+    Exception(vector, at, -1);
+    instructionCycles += 34;
+}
+
+namespace ops {
+
+void NotRun(M68KContext& cpu, uint16_t op) { cpu.IllegalInstruction(op, cpu.instructionPc); }
+
+// SUBI, ADDI and CMPI to CCR or SR: the immediate word is fetched first.
+void NotRunAfterImmediateWord(M68KContext& cpu, uint16_t op) {
+    cpu.NextWord();
+    cpu.IllegalInstruction(op, cpu.instructionPc);
+}
+
+// Immediate operation 111: immediate, destination decoded and read, then refused.
+void NotRunAfterOperand(M68KContext& cpu, uint16_t op) {
+    const SizeIndex size = Size(op);
+    if (size == SizeLong) {
+        cpu.NextLong();
+    } else {
+        cpu.NextWord();
+    }
+    const Operand dst = DecodeOperand(cpu, Mode(op), RegY(op), size);
+    cpu.ReadOperand(dst, size);
+    cpu.IllegalInstruction(op, cpu.instructionPc);
+}
+
+}  // namespace ops
+}  // namespace quillmar

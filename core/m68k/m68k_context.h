@@ -1,0 +1,149 @@
+#pragma once
+// The board's 68000: registers, unpacked flags, cycle bookkeeping and views of
+// memory. Translated code reads and writes these fields by fixed offsets, so the
+// layout is a contract: do not reorder, and add nothing between the flag bytes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/m68k/m68k_bus.h"
+
+namespace quillmar {
+
+struct StateStream;
+
+// Operand size of every 68000 operation.
+enum SizeIndex : uint8_t { SizeByte = 0, SizeWord = 1, SizeLong = 2 };
+inline constexpr uint32_t SizeMask[3] = {0xFFu, 0xFFFFu, 0xFFFFFFFFu};
+inline constexpr uint32_t SizeSign[3] = {0x80u, 0x8000u, 0x80000000u};
+inline constexpr uint32_t SizeBytes[3] = {1, 2, 4};
+
+// Bits 3-4 of a register shift, bits 9-10 of a memory shift.
+enum ShiftKind : uint8_t { ShiftArithmetic = 0, ShiftLogical = 1, ShiftRotateExtend = 2, ShiftRotate = 3 };
+
+enum OperandKind : uint8_t {
+    DataRegister = 0,
+    AddressRegister = 1,
+    DataMemory = 2,
+    ProgramMemory = 3,  // PC-relative: read in program space, never written
+    Immediate = 4,      // never written
+};
+
+// A decoded effective address: a register number, an address or a value.
+struct Operand {
+    uint8_t kind;
+    uint32_t value;
+};
+
+// Implemented SR bits and the value after reset.
+inline constexpr uint16_t kSrImplemented = 0xA71F;
+inline constexpr uint16_t kSrReset = 0x2700;
+
+struct M68KContext {
+    uint32_t d[8] = {};
+    uint32_t a[8] = {};  // a[7] is always the active stack pointer
+    uint32_t otherSp = 0;
+    uint32_t pc = 0;
+    // Five consecutive bytes, C V Z N X: translated code stores two or four at once.
+    uint8_t flagC = 0;
+    uint8_t flagV = 0;
+    uint8_t flagZ = 0;
+    uint8_t flagN = 0;
+    uint8_t flagX = 0;
+    uint8_t supervisor = 0;
+    uint8_t trace = 0;
+    uint8_t interruptMask = 0;
+    uint8_t stopped = 0;
+    uint64_t cycles = 0;
+    uint32_t waitStates = 0;
+    uint64_t waitTotal = 0;
+    int32_t wordsFetched = 0;
+    uint64_t deadline = 0;
+    struct RewriteWait {
+        uint64_t cyclesLeft = 0;
+        uint32_t pc = 0;
+        uint32_t a7 = 0;
+        uint32_t clearOffset = 0;  // work-RAM byte cleared when the wait ends; 0 = none
+        uint8_t active = 0;
+    } rewriteWait;
+    uint32_t callDepth = 0;
+    M68KBus* bus = nullptr;
+    uint8_t* workRam = nullptr;
+    uint8_t* videoRam = nullptr;
+    uint32_t videoRamSize = 0;
+    const uint8_t* programRom = nullptr;
+    const uint8_t* opcodes = nullptr;
+    uint32_t programSize = 0;
+    uint8_t recordEntries = 0;
+    std::vector<uint32_t> entries;
+    uint64_t interpreted = 0;
+    uint32_t watchLow = 1;  // low > high: no watch
+    uint32_t watchHigh = 0;
+    uint32_t instructionPc = 0;
+    uint8_t pendingLevel = 0;
+    uint32_t instructionCycles = 0;
+    uint8_t pcChanged = 0;
+
+    // --- shared by every executor -------------------------------------------------
+
+    // Arcade timing: accesses below 0x500000 or with bit 23 set cost waitStates.
+    void ChargeWait(uint32_t address) {
+        if (waitStates != 0 && ((address & 0xFFFFFF) < 0x500000 || (address & 0x800000) != 0)) {
+            cycles += waitStates;
+            waitTotal += waitStates;
+        }
+    }
+    // A charge made without the address test.
+    void ChargeWaitAlways(uint32_t count = 1) {
+        cycles += uint64_t(waitStates) * count;
+        waitTotal += uint64_t(waitStates) * count;
+    }
+
+    uint16_t StatusRegister() const;
+    void SetSR(uint16_t sr);
+    void Exception(uint32_t vector, uint32_t returnPc, int32_t level);
+    bool TakeInterrupt();
+    uint16_t PopWord();
+    uint32_t PopLong();
+    uint32_t ReadSized(uint32_t address, SizeIndex size);
+    uint32_t FetchSized(uint32_t address, SizeIndex size);
+    void WriteWatched(uint32_t address, SizeIndex size, uint32_t value);
+    void Reset();
+    void Serialize(StateStream& stream);
+
+    // --- flag arithmetic (m68k_flags.h) --------------------------------------------
+    uint32_t AddFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX, bool stickyZ);
+    uint32_t SubFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX, bool stickyZ, bool setX);
+    uint8_t BcdArith(bool add, uint8_t src, uint8_t dst);
+    uint32_t ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count, SizeIndex size);
+    // N and Z from the result, V = C = 0, X kept.
+    void LogicFlags(uint32_t result, SizeIndex size);
+
+    // --- interpreter ----------------------------------------------------------------
+    uint16_t NextWord();
+    uint32_t NextLong();
+    void Execute(uint16_t opcode);
+    void Step();
+    uint32_t IndexedAddress(uint32_t base);
+    uint32_t ReadOperand(Operand operand, SizeIndex size);
+    void WriteOperand(Operand operand, SizeIndex size, uint32_t value);
+    void IllegalInstruction(uint16_t opcode, uint32_t pc);
+
+    // --- defined with the memory helpers of translated code and the run loop --------
+    void ReturnFromException();
+    void RecordEntry(uint32_t pc);
+};
+
+static_assert(offsetof(M68KContext, flagV) == offsetof(M68KContext, flagC) + 1);
+static_assert(offsetof(M68KContext, flagZ) == offsetof(M68KContext, flagC) + 2);
+static_assert(offsetof(M68KContext, flagN) == offsetof(M68KContext, flagC) + 3);
+static_assert(offsetof(M68KContext, flagX) == offsetof(M68KContext, flagC) + 4);
+
+// Number of set bits: multiply times and MOVEM register counts.
+inline uint32_t PopCount16(uint16_t value) { return uint32_t(__builtin_popcount(value)); }
+
+}  // namespace quillmar
+
+#include "core/m68k/m68k_access.h"
+#include "core/m68k/m68k_flags.h"
+#include "core/m68k/effective_address.h"

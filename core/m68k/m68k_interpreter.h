@@ -1,0 +1,25 @@
+#pragma once
+// The 68000 interpreter's entry points beyond the context's own members.
+#include "core/m68k/m68k_context.h"
+
+namespace quillmar {
+
+// Effective-address classes: the mode 0-6, or 7 + register for mode 7
+// (7 abs.W, 8 abs.L, 9 d16(PC), 10 d8(PC,Xn), 11 #imm, 12-14 invalid).
+inline uint32_t EaClassOf(uint32_t mode, uint32_t reg) { return mode < 7 ? mode : 7 + reg; }
+
+// Effective-address times by class; row 0 byte and word, row 1 long.
+inline constexpr uint8_t EaCycles[2][15] = {
+    {0, 0, 4, 4, 6, 8, 10, 8, 12, 8, 10, 4, 0, 0, 0},
+    {0, 0, 8, 8, 10, 12, 14, 12, 16, 12, 14, 8, 0, 0, 0},
+};
+inline uint32_t EaTime(uint32_t eaClass, SizeIndex size) { return EaCycles[size == SizeLong ? 1 : 0][eaClass]; }
+
+// DecodeOperand (effective_address.h, included by the context) fetches an
+// effective address's extension words and applies the (An)+ / -(An) steps.
+
+// Runs the one instruction at pc; adds its time to cycles and returns it.
+// Used by the translated code's one-instruction stubs.
+uint32_t InterpretOne(M68KContext* cpu, uint32_t pc);
+
+}  // namespace quillmar

@@ -1,0 +1,128 @@
+// Groups 0x8 and 0xC: OR, AND, the multiplies and divides, ABCD, SBCD and EXG.
+#include "core/m68k/instructions.h"
+
+namespace quillmar::ops {
+
+void Multiply(M68KContext& cpu, uint16_t op) {
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
+    const uint32_t source = cpu.ReadOperand(operand, SizeWord);
+    uint32_t& reg = cpu.d[RegX(op)];
+    uint32_t bits;
+    if (op & 0x100) {
+        reg = uint32_t(int32_t(int16_t(reg)) * int32_t(int16_t(source)));
+        bits = PopCount16(uint16_t(source ^ (source << 1)));
+    } else {
+        reg = (reg & 0xFFFF) * source;
+        bits = PopCount16(uint16_t(source));
+    }
+    cpu.flagN = (reg >> 31) & 1;
+    cpu.flagZ = reg == 0;
+    cpu.flagV = 0;
+    cpu.flagC = 0;
+    cpu.instructionCycles += 38 + 2 * bits + EaTime(EaClassOfOp(op), SizeWord);
+}
+
+void Divide(M68KContext& cpu, uint16_t op) {
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
+    const uint32_t source = cpu.ReadOperand(operand, SizeWord);
+    if (source == 0) {
+        cpu.flagN = cpu.flagZ = cpu.flagV = cpu.flagC = 0;
+        cpu.Exception(5, cpu.pc, -1);
+        cpu.instructionCycles += 42;
+        return;
+    }
+    uint32_t& reg = cpu.d[RegX(op)];
+    cpu.flagC = 0;
+    if (op & 0x100) {
+        // 64-bit arithmetic: 0x80000000 / -1 must not overflow the host.
+        const int64_t dividend = int32_t(reg);
+        const int64_t divisor = int16_t(source);
+        const int64_t q = dividend / divisor;
+        const int64_t r = dividend % divisor;
+        if (q < -32768 || q > 32767) {
+            cpu.flagV = 1;
+            cpu.flagN = 1;
+            cpu.flagZ = 0;
+        } else {
+            reg = ((uint32_t(r) & 0xFFFF) << 16) | (uint32_t(q) & 0xFFFF);
+            cpu.flagN = (q >> 15) & 1;
+            cpu.flagZ = q == 0;
+            cpu.flagV = 0;
+        }
+        cpu.instructionCycles += 158 + EaTime(EaClassOfOp(op), SizeWord);
+    } else {
+        const uint32_t q = reg / source;
+        const uint32_t r = reg % source;
+        if (q > 0xFFFF) {
+            cpu.flagV = 1;
+            cpu.flagN = 1;
+            cpu.flagZ = 0;
+        } else {
+            reg = (r << 16) | q;
+            cpu.flagN = (q >> 15) & 1;
+            cpu.flagZ = q == 0;
+            cpu.flagV = 0;
+        }
+        cpu.instructionCycles += 140 + EaTime(EaClassOfOp(op), SizeWord);
+    }
+}
+
+void AbcdSbcd(M68KContext& cpu, uint16_t op) {
+    const bool add = (op >> 12) == 0xC;
+    const uint32_t rx = RegX(op), ry = RegY(op);
+    if (!(op & 8)) {
+        const uint8_t r = cpu.BcdArith(add, uint8_t(cpu.d[ry]), uint8_t(cpu.d[rx]));
+        cpu.d[rx] = (cpu.d[rx] & 0xFFFFFF00u) | r;
+        cpu.instructionCycles += 6;
+        return;
+    }
+    cpu.a[ry] -= ry == 7 ? 2 : 1;
+    cpu.ChargeWait(cpu.a[ry]);
+    const uint8_t src = cpu.bus->Read8(cpu.a[ry] & 0xFFFFFF);
+    cpu.a[rx] -= rx == 7 ? 2 : 1;
+    const uint32_t at = cpu.a[rx];
+    cpu.ChargeWait(at);
+    const uint8_t dst = cpu.bus->Read8(at & 0xFFFFFF);
+    cpu.WriteWatched(at, SizeByte, cpu.BcdArith(add, src, dst));
+    cpu.instructionCycles += 18;
+}
+
+void Exg(M68KContext& cpu, uint16_t op) {
+    const uint32_t rx = RegX(op), ry = RegY(op);
+    uint32_t* left;
+    uint32_t* right;
+    if (Size(op) == 2) {
+        left = &cpu.d[rx];
+        right = &cpu.a[ry];
+    } else if (Mode(op) == 0) {
+        left = &cpu.d[rx];
+        right = &cpu.d[ry];
+    } else {
+        left = &cpu.a[rx];
+        right = &cpu.a[ry];
+    }
+    const uint32_t t = *left;
+    *left = *right;
+    *right = t;
+    cpu.instructionCycles += 6;
+}
+
+void OrAnd(M68KContext& cpu, uint16_t op) {
+    const SizeIndex size = Size(op);
+    const bool isAnd = (op >> 12) == 0xC;
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
+    const uint32_t v = cpu.ReadOperand(operand, size);
+    uint32_t& reg = cpu.d[RegX(op)];
+    const uint32_t r = (isAnd ? (reg & v) : (reg | v)) & SizeMask[size];
+    cpu.LogicFlags(r, size);
+    const uint32_t ea = EaTime(EaClassOfOp(op), size);
+    if (op & 0x100) {
+        cpu.WriteOperand(operand, size, r);
+        cpu.instructionCycles += ea + (size == SizeLong ? 12 : 8);
+    } else {
+        reg = (reg & ~SizeMask[size]) | r;
+        cpu.instructionCycles += ea + (size == SizeLong ? 6 : 4);
+    }
+}
+
+}  // namespace quillmar::ops

@@ -1,0 +1,214 @@
+// Group 0x4: control, stack frames, status register moves and one-operand
+// instructions (MOVEM lives in ops_movem.cpp).
+#include "core/m68k/instructions.h"
+
+namespace quillmar::ops {
+namespace {
+
+constexpr uint8_t kJumpCycles[15] = {0, 0, 8, 0, 0, 10, 14, 10, 12, 10, 14, 0, 0, 0, 0};
+constexpr uint8_t kLeaCycles[15] = {0, 0, 4, 0, 0, 8, 12, 8, 12, 8, 12, 0, 0, 0, 0};
+constexpr uint8_t kPeaCycles[15] = {0, 0, 12, 0, 0, 16, 20, 16, 20, 16, 20, 0, 0, 0, 0};
+
+}  // namespace
+
+void Nop(M68KContext& cpu, uint16_t) { cpu.instructionCycles += 4; }
+
+void Rts(M68KContext& cpu, uint16_t) {
+    cpu.pc = cpu.PopLong();
+    cpu.pcChanged = 1;
+    cpu.instructionCycles += 16;
+}
+
+void Rte(M68KContext& cpu, uint16_t) {
+    const uint16_t sr = cpu.PopWord();
+    cpu.pc = cpu.PopLong();
+    cpu.SetSR(sr & kSrImplemented);
+    cpu.instructionCycles += 20;
+}
+
+void Rtr(M68KContext& cpu, uint16_t) {
+    const uint16_t ccr = cpu.PopWord();
+    cpu.pc = cpu.PopLong();
+    cpu.SetSR(uint16_t((cpu.StatusRegister() & 0xFFE0) | (ccr & 0x1F)));
+    cpu.pcChanged = 1;
+    cpu.instructionCycles += 20;
+}
+
+void ResetInstruction(M68KContext& cpu, uint16_t) { cpu.instructionCycles += 132; }
+
+void Stop(M68KContext& cpu, uint16_t) {
+    const uint16_t imm = cpu.NextWord();
+    cpu.SetSR(imm & kSrImplemented);
+    cpu.stopped = 1;
+    cpu.instructionCycles += 4;
+}
+
+void Trapv(M68KContext& cpu, uint16_t) {
+    if (!cpu.flagV) {
+        cpu.instructionCycles += 4;
+        return;
+    }
+    cpu.Exception(7, cpu.pc, -1);
+    cpu.instructionCycles += 34;
+}
+
+void Trap(M68KContext& cpu, uint16_t op) {
+    cpu.Exception(32 + (op & 15), cpu.pc, -1);
+    cpu.instructionCycles += 38;
+}
+
+void Link(M68KContext& cpu, uint16_t op) {
+    const uint32_t n = RegY(op);
+    const uint32_t value = cpu.a[n];
+    cpu.a[7] -= 4;
+    cpu.WriteWatched(cpu.a[7], SizeLong, value);
+    cpu.a[n] = cpu.a[7];
+    cpu.a[7] += SignExtend16(cpu.NextWord());
+    cpu.instructionCycles += 16;
+}
+
+void Unlk(M68KContext& cpu, uint16_t op) {
+    const uint32_t n = RegY(op);
+    cpu.a[7] = cpu.a[n];
+    cpu.a[n] = cpu.PopLong();
+    cpu.instructionCycles += 12;
+}
+
+void MoveUsp(M68KContext& cpu, uint16_t op) {
+    if (op & 8) {
+        cpu.a[RegY(op)] = cpu.otherSp;
+    } else {
+        cpu.otherSp = cpu.a[RegY(op)];
+    }
+    cpu.instructionCycles += 4;
+}
+
+void JsrJmp(M68KContext& cpu, uint16_t op) {
+    const uint32_t eaClass = EaClassOfOp(op);
+    const uint32_t target = DecodeOperand(cpu, Mode(op), RegY(op), SizeLong).value;
+    // A one-word jump to the next address still pays the wait the step cannot see.
+    const bool stay = cpu.wordsFetched == 1 && target == cpu.pc;
+    if (!(op & 0x40)) {
+        cpu.a[7] -= 4;
+        cpu.WriteWatched(cpu.a[7], SizeLong, cpu.pc);
+        cpu.instructionCycles += 8;
+    }
+    cpu.pc = target;
+    if (stay) cpu.ChargeWaitAlways();
+    cpu.instructionCycles += kJumpCycles[eaClass];
+    cpu.pcChanged = (eaClass <= 6 || eaClass == 10) ? 1 : 0;
+}
+
+void Lea(M68KContext& cpu, uint16_t op) {
+    cpu.a[RegX(op)] = DecodeOperand(cpu, Mode(op), RegY(op), SizeLong).value;
+    cpu.instructionCycles += kLeaCycles[EaClassOfOp(op)];
+}
+
+void Chk(M68KContext& cpu, uint16_t op) {
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
+    const int32_t bound = int16_t(cpu.ReadOperand(operand, SizeWord));
+    cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeWord) + 10;
+    const int32_t value = int16_t(cpu.d[RegX(op)]);
+    if (value < 0 || value > bound) {
+        cpu.flagN = value < 0;
+        cpu.Exception(6, cpu.pc, -1);
+        cpu.instructionCycles += 30;
+    }
+}
+
+void MoveFromSr(M68KContext& cpu, uint16_t op) {
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
+    cpu.WriteOperand(operand, SizeWord, cpu.StatusRegister());
+    cpu.instructionCycles += Mode(op) == 0 ? 6 : EaTime(EaClassOfOp(op), SizeWord) + 8;
+}
+
+void MoveToCcr(M68KContext& cpu, uint16_t op) {
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
+    const uint32_t v = cpu.ReadOperand(operand, SizeWord);
+    cpu.SetSR(uint16_t((cpu.StatusRegister() & 0xFF00) | (v & 0x1F)));
+    cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeWord) + 12;
+}
+
+void MoveToSr(M68KContext& cpu, uint16_t op) {
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
+    const uint32_t v = cpu.ReadOperand(operand, SizeWord);
+    cpu.SetSR(uint16_t(v & kSrImplemented));
+    cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeWord) + 12;
+}
+
+void NegxClrNegNot(M68KContext& cpu, uint16_t op) {
+    const SizeIndex size = Size(op);
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
+    uint32_t r;
+    switch ((op >> 9) & 3) {
+        case 0: r = cpu.SubFlags(0, cpu.ReadOperand(operand, size), size, true, true, true); break;
+        case 1:  // CLR does not read its operand
+            r = 0;
+            cpu.flagN = 0;
+            cpu.flagZ = 1;
+            cpu.flagV = 0;
+            cpu.flagC = 0;
+            break;
+        case 2: r = cpu.SubFlags(0, cpu.ReadOperand(operand, size), size, false, false, true); break;
+        default:
+            r = ~cpu.ReadOperand(operand, size) & SizeMask[size];
+            cpu.LogicFlags(r, size);
+            break;
+    }
+    cpu.WriteOperand(operand, size, r);
+    if (Mode(op) <= 1) {
+        cpu.instructionCycles += size == SizeLong ? 6 : 4;
+    } else {
+        cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + (size == SizeLong ? 12 : 8);
+    }
+}
+
+void Nbcd(M68KContext& cpu, uint16_t op) {
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeByte);
+    const uint8_t v = uint8_t(cpu.ReadOperand(operand, SizeByte));
+    cpu.WriteOperand(operand, SizeByte, cpu.BcdArith(false, v, 0));
+    cpu.instructionCycles += Mode(op) == 0 ? 6 : EaTime(EaClassOfOp(op), SizeByte) + 8;
+}
+
+void Swap(M68KContext& cpu, uint16_t op) {
+    uint32_t& reg = cpu.d[RegY(op)];
+    reg = (reg >> 16) | (reg << 16);
+    cpu.LogicFlags(reg, SizeLong);
+    cpu.instructionCycles += 4;
+}
+
+void Pea(M68KContext& cpu, uint16_t op) {
+    const uint32_t address = DecodeOperand(cpu, Mode(op), RegY(op), SizeLong).value;
+    cpu.a[7] -= 4;
+    cpu.WriteWatched(cpu.a[7], SizeLong, address);
+    cpu.instructionCycles += kPeaCycles[EaClassOfOp(op)];
+}
+
+void Ext(M68KContext& cpu, uint16_t op) {
+    uint32_t& reg = cpu.d[RegY(op)];
+    if (Size(op) == 2) {
+        reg = (reg & 0xFFFF0000u) | (SignExtend8(reg) & 0xFFFF);
+        cpu.LogicFlags(reg, SizeWord);
+    } else {
+        reg = SignExtend16(reg);
+        cpu.LogicFlags(reg, SizeLong);
+    }
+    cpu.instructionCycles += 4;
+}
+
+void Tas(M68KContext& cpu, uint16_t op) {
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeByte);
+    const uint32_t v = cpu.ReadOperand(operand, SizeByte);
+    cpu.LogicFlags(v, SizeByte);
+    cpu.WriteOperand(operand, SizeByte, v | 0x80);
+    cpu.instructionCycles += Mode(op) == 0 ? 4 : EaTime(EaClassOfOp(op), SizeByte) + 10;
+}
+
+void Tst(M68KContext& cpu, uint16_t op) {
+    const SizeIndex size = Size(op);
+    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
+    cpu.LogicFlags(cpu.ReadOperand(operand, size), size);
+    cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + 4;
+}
+
+}  // namespace quillmar::ops
