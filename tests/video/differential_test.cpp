@@ -1,0 +1,85 @@
+// The renderer against the slow reference on seeded random scenes, and the
+// wide path against the fast one on the columns they share.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <random>
+
+#include "tests/video/random_scene.h"
+#include "tests/video/reference_renderer.h"
+
+namespace quillmar::test {
+namespace {
+
+struct Fixture {
+    RandomScenes scenes;
+    VideoScene scene;
+    std::unique_ptr<VideoRenderer> renderer = std::make_unique<VideoRenderer>();
+};
+
+Fixture& Shared() {
+    static Fixture f;
+    return f;
+}
+
+// Lines to compare: the first, the last and a random few in between.
+std::vector<int> LinesOf(uint32_t seed, int count) {
+    std::mt19937 rng(seed ^ 0x5EED);
+    std::vector<int> lines = {0, 223};
+    for (int i = 0; i < count; ++i) lines.push_back(int(rng() % 224));
+    return lines;
+}
+
+void ExpectSameAsReference(bool extensions, uint32_t firstSeed, uint32_t scenes) {
+    Fixture& f = Shared();
+    VideoRenderer& r = *f.renderer;
+    uint32_t real[VideoRenderer::kMaxLineWidth + 8];
+    uint32_t reference[VideoRenderer::kMaxLineWidth];
+    for (uint32_t seed = firstSeed; seed < firstSeed + scenes; ++seed) {
+        f.scenes.Make(seed, f.scene, r, RandomSceneOptions{extensions});
+        const int width = 384 + 2 * int(r.margin);
+        for (int line : LinesOf(seed, 12)) {
+            for (auto& p : real) p = 0xDEADBEEF;
+            r.RenderLine(line, real);
+            ReferenceRenderLine(r, line, reference);
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(real[x], reference[x]) << "seed " << seed << " line " << line << " x " << x
+                                                 << " margin " << r.margin;
+            }
+            for (int x = width; x < width + 8; ++x) ASSERT_EQ(real[x], 0xDEADBEEF) << "wrote past the line";
+        }
+    }
+}
+
+TEST(VideoDifferential, FastPathMatchesReference) { ExpectSameAsReference(false, 1, 200); }
+
+TEST(VideoDifferential, WidePathWithExtensionsMatchesReference) { ExpectSameAsReference(true, 1001, 150); }
+
+TEST(VideoDifferential, WideMarginAgreesWithFastPathOnCommonColumns) {
+    Fixture& f = Shared();
+    VideoRenderer& r = *f.renderer;
+    uint32_t fast[VideoRenderer::kLineWidth];
+    uint32_t wide[VideoRenderer::kMaxLineWidth];
+    for (uint32_t seed = 5001; seed < 5061; ++seed) {
+        f.scenes.Make(seed, f.scene, r, RandomSceneOptions{false});
+        const uint32_t margin = 1 + seed % 64;
+        for (int line : LinesOf(seed, 16)) {
+            r.margin = 0;
+            r.RenderLine(line, fast);
+            r.margin = margin;
+            r.RenderLine(line, wide);
+            ASSERT_EQ(0, std::memcmp(fast, wide + margin, sizeof fast)) << "seed " << seed << " line " << line;
+        }
+        r.margin = 0;
+        // The wide routine itself, with nothing to widen, is the fast one.
+        for (int line : LinesOf(seed, 4)) {
+            r.ComposeLine(line, fast);
+            r.ComposeLineWide(line, wide);
+            ASSERT_EQ(0, std::memcmp(fast, wide, sizeof fast)) << "seed " << seed << " line " << line;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quillmar::test
