@@ -71,7 +71,7 @@ RomManifest::RomManifest(const std::string& programList, const std::string& grap
 
 RomManifest ManifestFromProfile(const SetProfile& profile) {
     RomManifest manifest(profile.programList, profile.graphicsList, profile.z80List, profile.qsoundList,
-                         profile.keyList, profile.setName, profile.setName);
+                         profile.keyList, profile.setName, profile.parentName);
     manifest.cipher = profile.cipher;
     return manifest;
 }

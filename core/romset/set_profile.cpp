@@ -27,6 +27,7 @@ constexpr SetProfile kTolvek{
     nullptr,  // the set's sound program identification is not known to this build
     ProgramCipher::Board,
     &kNoTranslation,
+    "tolvek",
 };
 
 constexpr SetProfile kTolvekb{
@@ -44,6 +45,7 @@ constexpr SetProfile kTolvekb{
     nullptr,
     ProgramCipher::Board,
     &kNoTranslation,
+    "tolvekb",
 };
 
 }  // namespace

@@ -54,9 +54,10 @@ struct SetProfile {
     const char* soundProgramId;  // 29-byte identification text at 0x16 of the known sound program; null: none known
     ProgramCipher cipher;
     const TranslationTables* translation;
+    const char* parentName;      // the parent set's zip name; the set name itself in the game programs
 };
 
-// The manifest of a profile: its lists, the set name as set and parent name, its cipher.
+// The manifest of a profile: its lists, set and parent names, and cipher.
 RomManifest ManifestFromProfile(const SetProfile& profile);
 
 // The two game sets.

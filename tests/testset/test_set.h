@@ -1,0 +1,22 @@
+#pragma once
+// The synthetic test set that the build writes to <build>/testset: a small
+// 68000 program (program.s), a Z80 program (sound.z80), generated graphics and
+// samples, and a key file, loadable under TestSetProfile().
+#include <string>
+
+#include "core/romset/set_profile.h"
+
+namespace quillmar {
+
+// Set "tvtest", parent "tvtbase", the test cipher; CRCs of the generated files.
+const SetProfile& TestSetProfile();
+
+std::string TestSetDir();       // <build>/testset
+std::string TestSetFolder();    // every file of the set, loose
+std::string TestSetZip();       // every file of the set in tvtest.zip
+std::string TestSetCloneZip();  // split/tvtest.zip: program and key; split/tvtbase.zip beside it: the rest
+// What the loader must give back: "program" (plain, before enciphering),
+// "graphics", "z80" and "qsound" regions.
+std::string TestSetPlain(const std::string& region);
+
+}  // namespace quillmar
