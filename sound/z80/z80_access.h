@@ -1,0 +1,97 @@
+#pragma once
+// Memory, stack and register access of the Z80. Inline: translated sound
+// routines call these once or more per instruction.
+#include "sound/z80/z80_context.h"
+#include "sound/z80/z80_tables.h"
+
+namespace quillmar {
+
+inline uint8_t Z80Context::Read8(uint16_t address) { return bus->Read(address); }
+inline void Z80Context::Write8(uint16_t address, uint8_t value) { bus->Write(address, value); }
+
+inline uint16_t Z80Context::Read16(uint16_t address) {
+    uint8_t low = bus->Read(address);
+    uint8_t high = bus->Read(uint16_t(address + 1));
+    return uint16_t(high << 8 | low);
+}
+
+inline void Z80Context::Write16(uint16_t address, uint16_t value) {
+    bus->Write(address, uint8_t(value));
+    bus->Write(uint16_t(address + 1), uint8_t(value >> 8));
+}
+
+inline void Z80Context::Push(uint16_t value) {
+    sp = uint16_t(sp - 2);
+    bus->Write(sp, uint8_t(value));
+    bus->Write(uint16_t(sp + 1), uint8_t(value >> 8));
+}
+
+inline uint16_t Z80Context::Pop() {
+    uint8_t low = bus->Read(sp);
+    uint8_t high = bus->Read(uint16_t(sp + 1));
+    sp = uint16_t(sp + 2);
+    return uint16_t(high << 8 | low);
+}
+
+inline uint8_t Z80Context::FetchOpcode() { return bus->Read(pc++); }
+
+inline uint16_t Z80Context::Fetch16() {
+    uint8_t low = bus->Read(pc++);
+    uint8_t high = bus->Read(pc++);
+    return uint16_t(high << 8 | low);
+}
+
+inline uint16_t Z80Context::GetPair(int code, int index) const {
+    switch (code) {
+        case 0: return BC();
+        case 1: return DE();
+        case 2: return index == kIndexHL ? HL() : index == kIndexIX ? ix : iy;
+        default: return sp;
+    }
+}
+
+inline void Z80Context::SetPair(int code, int index, uint16_t value) {
+    switch (code) {
+        case 0: SetBC(value); break;
+        case 1: SetDE(value); break;
+        case 2:
+            if (index == kIndexHL) SetHL(value);
+            else if (index == kIndexIX) ix = value;
+            else iy = value;
+            break;
+        default: sp = value; break;
+    }
+}
+
+inline uint8_t Z80Context::GetReg8(int code, int index) const {
+    if (index != kIndexHL && (code == kRegH || code == kRegL)) {
+        uint16_t x = index == kIndexIX ? ix : iy;
+        return code == kRegH ? uint8_t(x >> 8) : uint8_t(x);
+    }
+    return regs[code];
+}
+
+inline void Z80Context::SetReg8(int code, int index, uint8_t value) {
+    if (index != kIndexHL && (code == kRegH || code == kRegL)) {
+        uint16_t& x = index == kIndexIX ? ix : iy;
+        x = code == kRegH ? uint16_t((x & 0x00FF) | value << 8) : uint16_t((x & 0xFF00) | value);
+        return;
+    }
+    regs[code] = value;
+}
+
+inline uint16_t Z80Context::IndexAddress(int index) {
+    if (index == kIndexHL) return HL();
+    instructionCycles += 8;
+    int8_t d = int8_t(bus->Read(pc++));
+    return uint16_t((index == kIndexIX ? ix : iy) + d);
+}
+
+inline bool Z80Context::Condition(int code) const {
+    // NZ Z NC C PO PE P M: the flag tested, then whether it must be set.
+    static constexpr uint8_t kMask[4] = {kFlagZ, kFlagC, kFlagPV, kFlagS};
+    bool set = (f & kMask[code >> 1]) != 0;
+    return set == ((code & 1) != 0);
+}
+
+}  // namespace quillmar

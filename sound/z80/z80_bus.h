@@ -1,0 +1,21 @@
+#pragma once
+// The Z80's view of the board. The Machine implements it; every memory and
+// port access of the interpreter and of translated sound routines goes here.
+#include <cstdint>
+
+namespace quillmar {
+
+class Z80Bus {
+public:
+    virtual ~Z80Bus() = default;
+    virtual uint8_t Read(uint16_t address) = 0;
+    virtual void Write(uint16_t address, uint8_t value) = 0;
+    virtual uint8_t In(uint16_t port) = 0;
+    virtual void Out(uint16_t port, uint8_t value) = 0;
+    // Bank switching is part of the interface but nothing in the Z80 calls it.
+    virtual bool IsBankSwitch(uint16_t address) = 0;
+    virtual uint8_t Bank() = 0;
+    virtual void SetBank(uint8_t bank) = 0;
+};
+
+}  // namespace quillmar
