@@ -1,0 +1,258 @@
+// Runs the MC68000 single-step vectors through the interpreter: registers, SR,
+// PC and memory must match on every test, cycles too except where the board's
+// own timing differs from the real processor's (listed in CycleRule).
+#include <zlib.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "core/m68k/m68k_interpreter.h"
+
+namespace {
+
+using quillmar::M68KContext;
+
+// 16 MB of flat memory, program space the same as data space (the vectors hold
+// one image). Touched bytes are cleared after each test instead of the whole.
+struct VectorBus final : quillmar::M68KBus {
+    std::vector<uint8_t> memory = std::vector<uint8_t>(1u << 24, 0);
+    std::vector<uint32_t> touched;
+    std::vector<uint8_t> dataBytesRead;
+
+    uint8_t Read8(uint32_t address) override {
+        dataBytesRead.push_back(memory[address]);
+        return memory[address];
+    }
+    uint16_t Read16(uint32_t address) override { return Word(address); }
+    void Write8(uint32_t address, uint8_t value) override { Poke(address, value); }
+    void Write16(uint32_t address, uint16_t value) override {
+        Poke(address, uint8_t(value >> 8));
+        Poke(address + 1, uint8_t(value));
+    }
+    uint16_t Fetch16(uint32_t address) override { return Word(address); }
+    void AcknowledgeInterrupt(uint8_t) override {}
+
+    uint16_t Word(uint32_t address) const { return uint16_t((memory[address] << 8) | memory[address + 1]); }
+    void Poke(uint32_t address, uint8_t value) {
+        touched.push_back(address);
+        memory[address] = value;
+    }
+    void Clear() {
+        for (uint32_t address : touched) memory[address] = 0;
+        touched.clear();
+        dataBytesRead.clear();
+    }
+};
+
+struct CycleRule {
+    bool compare = true;
+    int delta = 0;     // board minus real processor
+    int altDelta = 0;  // a second accepted delta (CHK when it traps)
+};
+
+bool IsValidBcd(uint8_t v) { return (v & 0xF) <= 9 && (v >> 4) <= 9; }
+
+// The listed forms whose board timing differs from the real processor's.
+CycleRule RuleFor(uint16_t op, const M68KContext& before, const VectorBus& bus) {
+    CycleRule rule;
+    const uint32_t top = op >> 12, mode = (op >> 3) & 7, reg = op & 7, size = (op >> 6) & 3;
+    const bool longImmOrReg = mode <= 1 || (mode == 7 && reg == 4);
+    if (top >= 1 && top <= 3 && ((op >> 6) & 7) == 4) rule.delta = 2;  // MOVE to -(An)
+    if (top == 5 && size < 2 && !(op & 0x100) && mode >= 2) rule.delta = 4;  // ADDQ.b/.w to memory
+    if (top == 9 && size < 2 && (op & 0x138) == 0x100) rule.delta = 2;      // SUBX.b/.w Dy,Dx
+    if (top == 0xB && size < 3 && (op & 0x100) && mode == 0) rule.delta = 4;  // EOR Dn,Dm
+    if ((top == 0x8 || top == 0x9 || top == 0xC || top == 0xD) && size == 2 && !(op & 0x100) && longImmOrReg &&
+        (op & 0x1F0) != 0x100)
+        rule.delta = -2;  // ADD/SUB/AND/OR.l from Dn, An, #imm
+    if ((top == 0x9 || top == 0xD) && size == 3 && (op & 0x100) && longImmOrReg) rule.delta = -2;  // ADDA/SUBA.l
+    if ((op & 0xFF80) == 0x4C80 && mode != 3) rule.delta = 4;  // MOVEM memory to registers
+    if ((op & 0xFFF0) == 0x4E40) rule.delta = 4;                // TRAP
+    if (top == 0 && mode == 0 && ((op >> 6) & 3) != 0 && ((op & 0x100) || ((op >> 9) & 7) == 4)) {
+        const uint32_t number = (op & 0x100) ? before.d[(op >> 9) & 7] : bus.Word((before.pc + 2) & 0xFFFFFE);
+        if ((number & 31) < 16) rule.delta = 2;  // BCHG/BCLR/BSET Dn, bit number below 16
+    }
+    if ((op & 0xF1C0) == 0x4180) rule.altDelta = 2;  // CHK (0 or +2 when it traps)
+    // BTST Dn,#imm: the published table's 4 + EA (8); the real processor takes 10.
+    if ((op & 0xF1FF) == 0x013C) rule.delta = -2;
+    if ((op & 0xF0C0) == 0x80C0) rule.compare = false;  // DIVU/DIVS: real time depends on data
+    return rule;
+}
+
+struct Totals {
+    long run = 0, failed = 0;
+};
+
+uint32_t U(const nlohmann::json& v) { return v.get<uint32_t>(); }
+
+bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
+    const auto& init = test["initial"];
+    const auto& fin = test["final"];
+    bus.Clear();
+    for (const auto& cell : init["ram"]) bus.Poke(U(cell[0]) & 0xFFFFFF, uint8_t(U(cell[1])));
+
+    M68KContext cpu;
+    cpu.bus = &bus;
+    for (int i = 0; i < 8; ++i) cpu.d[i] = U(init["d"][i]);
+    for (int i = 0; i < 7; ++i) cpu.a[i] = U(init["a"][i]);
+    const uint16_t sr = uint16_t(U(init["sr"]));
+    const bool s = (sr & 0x2000) != 0;
+    cpu.supervisor = s;
+    cpu.a[7] = s ? U(init["ssp"]) : U(init["usp"]);
+    cpu.otherSp = s ? U(init["usp"]) : U(init["ssp"]);
+    cpu.SetSR(sr);
+    cpu.pc = U(init["pc"]);
+    const M68KContext before = cpu;
+    const uint16_t op = bus.Word(cpu.pc & 0xFFFFFE);
+    const CycleRule rule = RuleFor(op, before, bus);
+    bus.dataBytesRead.clear();
+
+    const uint32_t cycles = quillmar::InterpretOne(&cpu, cpu.pc);
+
+    // BCD forms: results are compared only for valid digits, V never.
+    uint16_t srMask = 0xFFFF;
+    bool compareResults = true;
+    const bool bcd = (op & 0xB1F0) == 0x8100 || (op & 0xFFC0) == 0x4800;
+    if (bcd) {
+        srMask &= ~0x0002;
+        std::vector<uint8_t> operands;
+        if ((op & 0xFFC0) == 0x4800) {
+            if (((op >> 3) & 7) == 0) operands.push_back(uint8_t(before.d[op & 7]));
+            else operands = bus.dataBytesRead;
+        } else if (op & 8) {
+            operands = bus.dataBytesRead;
+        } else {
+            operands = {uint8_t(before.d[op & 7]), uint8_t(before.d[(op >> 9) & 7])};
+        }
+        for (uint8_t v : operands) compareResults = compareResults && IsValidBcd(v);
+    }
+    if ((op & 0xF1C0) == 0x4180) srMask = 0xFFF0;  // CHK: X only of the flags
+
+    char line[256];
+    const bool su = cpu.supervisor;
+    const uint32_t usp = su ? cpu.otherSp : cpu.a[7];
+    const uint32_t ssp = su ? cpu.a[7] : cpu.otherSp;
+    if (compareResults) {
+        for (int i = 0; i < 8; ++i) {
+            if (cpu.d[i] != U(fin["d"][i])) {
+                std::snprintf(line, sizeof line, "D%d %08X expected %08X", i, cpu.d[i], U(fin["d"][i]));
+                why = line;
+                return false;
+            }
+        }
+    } else {
+        srMask &= 0xFFE0;
+    }
+    for (int i = 0; i < 7; ++i) {
+        if (cpu.a[i] != U(fin["a"][i])) {
+            std::snprintf(line, sizeof line, "A%d %08X expected %08X", i, cpu.a[i], U(fin["a"][i]));
+            why = line;
+            return false;
+        }
+    }
+    if (usp != U(fin["usp"]) || ssp != U(fin["ssp"])) {
+        std::snprintf(line, sizeof line, "USP %08X SSP %08X expected %08X %08X", usp, ssp, U(fin["usp"]),
+                      U(fin["ssp"]));
+        why = line;
+        return false;
+    }
+    if ((cpu.StatusRegister() & srMask) != (U(fin["sr"]) & srMask)) {
+        std::snprintf(line, sizeof line, "SR %04X expected %04X", cpu.StatusRegister(), U(fin["sr"]));
+        why = line;
+        return false;
+    }
+    if ((cpu.pc & 0xFFFFFF) != (U(fin["pc"]) & 0xFFFFFF)) {
+        std::snprintf(line, sizeof line, "PC %06X expected %06X", cpu.pc, U(fin["pc"]));
+        why = line;
+        return false;
+    }
+    if (compareResults) {
+        // A CHK that traps stacks its SR: again only X of the flags is compared.
+        const bool chkTrapped = (op & 0xF1C0) == 0x4180 && cpu.pcChanged != 0;
+        const uint32_t stackedFlags = (ssp + 1) & 0xFFFFFF;
+        for (const auto& cell : fin["ram"]) {
+            const uint32_t address = U(cell[0]) & 0xFFFFFF;
+            const uint8_t mask = (chkTrapped && address == stackedFlags) ? 0xF0 : 0xFF;
+            if ((bus.memory[address] & mask) != (U(cell[1]) & mask)) {
+                std::snprintf(line, sizeof line, "RAM %06X %02X expected %02X", address, bus.memory[address],
+                              U(cell[1]));
+                why = line;
+                return false;
+            }
+        }
+    }
+    if (rule.compare) {
+        const long real = long(U(test["cycles"]));
+        if (long(cycles) != real + rule.delta && long(cycles) != real + rule.altDelta) {
+            std::snprintf(line, sizeof line, "cycles %u expected %ld (+%d)", cycles, real, rule.delta);
+            why = line;
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RunFile(const std::filesystem::path& path, VectorBus& bus, Totals& totals) {
+    gzFile file = gzopen(path.string().c_str(), "rb");
+    if (!file) {
+        std::printf("%s: cannot open\n", path.filename().string().c_str());
+        return false;
+    }
+    std::string text;
+    char buffer[1 << 16];
+    int n;
+    while ((n = gzread(file, buffer, sizeof buffer)) > 0) text.append(buffer, size_t(n));
+    gzclose(file);
+
+    long run = 0, failed = 0;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        if (end > start) {
+            const auto test = nlohmann::json::parse(text.begin() + long(start), text.begin() + long(end));
+            std::string why;
+            ++run;
+            if (!RunTest(test, bus, why)) {
+                if (++failed <= 12)
+                    std::printf("  FAIL %s: %s\n", test["name"].get<std::string>().c_str(), why.c_str());
+            }
+        }
+        start = end + 1;
+    }
+    std::printf("%s: %ld run, %ld failed\n", path.filename().string().c_str(), run, failed);
+    totals.run += run;
+    totals.failed += failed;
+    return run > 0;
+}
+
+}  // namespace
+
+int main() {
+    const char* env = std::getenv("TOLVEK_M68K_VECTORS");
+    const std::filesystem::path folder = env && *env ? env : TOLVEK_M68K_VECTORS_DEFAULT;
+    std::error_code error;
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 9 && name.compare(name.size() - 9, 9, ".jsonl.gz") == 0) files.push_back(entry.path());
+    }
+    if (error || files.empty()) {
+        std::printf("no 68000 vectors in %s\n", folder.string().c_str());
+        std::printf("m68k vectors: 0 passed, 1 failed\n");
+        return 1;
+    }
+    std::sort(files.begin(), files.end());
+    VectorBus bus;
+    Totals totals;
+    long broken = 0;
+    for (const auto& path : files) {
+        if (!RunFile(path, bus, totals)) ++broken;
+    }
+    std::printf("m68k vectors: %ld passed, %ld failed\n", totals.run - totals.failed, totals.failed + broken);
+    return totals.failed + broken == 0 ? 0 : 1;
+}
