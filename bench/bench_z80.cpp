@@ -1,0 +1,73 @@
+// Emulated Z80 cycles per second on an instruction-mix program, run the way the
+// board runs it: slices of a scanline, an interrupt every 32,000 cycles.
+// x_realtime is the emulated rate over the board's 8 MHz.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "core/base/files.h"
+#include "sound/z80/z80_context.h"
+
+namespace {
+
+using namespace quillmar;
+
+class RamBus : public Z80Bus {
+public:
+    uint8_t memory[0x10000] = {};
+    uint8_t Read(uint16_t address) override { return memory[address]; }
+    void Write(uint16_t address, uint8_t value) override { memory[address] = value; }
+    uint8_t In(uint16_t) override { return 0xFF; }
+    void Out(uint16_t, uint8_t) override {}
+    bool IsBankSwitch(uint16_t) override { return false; }
+    uint8_t Bank() override { return 0; }
+    void SetBank(uint8_t) override {}
+};
+
+constexpr double kBoardRate = 8000000.0;
+constexpr uint64_t kLineCycles = 512;
+constexpr uint64_t kFrameLines = 262;
+constexpr uint64_t kInterruptPeriod = 32000;
+
+void RunFrames(benchmark::State& state, RunMode mode) {
+    static RamBus bus;
+    std::vector<uint8_t> program;
+    if (!ReadFile(Z80_MIX_PROGRAM, program)) {
+        state.SkipWithError("the instruction-mix program is missing");
+        return;
+    }
+    for (size_t k = 0; k < program.size() && k < 0x8000; ++k) bus.memory[k] = program[k];
+    Z80Context z;
+    z.bus = &bus;
+    z.Reset();
+    uint64_t nextInterrupt = kInterruptPeriod;
+    uint64_t clock = 0;
+    for (auto _ : state) {
+        for (uint64_t line = 0; line < kFrameLines; ++line) {
+            clock += kLineCycles;
+            while (z.cycles < clock) {
+                uint64_t until = clock < nextInterrupt ? clock : nextInterrupt;
+                RunZ80(z, until, mode);
+                if (z.cycles < until) z.cycles = until;
+                while (z.cycles >= nextInterrupt) {
+                    nextInterrupt += kInterruptPeriod;
+                    z.irqLine = 1;
+                }
+            }
+        }
+    }
+    const double cycles = double(z.cycles);
+    state.counters["x_realtime"] = benchmark::Counter(cycles / kBoardRate, benchmark::Counter::kIsRate);
+    state.counters["z80_cycles_per_second"] = benchmark::Counter(cycles, benchmark::Counter::kIsRate);
+    state.counters["instructions_per_second"] = benchmark::Counter(double(z.interpreted), benchmark::Counter::kIsRate);
+}
+
+void BM_Z80Interp(benchmark::State& state) { RunFrames(state, RunMode::Interp); }
+void BM_Z80Blocks(benchmark::State& state) { RunFrames(state, RunMode::Blocks); }
+
+BENCHMARK(BM_Z80Interp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Z80Blocks)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
