@@ -1,0 +1,10 @@
+#include "core/hooks/feature_registry.h"
+
+namespace quillmar {
+
+FeatureRegistry& FeatureRegistry::Instance() {
+    static FeatureRegistry registry;
+    return registry;
+}
+
+}  // namespace quillmar

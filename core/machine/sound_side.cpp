@@ -1,0 +1,231 @@
+// The sound half of the board: the Z80's memory map, the sound clock that runs
+// the Z80 (or the native driver) and makes the output samples, and the queue
+// that brings the driver's chip writes to the QSound model on sample times.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/base/env.h"
+#include "core/machine/machine.h"
+
+namespace quillmar {
+
+namespace {
+
+constexpr uint64_t kZ80Clock = 8000000;
+constexpr uint64_t kSampleRate = 24038;
+constexpr uint16_t kStereoSwitch = 0xCFFE;
+constexpr uint16_t kCommandSlotEnd = 0xC00F;
+constexpr uint16_t kQSoundStatus = 0xD007;
+constexpr uint16_t kBankSelect = 0xD003;
+constexpr uint16_t kMusicStep = 0xF002;
+constexpr uint16_t kAdpcmStep = 0xF003;
+constexpr uint16_t kStereoFlag = 0xF008;
+constexpr uint16_t kCommandReadIndex = 0xF016;
+constexpr uint16_t kCommandRing = 0xF100;
+constexpr int kTracedCommandBytes = 13;
+constexpr size_t kRecentWritesKept = 24;
+
+}  // namespace
+
+uint8_t Machine::Read(uint16_t address) {
+    const std::vector<uint8_t>& rom = romSet->z80;
+    if (address < 0x8000) return address < rom.size() ? rom[address] : 0xFF;
+    if (address < 0xC000) {
+        const size_t offset = size_t(address) + size_t(z80Bank) * 0x4000;
+        return offset < rom.size() ? rom[offset] : 0xFF;
+    }
+    if (address < 0xD000) {
+        if (address == kStereoSwitch && zeroStereoRead) return 0;
+        return sharedRam[address - 0xC000];
+    }
+    if (address == kQSoundStatus) return qsound.status;
+    if (address < 0xF000) return 0xFF;
+    return z80Ram[address - 0xF000];
+}
+
+void Machine::Write(uint16_t address, uint8_t value) {
+    const bool check = soundMode == SoundMode::Check && driver != nullptr;
+    if (address < 0xC000) return;
+    if (address < 0xD000) {
+        // The Z80 program acknowledging the command slot: the follower takes it too.
+        if (check && address == kCommandSlotEnd && value == 0xFF) driver->TakeSlotCommand();
+        sharedRam[address - 0xC000] = value;
+        return;
+    }
+    if (address <= 0xD002) {
+        qsound.Write(address - 0xD000u, value);
+        if (soundMode != SoundMode::Check) return;
+        if (address == 0xD000) {
+            z80DataLatch = uint16_t((z80DataLatch & 0x00FF) | (value << 8));
+        } else if (address == 0xD001) {
+            z80DataLatch = uint16_t((z80DataLatch & 0xFF00) | value);
+        } else {
+            z80Writes.push_back({value, z80DataLatch, z80.pc, uint32_t(z80.cycles - lastZ80ChipWrite)});
+            lastZ80ChipWrite = z80.cycles;
+        }
+        return;
+    }
+    if (address == kBankSelect) {
+        z80Bank = value & 0x0F;
+        return;
+    }
+    if (address < 0xF000) return;
+
+    const uint16_t offset = address - 0xF000;
+    if (check) {
+        // Lockstep: the follower runs each step when the Z80 program runs it.
+        const uint8_t held = z80Ram[offset];
+        int step = 0;
+        if ((address == kMusicStep || address == kAdpcmStep) && value == uint8_t(held - 1)) {
+            step = address == kMusicStep ? 2 : 3;
+        } else if (address == kCommandReadIndex) {
+            step = 1;
+        }
+        if (step != 0) {
+            lastZ80ChipWrite = z80.cycles;
+            driver->Step(step);
+        }
+        if (address == kStereoFlag) driver->state.stereo = value;
+    }
+    if (address == kCommandReadIndex && EnvValue("QUILLMAR_SOUND_COMMANDS")) {
+        const uint32_t index = z80Ram[offset];
+        std::fputs("z80   command", stderr);
+        for (int i = 0; i < kTracedCommandBytes; ++i) {
+            std::fprintf(stderr, " %02X", z80Ram[kCommandRing - 0xF000 + index + i]);
+        }
+        std::fprintf(stderr, " (frame %llu)\n", static_cast<unsigned long long>(frameCount));
+    }
+    z80Ram[offset] = value;
+}
+
+uint8_t Machine::In(uint16_t) { return 0xFF; }
+
+void Machine::Out(uint16_t, uint8_t) {}
+
+bool Machine::IsBankSwitch(uint16_t address) { return address == kBankSelect; }
+
+uint8_t Machine::Bank() { return z80Bank; }
+
+void Machine::SetBank(uint8_t bank) { z80Bank = bank; }
+
+void Machine::RunSound(int32_t cycles) {
+    soundClock += uint64_t(cycles);
+    while (z80.cycles < soundClock) {
+        // Each step ends at the next event: the line's end, the interrupt, a sample.
+        const uint64_t until = std::min({soundClock, nextZ80Irq, nextSampleTime});
+        if (z80Running && soundMode != SoundMode::Driver) {
+            RunZ80(z80, until, z80Mode);
+        } else if (driverTickPending) {
+            driverTickPending = 0;
+            if (soundMode == SoundMode::Driver && driver) driver->Tick();
+        }
+        z80.cycles = std::max(z80.cycles, until);
+
+        while (nextZ80Irq <= z80.cycles) {
+            nextZ80Irq += kZ80IrqPeriod;
+            if (!z80Running) continue;
+            if (soundMode == SoundMode::Driver) {
+                driverTickPending = 1;
+            } else {
+                z80.irqLine = 1;
+                if (soundMode == SoundMode::Check && driver) driver->Tick();
+            }
+        }
+
+        while (nextSampleTime <= z80.cycles) {
+            const uint64_t now = nextSampleTime;
+            // At most one queued driver write per sample, once it is due.
+            if (!chipQueue.empty() && queueHeadDue <= now) {
+                const ChipWrite write = chipQueue.front();
+                chipQueue.erase(chipQueue.begin());
+                qsound.Write(0, uint8_t(write.data >> 8));
+                qsound.Write(1, uint8_t(write.data));
+                qsound.Write(2, write.reg);
+                lastChipApplied = now;
+                if (!chipQueue.empty()) queueHeadDue = now + chipQueue.front().delay;
+            }
+            int16_t out[2];
+            qsound.RenderSample(out);
+            samples.push_back(out[0]);
+            samples.push_back(out[1]);
+            const uint64_t k = samplesMade++;
+            nextSampleTime = (k * kZ80Clock + 2 * kZ80Clock) / kSampleRate;
+        }
+    }
+    if (soundMode == SoundMode::Check) CompareSoundWrites();
+}
+
+void Machine::QueueChipWrite(uint8_t reg, uint16_t data, uint32_t cycles) {
+    if (soundMode == SoundMode::Check) {
+        driverWrites.push_back({reg, data, 0, cycles});
+        return;
+    }
+    // Into an idle queue a write is due its delay after now, or after the last
+    // write applied if that lies later.
+    if (chipQueue.empty()) queueHeadDue = std::max(lastChipApplied, z80.cycles) + cycles;
+    chipQueue.push_back({reg, data, 0, cycles});
+}
+
+// The sound check: both sides' writes, compared entry by entry as far as both go.
+void Machine::CompareSoundWrites() {
+    const size_t n = std::min(z80Writes.size(), driverWrites.size());
+    for (size_t i = 0; i < n; ++i) {
+        const ChipWrite& z = z80Writes[i];
+        const ChipWrite& d = driverWrites[i];
+        if (z.reg == d.reg && z.data == d.data) {
+            if (soundGaps) {
+                SoundGapStats& gap = (*soundGaps)[z.pc];
+                ++gap.count;
+                gap.z80Cycles += z.delay;
+                gap.driverCycles += d.delay;
+            }
+            continue;
+        }
+        recentWrites.insert(recentWrites.end(), z80Writes.begin(), z80Writes.begin() + i);
+        std::fprintf(stderr, "sound driver differs from the Z80 at chip write %llu (frame %llu)\n",
+                     static_cast<unsigned long long>(writesCompared + i), static_cast<unsigned long long>(frameCount));
+        std::fputs("  before:", stderr);
+        for (const ChipWrite& w : recentWrites) std::fprintf(stderr, " %02X=%04X@%04X", w.reg, w.data, w.pc);
+        std::fputc('\n', stderr);
+        PrintChipWrites(i, "Z80:", z80Writes, true);
+        PrintChipWrites(i, "driver:", driverWrites, false);
+        const uint32_t channel = z.reg < 0x80 ? z.reg >> 3 : z.reg & 0x0F;
+        if (driver) driver->PrintChannel(channel);
+        auto printBytes = [this](uint32_t start, uint32_t count) {
+            for (uint32_t k = 0; k < count; ++k) {
+                std::fprintf(stderr, "%s%02X", k % 8 == 0 ? "  " : " ", z80Ram[(start - 0xF000 + k) & 0xFFF]);
+            }
+            std::fputc('\n', stderr);
+        };
+        for (uint32_t j = 0; j < 2; ++j) {
+            std::fprintf(stderr, "  Z80 %s %u:", j == 0 ? "effect" : "music", channel);
+            printBytes(0xF200 + (16 * j + channel) * 104, 104);
+        }
+        for (uint32_t j = 0; j < 3; ++j) {
+            std::fprintf(stderr, "  Z80 ADPCM %u:", j);
+            printBytes(0xFF00 + 24 * j, 24);
+        }
+        std::fprintf(stderr, "  Z80 stereo %02X\n", z80Ram[kStereoFlag - 0xF000]);
+        std::fflush(stderr);
+        std::exit(3);
+    }
+    recentWrites.insert(recentWrites.end(), z80Writes.begin(), z80Writes.begin() + n);
+    if (recentWrites.size() > kRecentWritesKept) {
+        recentWrites.erase(recentWrites.begin(), recentWrites.end() - kRecentWritesKept);
+    }
+    writesCompared += n;
+    z80Writes.erase(z80Writes.begin(), z80Writes.begin() + n);
+    driverWrites.erase(driverWrites.begin(), driverWrites.begin() + n);
+}
+
+void PrintChipWrites(uint64_t index, const char* label, const std::vector<ChipWrite>& list, bool withPc) {
+    std::fprintf(stderr, "  %-7s", label);
+    for (uint64_t k = index > 6 ? index - 6 : 0; k < list.size() && k < index + 10; ++k) {
+        std::fprintf(stderr, "%s%02X=%04X", k == index ? " >" : " ", list[k].reg, list[k].data);
+        if (withPc) std::fprintf(stderr, "@%04X", list[k].pc);
+    }
+    std::fputc('\n', stderr);
+}
+
+}  // namespace quillmar

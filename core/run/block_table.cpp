@@ -1,0 +1,34 @@
+#include "core/run/block_table.h"
+
+#include <algorithm>
+
+namespace quillmar {
+
+void BuildBlockTable(BlockTable& table, const TranslationTables& tables) {
+    const auto& entries = tables.blockEntries;
+    const auto& ranges = tables.blockRanges;
+    uint32_t limit = 0;
+    for (uint64_t i = 0; i < ranges.count; ++i) limit = std::max(limit, ranges.rows[i].end);
+    for (uint64_t i = 0; i < entries.count; ++i) limit = std::max(limit, entries.rows[i].address + 2);
+
+    table.limit = limit;
+    table.routines.assign(limit / 2 + 1, nullptr);
+    table.inside.assign(limit / 2 + 1, 0);
+    for (uint64_t i = 0; i < entries.count; ++i) table.routines[entries.rows[i].address / 2] = entries.rows[i].routine;
+    for (uint64_t i = 0; i < ranges.count; ++i) {
+        for (uint32_t a = ranges.rows[i].start; a < ranges.rows[i].end; a += 2) table.inside[a / 2] = 1;
+    }
+}
+
+void BuildBlockTable(BlockTable& table) { BuildBlockTable(table, ActiveTranslation()); }
+
+const BlockTable& BlockTable::Instance() {
+    static const BlockTable table = [] {
+        BlockTable built;
+        BuildBlockTable(built);
+        return built;
+    }();
+    return table;
+}
+
+}  // namespace quillmar

@@ -1,0 +1,30 @@
+#pragma once
+// The run loop's index of translated code: one routine pointer and one
+// inside-a-block byte per even 68000 address below the highest block end, so a
+// dispatch is one bound test and one load.
+#include <cstdint>
+#include <vector>
+
+#include "generated/translation_tables.h"
+
+namespace quillmar {
+
+struct BlockTable {
+    std::vector<TranslatedRoutine> routines;  // index pc / 2; null where no block starts
+    std::vector<uint8_t> inside;              // 1 where pc lies in [start, end) of any block
+    uint32_t limit = 0;                       // every lookup needs pc < limit and pc even
+
+    // The program's one table, built from the active translation on first use.
+    static const BlockTable& Instance();
+
+    bool Covers(uint32_t pc) const { return pc < limit && (pc & 1) == 0; }
+    TranslatedRoutine RoutineAt(uint32_t pc) const { return Covers(pc) ? routines[pc >> 1] : nullptr; }
+    bool IsInside(uint32_t pc) const { return Covers(pc) && inside[pc >> 1] != 0; }
+};
+
+// Fills an empty table from the active translation's 68000 rows.
+void BuildBlockTable(BlockTable& table);
+// The same from given rows.
+void BuildBlockTable(BlockTable& table, const TranslationTables& tables);
+
+}  // namespace quillmar

@@ -1,0 +1,86 @@
+#include "core/run/run_m68k.h"
+
+#include <cstdio>
+
+#include "core/base/fatal.h"
+#include "core/hooks/rewrites.h"
+#include "core/m68k/m68k_interpreter.h"
+#include "core/run/interpret_step.h"
+
+namespace quillmar {
+
+namespace {
+
+constexpr uint32_t kInterruptCycles = 44;
+
+// An armed rewrite wait idles while the processor sits where the rewrite left it.
+void IdleRewriteWait(M68KContext& cpu, uint64_t deadline) {
+    auto& wait = cpu.rewriteWait;
+    if (!wait.active || cpu.pc != wait.pc || cpu.a[7] != wait.a7) return;
+    uint64_t room = cpu.cycles < deadline ? deadline - cpu.cycles : 0;
+    uint64_t idle = wait.cyclesLeft < room ? wait.cyclesLeft : room;
+    wait.cyclesLeft -= idle;
+    cpu.cycles += idle;
+    if (wait.cyclesLeft != 0) return;
+    if (wait.clearOffset != 0) cpu.workRam[wait.clearOffset & 0xFFFF] = 0;
+    wait.cyclesLeft = 0;
+    wait.clearOffset = 0;
+    wait.active = 0;
+}
+
+inline void InterpretStep(M68KContext& cpu) {
+    InterpretCharged(cpu);
+    ++cpu.interpreted;
+    if (cpu.pcChanged) cpu.RecordEntry(cpu.pc);
+}
+
+}  // namespace
+
+void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
+    const BlockTable& table = BlockTable::Instance();
+    const RewriteRegistry& registry = RewriteRegistry::Instance();
+    cpu.deadline = deadline;
+    if (!HooksValidated()) ValidateHooks();
+    if (mode == RunMode::Check) FailNoCheckBuild();
+
+    const bool blockAware = mode != RunMode::Interp;
+    for (;;) {
+        // Level 0 is never taken, so most passes skip the call.
+        if (cpu.pendingLevel != 0 && cpu.TakeInterrupt()) {
+            cpu.cycles += kInterruptCycles;
+            cpu.RecordEntry(cpu.pc);
+        }
+        if (cpu.rewriteWait.active) IdleRewriteWait(cpu, deadline);
+        cpu.deadline = deadline;  // a rewrite may have zeroed it to stop the routines
+        if (cpu.cycles >= deadline) return;
+        if (cpu.stopped) {
+            cpu.cycles = deadline;
+            return;
+        }
+        if (mode == RunMode::Native) {
+            if (TranslatedRoutine routine = table.RoutineAt(cpu.pc)) {
+                cpu.callDepth = 0;
+                routine(cpu);
+                cpu.RecordEntry(cpu.pc);
+                continue;
+            }
+        }
+        if (!registry.indexByPc.empty() && TryRewrite(cpu, cpu.pc)) continue;
+
+        // In the block-aware modes the inside of a block runs in one go: interrupts,
+        // hooks and rewrites are considered only where a block starts.
+        do {
+            InterpretStep(cpu);
+        } while (blockAware && !cpu.stopped && table.IsInside(cpu.pc) && table.routines[cpu.pc >> 1] == nullptr);
+    }
+}
+
+void FailNoBlock(M68KContext& cpu, uint32_t entry) {
+    char line[96];
+    std::snprintf(line, sizeof line, "translated routine %06X entered at %06X, where it has no block", entry, cpu.pc);
+    FatalError(line);
+}
+
+void FailNoCheckBuild() { FatalError("this build cannot check translated code (build the check target)"); }
+
+}  // namespace quillmar
