@@ -1,5 +1,5 @@
 // The object list: latched at VBLANK, drawn line by line from its last entry
-// down to its first, so entries earlier in the list lie on top.
+// down to its first: a later entry's pixel keeps every earlier one out.
 #include "core/video/pens.h"
 #include "core/video/video_memory.h"
 #include "core/video/video_renderer.h"
