@@ -2,6 +2,8 @@
 // and 256 objects of 2 x 2 blocks, all 224 visible lines.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+
 #include <cstring>
 #include <memory>
 #include <random>
@@ -67,34 +69,30 @@ struct HeavyScene {
     }
 };
 
-void Report(benchmark::State& state) {
+void RunFrames(benchmark::State& state, HeavyScene& scene) {
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        scene.RenderFrame();
+        benchmark::DoNotOptimize(scene.frame.data());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double frames = double(state.iterations());
-    state.counters["ms_per_frame"] =
-        benchmark::Counter(frames / 1000.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_frame"] = 1000.0 * seconds / frames;
     // Composing alone, against the board's 59.637 frames a second.
-    state.counters["x_realtime"] = benchmark::Counter(frames / (8000000.0 / (512.0 * 262.0)),
-                                                      benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = frames / seconds / (8000000.0 / (512.0 * 262.0));
 }
 
 void BM_HeavyFrame(benchmark::State& state) {
     static HeavyScene scene;
     scene.renderer->margin = 0;
-    for (auto _ : state) {
-        scene.RenderFrame();
-        benchmark::DoNotOptimize(scene.frame.data());
-    }
-    Report(state);
+    RunFrames(state, scene);
 }
 BENCHMARK(BM_HeavyFrame)->Unit(benchmark::kMillisecond);
 
 void BM_HeavyFrameWideMargin(benchmark::State& state) {
     static HeavyScene scene;
     scene.renderer->margin = 64;
-    for (auto _ : state) {
-        scene.RenderFrame();
-        benchmark::DoNotOptimize(scene.frame.data());
-    }
-    Report(state);
+    RunFrames(state, scene);
 }
 BENCHMARK(BM_HeavyFrameWideMargin)->Unit(benchmark::kMillisecond);
 

@@ -1,6 +1,7 @@
 // The object list: latched at VBLANK, drawn line by line from its last entry
 // down to its first: a later entry's pixel keeps every earlier one out.
 #include "core/video/pens.h"
+#include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
 #include "core/video/video_renderer.h"
 
@@ -44,15 +45,20 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
         margin = int32_t(r.margin > VideoRenderer::kMaxMargin ? VideoRenderer::kMaxMargin : r.margin);
         width += 2 * margin;
     }
+    // Locals: stores into the byte masks may alias anything the renderer holds.
+    const uint16_t* const objects = r.objects;
+    const uint8_t* const graphics = r.graphics;
+    const uint64_t graphicsSize = r.graphicsSize;
+    const ObjectFilterHook filter = r.objectFilter;
     const int32_t offsetX = r.outputRegs[video::kOutObjectX];
     const int32_t offsetY = r.outputRegs[video::kOutObjectY];
 
     uint8_t pens[16];
     for (int32_t i = last; i >= 0; i -= 4) {
-        const uint16_t* w = r.objects + i;
+        const uint16_t* w = objects + i;
         const uint32_t code = w[2] + (uint32_t(w[1]) & 0x6000) * 8;
         const uint16_t attribute = w[3];
-        if (r.objectFilter && r.objectFilter(code, attribute)) continue;
+        if (filter && filter(code, attribute)) continue;
         int32_t x = w[0];
         int32_t y = w[1];
         if (!(attribute & 0x80)) {
@@ -79,7 +85,8 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
         const bool flipY = attribute & 0x40;
         const uint32_t graphicsRow = uint32_t(flipY ? 15 - rowInBlock : rowInBlock);
         const uint16_t colourBase = uint16_t((attribute & 0x1F) * 16);
-        const uint32_t priority = priorityMasks[w[0] >> 13] | 0x80000000u;
+        const uint8_t priorityMask = priorityMasks[w[0] >> 13];
+        const uint32_t priority = priorityMask | 0x80000000u;
 
         for (uint32_t j = 0; j < blocksX; ++j) {
             int32_t e = (x + 16 * int32_t(j)) & 0x3FF;
@@ -97,16 +104,23 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
                 blockCode = code + jj + 16 * ii;
             }
             const uint64_t address = uint64_t(blockCode) * 128 + graphicsRow * 8;
-            if (address + 8 > r.graphicsSize) continue;
-            video::DecodeRow(r.graphics + address, 2, flipX, pens);
+            if (address + 8 > graphicsSize) continue;
+            video::DecodeRow(graphics + address, 2, flipX, pens);
+            if (e >= 0 && e + 16 <= width) {
+                video::PlaceObjectEight(pens, indices + e, masks + e, colourBase, priorityMask);
+                video::PlaceObjectEight(pens + 8, indices + e + 8, masks + e + 8, colourBase, priorityMask);
+                continue;
+            }
             const int32_t first = e < 0 ? -e : 0;
             const int32_t end = e + 16 > width ? width - e : 16;
             for (int32_t k = first; k < end; ++k) {
+                // Branchless: transparent pens come at random.
                 const uint8_t pen = pens[k];
-                if (pen == video::kTransparentPen) continue;
                 const int32_t q = e + k;
-                if (!((priority >> (masks[q] & 31)) & 1)) indices[q] = uint16_t(colourBase + pen);
-                masks[q] = 31;
+                const bool opaque = pen != video::kTransparentPen;
+                const bool shown = opaque && !((priority >> (masks[q] & 31)) & 1);
+                indices[q] = shown ? uint16_t(colourBase + pen) : indices[q];
+                masks[q] = opaque ? uint8_t(31) : masks[q];
             }
         }
     }

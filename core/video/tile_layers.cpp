@@ -1,5 +1,6 @@
 // The three scrolling tile layers, drawn into one line of palette indices.
 #include "core/video/pens.h"
+#include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
 #include "core/video/video_renderer.h"
 
@@ -7,16 +8,23 @@ namespace quillmar {
 
 namespace {
 
-// Places decoded pens at line positions p.. , clipped to [0, width).
+// Places decoded pens at line positions p.. , clipped to [0, width). Branchless:
+// pens are often transparent at random, and mispredictions cost more than stores.
 inline void PlaceTileRow(const uint8_t* pens, int32_t count, int32_t p, int32_t width, uint16_t colourBase,
                          uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
-    int32_t first = p < 0 ? -p : 0;
-    int32_t last = p + count > width ? width - p : count;
+    if (p >= 0 && p + count <= width) {
+        for (int32_t i = 0; i < count; i += 8)
+            video::PlaceTileEight(pens + i, indices + p + i, masks + p + i, colourBase, layerBit);
+        return;
+    }
+    const int32_t first = p < 0 ? -p : 0;
+    const int32_t last = p + count > width ? width - p : count;
     for (int32_t i = first; i < last; ++i) {
         const uint8_t pen = pens[i];
-        if (pen == video::kTransparentPen) continue;
-        indices[p + i] = uint16_t(colourBase + pen);
-        masks[p + i] |= layerBit;
+        const bool opaque = pen != video::kTransparentPen;
+        const int32_t q = p + i;
+        indices[q] = opaque ? uint16_t(colourBase + pen) : indices[q];
+        masks[q] = uint8_t(masks[q] | (opaque ? layerBit : 0));
     }
 }
 
@@ -65,6 +73,9 @@ static void DrawLayer(VideoRenderer& r, int32_t a, int32_t scanline, uint16_t* i
     const uint64_t bytesPerRow = a == 2 ? 16 : 8;
     const uint16_t layerPalette = uint16_t(32 * (a + 1));
 
+    // Locals: stores into the byte masks may alias anything the renderer holds.
+    const uint8_t* const graphics = r.graphics;
+    const uint64_t graphicsSize = r.graphicsSize;
     uint8_t pens[32];
     for (; p < width; p += size, column = (column + 1) & 63) {
         const uint8_t* entry = map + 4 * (rowPart + column * rowsPerColumn);
@@ -85,8 +96,8 @@ static void DrawLayer(VideoRenderer& r, int32_t a, int32_t scanline, uint16_t* i
             address = VideoRenderer::kTileGraphicsBase + uint64_t(code & 0x3FFF) * 512 + row * 16;
         else
             address = VideoRenderer::kTileGraphicsBase + uint64_t(code) * (a == 0 ? 64 : 128) + row * 8;
-        if (address + bytesPerRow > r.graphicsSize) continue;  // transparent on this line
-        const uint8_t* src = r.graphics + address;
+        if (address + bytesPerRow > graphicsSize) continue;  // transparent on this line
+        const uint8_t* src = graphics + address;
         if (a == 0 && (column & 1)) src += 4;  // odd map columns show the right half
         const bool flip = attribute & 0x20;
         video::DecodeRow(src, groups, flip, pens);
