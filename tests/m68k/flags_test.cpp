@@ -12,8 +12,6 @@ struct Flags {
     int c, v, z, n, x;
 };
 
-Flags Read(const M68KContext& cpu) { return {cpu.flagC, cpu.flagV, cpu.flagZ, cpu.flagN, cpu.flagX}; }
-
 void ExpectFlags(const M68KContext& cpu, Flags f, const char* what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(cpu.flagC, f.c);

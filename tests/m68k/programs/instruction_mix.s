@@ -2,7 +2,8 @@
 | work-RAM traffic and DBF loops. Each pass fills a table of squares, copies
 | it with MOVEM, folds it into a sum and an xor, stores both and counts the pass.
         .text
-        .long   0x00FFFE00              | initial SSP
+        .globl  _start
+_start: .long   0x00FFFE00              | initial SSP
         .long   start                   | initial PC
         .org    0x400
 start:
