@@ -44,6 +44,9 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
     if (mode == RunMode::Check) FailNoCheckBuild();
 
     const bool blockAware = mode != RunMode::Interp;
+    // With no routine to call and no hook or rewrite registered, nothing but an
+    // interrupt, STOP or the deadline can stop a run of interpreted instructions.
+    const bool plainInterpreter = (mode != RunMode::Native || table.limit == 0) && registry.indexByPc.empty();
     for (;;) {
         // Level 0 is never taken, so most passes skip the call.
         if (cpu.pendingLevel != 0 && cpu.TakeInterrupt()) {
@@ -68,10 +71,14 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
         if (!registry.indexByPc.empty() && TryRewrite(cpu, cpu.pc)) continue;
 
         // In the block-aware modes the inside of a block runs in one go: interrupts,
-        // hooks and rewrites are considered only where a block starts.
+        // hooks and rewrites are considered only where a block starts. When none of
+        // the loop's other steps could act, the next pass is taken here at once.
         do {
-            InterpretStep(cpu);
-        } while (blockAware && !cpu.stopped && table.IsInside(cpu.pc) && table.routines[cpu.pc >> 1] == nullptr);
+            do {
+                InterpretStep(cpu);
+            } while (blockAware && !cpu.stopped && table.IsInside(cpu.pc) && table.routines[cpu.pc >> 1] == nullptr);
+        } while (plainInterpreter && cpu.pendingLevel == 0 && cpu.cycles < deadline && !cpu.stopped &&
+                 !cpu.rewriteWait.active);
     }
 }
 

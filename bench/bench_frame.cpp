@@ -1,0 +1,59 @@
+// Headless frames of the board: Machine::RunFrame on a busy, interrupt-driven
+// 68000 program under the interpreter. x_realtime is frames per second over
+// the board's 59.637.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "core/base/files.h"
+#include "core/machine/machine.h"
+
+namespace {
+
+constexpr double kBoardFramesPerSecond = 8000000.0 / (512.0 * 262.0);
+
+struct BusyBoard {
+    quillmar::RomSet set;
+    std::unique_ptr<quillmar::Machine> machine;
+
+    BusyBoard() {
+        quillmar::ReadFile(FRAME_PROGRAM, set.program);
+        set.program.resize(0x10000, 0xFF);
+        set.opcodes = set.program;
+        machine = std::make_unique<quillmar::Machine>(set);
+    }
+};
+
+void RunFrames(benchmark::State& state, quillmar::RunMode mode, uint32_t layerMask, bool arcadeTiming) {
+    BusyBoard board;
+    quillmar::Machine& m = *board.machine;
+    m.cpuMode = mode;
+    m.renderer.layerMask = layerMask;
+    m.arcadeTiming = arcadeTiming;
+    m.m68k.waitStates = arcadeTiming ? 1 : 0;
+    for (auto _ : state) {
+        m.RunFrame();
+        m.samples.clear();  // the front end drains them every frame
+    }
+    benchmark::DoNotOptimize(m.workRam.data());
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(state.iterations()) / kBoardFramesPerSecond, benchmark::Counter::kIsRate);
+    state.counters["instructions_per_frame"] = double(m.m68k.interpreted) / double(state.iterations());
+}
+
+// Headless and without a picture: every layer off, so the frame is the processors,
+// the scheduler and the sound side.
+void BM_RunFrameHeadless(benchmark::State& state) { RunFrames(state, quillmar::RunMode::Interp, 0, false); }
+void BM_RunFrameHeadlessArcadeTiming(benchmark::State& state) {
+    RunFrames(state, quillmar::RunMode::Interp, 0, true);
+}
+void BM_RunFrameHeadlessBlocks(benchmark::State& state) { RunFrames(state, quillmar::RunMode::Blocks, 0, false); }
+// With every layer composed into the frame buffer.
+void BM_RunFrameWithLayers(benchmark::State& state) { RunFrames(state, quillmar::RunMode::Interp, 15, false); }
+
+}  // namespace
+
+BENCHMARK(BM_RunFrameHeadless)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFrameHeadlessArcadeTiming)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFrameHeadlessBlocks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RunFrameWithLayers)->Unit(benchmark::kMillisecond);
