@@ -45,8 +45,11 @@ TEST(SoundSide, SamplesPerFrameFollowTheSampleClock) {
         const uint64_t expected = SamplesBy(cycles) - SamplesBy(before);
         ASSERT_EQ(frames->samples.size(), 2 * expected) << frame;
         ASSERT_EQ(frames->z80.cycles, cycles);
-        if (frame == 0) EXPECT_EQ(expected, 369u);
-        if (frame > 0) EXPECT_TRUE(expected == 403 || expected == 404) << frame;
+        if (frame == 0) {
+            EXPECT_EQ(expected, 369u);
+        } else {
+            EXPECT_TRUE(expected == 403 || expected == 404) << frame;
+        }
         longFrames += expected == 404;
     }
     EXPECT_GE(longFrames, 6);  // about one frame in fourteen
