@@ -165,6 +165,17 @@ TEST(State, RoundTripWithADriver) {
     EXPECT_TRUE(in.ok);
     EXPECT_EQ(Save(b), saved);
 
+    // A ring index between slots would take a command across the ring's end.
+    std::vector<uint8_t> badRing = saved;
+    badRing[LayoutOf(a).sdrv + 4 + 264] = 0x38;  // ringRead
+    Machine c(set, id);
+    c.driver->state.tempo = 77;
+    StateStream bad = StateStream::ForReading(badRing);
+    c.SerializeState(bad);
+    EXPECT_FALSE(bad.ok);
+    EXPECT_EQ(c.driver->state.tempo, 77);
+    EXPECT_EQ(c.driver->state.ringRead, 0);
+
     // A board without a driver cannot take it, nor the other way round.
     Machine withoutDriver(set);
     StateStream in2 = StateStream::ForReading(input);
