@@ -66,7 +66,7 @@ void TransferQueue(StateStream& stream, std::vector<ChipWrite>& queue) {
     for (ChipWrite& record : queue) TransferRecord(stream, record);
 }
 
-// A value kept only when the stream is still sound and it lies in 0..limit.
+// A value kept only when the stream is still sound and it lies in low..high.
 template <typename T>
 void TransferBounded(StateStream& stream, T& field, T low, T high) {
     T value = field;
