@@ -6,6 +6,7 @@
 
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
+#include "generated/set_translations.h"
 #include "tests/frame/flat_bus.h"
 #include "tests/frame/test_program.h"
 
@@ -32,7 +33,15 @@ protected:
 };
 
 TEST_F(RunLoop, WithoutTranslationNothingIsCovered) {
+    // What a game program links before the translator has run for its set.
+    for (const quillmar::TranslationTables* set : {&quillmar::kTranslation_tolvek, &quillmar::kTranslation_tolvekb}) {
+        EXPECT_EQ(set->blockEntries.count + set->blockRanges.count + set->hookAddresses.count +
+                      set->z80BlockEntries.count + set->z80BlockRanges.count,
+                  0u);
+    }
+    quillmar::SetActiveTranslation(quillmar::kTranslation_tolvek);
     EXPECT_FALSE(quillmar::HasTranslatedM68K());
+    EXPECT_FALSE(quillmar::HasTranslatedZ80());
     const auto& table = quillmar::BlockTable::Instance();
     EXPECT_EQ(table.limit, 0u);
     EXPECT_EQ(table.RoutineAt(0), nullptr);
