@@ -190,6 +190,34 @@ TEST(LoadRomSet, TakesFromTheSetsZipInAFolderWhatItHolds) {
     EXPECT_EQ(Load(other, TestManifest()), "ok");
 }
 
+TEST(LoadRomSet, OpensFoldersAndZipsNamedOutsideAscii) {
+    test::TempDir dir;
+    std::string folder = dir.File("conjunto ç ã");
+    std::filesystem::copy(PathFromUtf8(TestSetFolder()), PathFromUtf8(folder));
+    EXPECT_EQ(Load(folder, TestManifest()), "ok");
+    std::string zip = folder + "/coleção.zip";
+    std::filesystem::copy_file(PathFromUtf8(TestSetZip()), PathFromUtf8(zip));
+    EXPECT_EQ(Load(zip, TestManifest()), "ok");
+}
+
+// Only "/" separates folders: a path with none looks for the set's zip in the
+// current folder.
+TEST(LoadRomSet, APathWithoutSlashLooksBesideTheCurrentFolder) {
+    test::TempDir dir;
+    std::filesystem::copy_file(PathFromUtf8(TestSetZip()), PathFromUtf8(dir.File("tvtest.zip")));
+#ifdef _WIN32
+    std::filesystem::create_directories(PathFromUtf8(dir.File("sub")));
+    std::filesystem::copy_file(PathFromUtf8(TestSetCloneZip()), PathFromUtf8(dir.File("sub/clone.zip")));
+#else
+    std::filesystem::copy_file(PathFromUtf8(TestSetCloneZip()), PathFromUtf8(dir.File("sub\\clone.zip")));
+#endif
+    std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(PathFromUtf8(dir.Path()));
+    std::string result = Load("sub\\clone.zip", TestManifest());
+    std::filesystem::current_path(before);
+    EXPECT_EQ(result, "ok");  // the graphics came from ./tvtest.zip
+}
+
 // The game profiles: a set whose files carry the game's names but not its
 // contents is refused by CRC, and a set that passes every check is still
 // refused, since this build lacks the board's cipher.
