@@ -228,4 +228,21 @@ void PrintChipWrites(uint64_t index, const char* label, const std::vector<ChipWr
     std::fputc('\n', stderr);
 }
 
+void PrintSoundGaps(const Machine& machine) {
+    if (!machine.soundGaps) return;
+    uint64_t z80Sum = 0;
+    uint64_t driverSum = 0;
+    for (const auto& [pc, gap] : *machine.soundGaps) {
+        const uint64_t count = gap.count != 0 ? gap.count : 1;
+        std::fprintf(stderr, "  write at %04X: %8llu times, Z80 %6llu cycles on average, driver %6llu\n", pc,
+                     static_cast<unsigned long long>(gap.count), static_cast<unsigned long long>(gap.z80Cycles / count),
+                     static_cast<unsigned long long>(gap.driverCycles / count));
+        z80Sum += gap.z80Cycles;
+        driverSum += gap.driverCycles;
+    }
+    std::fprintf(stderr, "  in all: Z80 %llu cycles, driver %llu (%.1f%%)\n", static_cast<unsigned long long>(z80Sum),
+                 static_cast<unsigned long long>(driverSum),
+                 100.0 * double(driverSum) / double(z80Sum != 0 ? z80Sum : 1));
+}
+
 }  // namespace quillmar

@@ -224,4 +224,57 @@ TEST(SoundSide, CommandTraceOfTheRingEntryTheZ80Takes) {
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
+// The sound check's comparison, fed directly: the Z80's records carry PCs and
+// delays, the driver's only delays; neither is compared.
+std::vector<quillmar::ChipWrite> Writes(int from, int count, bool withPc) {
+    std::vector<quillmar::ChipWrite> list;
+    for (int i = from; i < from + count; ++i) {
+        list.push_back({uint8_t(i & 0x7F), uint16_t(0x1000 + i), uint16_t(withPc ? 0x100 + i : 0), uint32_t(i * 3)});
+    }
+    return list;
+}
+
+TEST(SoundCheck, EqualWritesCompareAsFarAsBothSidesGo) {
+    Board board("frame_prog.bin");
+    auto& m = *board;
+    m.soundMode = SoundMode::Check;
+    m.z80Writes = Writes(0, 30, true);
+    m.driverWrites = Writes(0, 20, false);
+    m.CompareSoundWrites();
+    EXPECT_EQ(m.writesCompared, 20u);
+    EXPECT_TRUE(m.driverWrites.empty());
+    ASSERT_EQ(m.z80Writes.size(), 10u);
+    EXPECT_EQ(m.z80Writes[0].data, 0x1000 + 20);
+    EXPECT_EQ(m.recentWrites.size(), 20u);
+
+    m.driverWrites = Writes(20, 100, false);
+    m.z80Writes = Writes(20, 100, true);
+    m.CompareSoundWrites();
+    EXPECT_EQ(m.writesCompared, 120u);
+    ASSERT_EQ(m.recentWrites.size(), 24u);
+    EXPECT_EQ(m.recentWrites.front().data, 0x1000 + 96);
+    EXPECT_EQ(m.recentWrites.back().pc, 0x100 + 119);
+}
+
+TEST(SoundCheckDeath, TheFirstDifferenceEndsTheRunWithItsReport) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            Board board("frame_prog.bin");
+            auto& m = *board;
+            m.soundMode = SoundMode::Check;
+            m.frameCount = 5;
+            m.z80Writes = Writes(0, 6, true);
+            m.driverWrites = Writes(0, 6, false);
+            m.driverWrites[3].data = 0xAAAA;
+            m.CompareSoundWrites();
+        },
+        ::testing::ExitedWithCode(3),
+        "^sound driver differs from the Z80 at chip write 3 \\(frame 5\\)\n"
+        "  before: 00=1000@0100 01=1001@0101 02=1002@0102\n"
+        "  Z80:    00=1000@0100 01=1001@0101 02=1002@0102 >03=1003@0103 04=1004@0104 05=1005@0105\n"
+        "  driver: 00=1000 01=1001 02=1002 >03=AAAA 04=1004 05=1005\n"
+        "  Z80 effect 0:  00");
+}
+
 }  // namespace
