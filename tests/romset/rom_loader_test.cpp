@@ -137,6 +137,16 @@ TEST(LoadRomSet, ReportsAnEntryThatDoesNotUnpack) {
     std::string path = dir.Write("mine.zip", test::BuildZip(items));
     EXPECT_EQ(Load(path, manifest), "could not unpack inner/tvt.q2 from " + path);
 
+    // A matching entry in a method the reader lacks does not unpack either.
+    items.clear();
+    for (const ZipEntry& e : whole.entries) {
+        Bytes data;
+        ASSERT_TRUE(whole.Extract(e, data));
+        items.push_back(test::ZipItem(e.name, data, e.name == "tvt.p2" ? 12 : 8));
+    }
+    path = dir.Write("bzip.zip", test::BuildZip(items));
+    EXPECT_EQ(Load(path, manifest), "could not unpack tvt.p2 from " + path);
+
     // Renamed and in folders, entries are still found by CRC.
     items.clear();
     for (const ZipEntry& e : whole.entries) {
