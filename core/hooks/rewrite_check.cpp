@@ -11,8 +11,6 @@ namespace quillmar {
 
 namespace {
 
-constexpr uint32_t kDefaultRewriteCycles = 100;
-constexpr uint32_t kRtsCycles = 16;
 constexpr uint64_t kGameCodeInstructionLimit = 20000000;
 constexpr int kPrintedBytes = 8;
 constexpr uint64_t kPrintedCalls = 5;
@@ -120,9 +118,7 @@ void CheckRewrite(M68KContext& cpu, Rewrite& entry) {
     ++module.rewriteDepth;
     entry.rewrite(cpu);
     cpu.cycles += entry.cycles != 0 ? entry.cycles : kDefaultRewriteCycles;
-    cpu.pc = cpu.ReadSized(cpu.a[7], SizeLong);
-    cpu.a[7] += 4;
-    cpu.cycles += kRtsCycles;
+    ReturnFromSubroutine(cpu);
     auto& wait = cpu.rewriteWait;
     if (wait.cyclesLeft != 0) {
         cpu.cycles += wait.cyclesLeft;

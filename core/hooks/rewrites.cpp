@@ -15,7 +15,6 @@ namespace quillmar {
 namespace {
 
 constexpr size_t kMaxEntries = 255;  // the index map holds entry index + 1 in a byte
-constexpr uint32_t kDefaultRewriteCycles = 100;
 constexpr uint32_t kRtsCycles = 16;
 
 // ",a,b," from QUILLMAR_SKIP_REWRITES=a,b, read once.

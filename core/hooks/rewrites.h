@@ -19,6 +19,9 @@ inline constexpr uint32_t kCheckVideoRam = 0x20000;
 inline constexpr uint32_t CheckSkipD(int i) { return 1u << i; }
 inline constexpr uint32_t CheckSkipA(int i) { return 1u << (8 + i); }
 
+// Charged for one run of a rewrite whose own figure is 0.
+inline constexpr uint32_t kDefaultRewriteCycles = 100;
+
 struct Rewrite {
     uint32_t address = 0;
     const char* name = "";

@@ -4,7 +4,6 @@
 
 #include "core/base/fatal.h"
 #include "core/hooks/rewrites.h"
-#include "core/m68k/m68k_interpreter.h"
 #include "core/run/interpret_step.h"
 
 namespace quillmar {
@@ -28,6 +27,7 @@ void IdleRewriteWait(M68KContext& cpu, uint64_t deadline) {
     wait.active = 0;
 }
 
+// The run loop's own step: counted, and where it went by a computed jump recorded.
 inline void InterpretStep(M68KContext& cpu) {
     InterpretCharged(cpu);
     ++cpu.interpreted;
