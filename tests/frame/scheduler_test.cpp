@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 
@@ -252,7 +253,13 @@ TEST(SchedulerDeath, WideMarginFromTheEnvironment) {
 
 TEST(SchedulerDeath, BusLogLinePerFrame) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string path = ::testing::TempDir() + "frame_bus_log.txt";
+    // The child is a new run of this program: the name goes to it through the environment.
+    static const std::string path = [] {
+        if (const char* given = std::getenv("FRAME_TEST_BUS_LOG")) return std::string(given);
+        const std::string name = ::testing::TempDir() + "frame_bus_log_" + std::to_string(std::random_device{}()) + ".txt";
+        SetEnvironment("FRAME_TEST_BUS_LOG", name.c_str());
+        return name;
+    }();
     std::remove(path.c_str());
     EXPECT_EXIT(
         {
