@@ -3,8 +3,9 @@
 // over the board's 16 MHz.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
 #include <vector>
+
+#include "core/base/files.h"
 
 #include "core/m68k/m68k_interpreter.h"
 
@@ -41,11 +42,7 @@ private:
 
 std::vector<uint8_t> LoadMix() {
     std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(TOLVEK_M68K_MIX_BIN, "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
-        std::fclose(f);
-    }
+    quillmar::ReadFile(TOLVEK_M68K_MIX_BIN, bytes);
     return bytes;
 }
 

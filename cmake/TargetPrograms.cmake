@@ -36,7 +36,7 @@ function(tolvek_m68k_program name)
     set(link_args -T "${ls}")
   else()
     set(ls)
-    set(link_args -Ttext=${P_BASE})
+    set(link_args -Ttext=${P_BASE} -e ${P_BASE})
   endif()
   add_custom_command(OUTPUT "${bin}"
     COMMAND ${M68K_LD} -z noexecstack ${link_args} -o "${elf}" ${objs}

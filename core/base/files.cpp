@@ -49,7 +49,7 @@ bool WriteFile(const std::string& utf8Path, const void* data, size_t size, std::
         if (error) *error = "cannot create " + utf8Path;
         return false;
     }
-    bool ok = std::fwrite(data, 1, size, f) == size;
+    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
     ok = (std::fclose(f) == 0) && ok;
     if (!ok && error) *error = "cannot write " + utf8Path;
     return ok;

@@ -2,8 +2,9 @@
 // those of the same computation in C++, with and without wait states.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <vector>
+
+#include "core/base/files.h"
 
 #include "test_bus.h"
 
@@ -14,11 +15,7 @@ using m68ktest::TestCpu;
 
 std::vector<uint8_t> LoadProgram() {
     std::vector<uint8_t> bytes;
-    if (FILE* f = std::fopen(TOLVEK_M68K_MIX_BIN, "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF) bytes.push_back(uint8_t(c));
-        std::fclose(f);
-    }
+    quillmar::ReadFile(TOLVEK_M68K_MIX_BIN, bytes);
     return bytes;
 }
 

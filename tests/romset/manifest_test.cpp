@@ -1,13 +1,24 @@
 // Manifest lists and the set profiles built into the programs.
 #include <gtest/gtest.h>
 
-#include <regex>
 
 #include "core/romset/set_profile.h"
 #include "tests/testset/test_set.h"
 
 namespace quillmar {
 namespace {
+
+// "name:crc" with a non-empty name free of blanks and colons, and exactly eight
+// lower-case hexadecimal digits.
+bool IsManifestItem(const std::string& item) {
+    size_t colon = item.find(':');
+    if (colon == 0 || colon == std::string::npos || item.size() - colon - 1 != 8) return false;
+    for (size_t i = 0; i < colon; ++i)
+        if (item[i] == ' ' || item[i] == '\t') return false;
+    for (size_t i = colon + 1; i < item.size(); ++i)
+        if (!((item[i] >= '0' && item[i] <= '9') || (item[i] >= 'a' && item[i] <= 'f'))) return false;
+    return true;
+}
 
 TEST(ParseFileList, SplitsWordsIntoNamesAndCrcs) {
     struct Case {
@@ -47,7 +58,6 @@ TEST(RomManifest, TakesTheListsNamesAndGraphicsStart) {
 // Every list item a name and eight lower-case hex digits, in the counts the
 // game programs carry, the key named after the set.
 void ExpectWellFormed(const SetProfile& p, size_t programCount, size_t graphicsCount) {
-    const std::regex item("[^\\s:]+:[0-9a-f]{8}");
     const char* lists[] = {p.programList, p.graphicsList, p.z80List, p.qsoundList, p.keyList};
     for (const char* list : lists) {
         std::string text = list;
@@ -55,7 +65,7 @@ void ExpectWellFormed(const SetProfile& p, size_t programCount, size_t graphicsC
         for (size_t at = 0; at < text.size();) {
             size_t end = text.find(' ', at);
             if (end == std::string::npos) end = text.size();
-            EXPECT_TRUE(std::regex_match(text.substr(at, end - at), item)) << p.setName << ": " << text.substr(at, end - at);
+            EXPECT_TRUE(IsManifestItem(text.substr(at, end - at))) << p.setName << ": " << text.substr(at, end - at);
             ++words;
             at = end + 1;
         }

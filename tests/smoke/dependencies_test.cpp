@@ -10,18 +10,14 @@
 
 #define STB_VORBIS_HEADER_ONLY
 #include "stb_vorbis.h"
+#include "core/base/files.h"
 #include "soundtrack/decoders/decoder_libs.h"
 
 namespace {
 
 std::vector<uint8_t> Slurp(const std::string& name) {
-    std::string path = std::string(SMOKE_DIR) + "/" + name;
     std::vector<uint8_t> data;
-    if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF) data.push_back(uint8_t(c));
-        std::fclose(f);
-    }
+    quillmar::ReadFile(std::string(SMOKE_DIR) + "/" + name, data);
     return data;
 }
 
