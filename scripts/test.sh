@@ -29,6 +29,14 @@ step "configure and build (linux, sanitizers)"
 step "configure and build (windows)"
 { cmake --preset windows >/dev/null && cmake --build --preset windows -j "$jobs"; } || failed+=("windows build")
 
+# A Windows program must import nothing but the system's own DLLs.
+step "check the Windows executables' imports"
+system_dlls='^(ADVAPI32|GDI32|IMM32|KERNEL32|msvcrt|ole32|OLEAUT32|SETUPAPI|SHELL32|USER32|VERSION|WINMM|comctl32|comdlg32|gdiplus|uxtheme|dwmapi|bcrypt|WS2_32|CRYPT32)\.dll$'
+for exe in $(find build/windows -name '*.exe' -not -path '*/CMakeFiles/*'); do
+  bad=$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' | grep -viE "$system_dlls" || true)
+  if [ -n "$bad" ]; then echo "$exe imports: $bad"; failed+=("imports of $(basename "$exe")"); fi
+done
+
 step "configure and build (fuzz targets)"
 if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; then
   for fuzzer in build/fuzz/fuzz/fuzz_*; do
