@@ -1,6 +1,8 @@
 // Makes the synthetic test set from the assembled programs: the set's files
 // (enciphered program, graphics, sound program, samples, key file), the plain
 // images the loader must give back, and the test profile with the files' CRCs.
+// The graphics are distinct 8-byte units with the program's scene tiles drawn
+// over them.
 //
 //   make_testset <program.bin> <sound.bin> <out dir> <profile.cpp>
 //
@@ -16,6 +18,7 @@
 
 #include "core/base/files.h"
 #include "core/romset/key_file.h"
+#include "tests/testset/scene_graphics.h"
 
 namespace {
 
@@ -26,7 +29,9 @@ constexpr uint32_t kCipherEnd = 0x40000;        // code below, data above (progr
 constexpr uint32_t kVectorTableEnd = 0x400;     // exception vectors are read as data: stored plain
 constexpr uint32_t kKey[2] = {0x5A17C3E9, 0x2B8D4F61};
 constexpr size_t kSoundFileSize = 0x8000;       // the fixed ROM, then one file of banks
-constexpr size_t kGraphicsFileSize = 0x60000;   // 8 files: 3 MB, one whole 2 MB block and a tail
+// 8 files: 8.5 MB, four whole 2 MB blocks (object graphics) and a tail past
+// 8 MB, where the tile layers read.
+constexpr size_t kGraphicsFileSize = 0x110000;
 constexpr size_t kSampleFileSize = 0x10000;
 
 struct SetFile {
@@ -212,6 +217,8 @@ int main(int argc, char** argv) {
     soundRegion.insert(soundRegion.end(), banks.begin(), banks.end());
 
     Bytes graphics = MakeGraphicsRegion(8 * kGraphicsFileSize);
+    if (graphics.size() < quillmar::test::kSceneGraphicsEnd) Fail("the scene's tiles do not fit in the graphics");
+    quillmar::test::DrawSceneGraphics(graphics);
     std::vector<Bytes> graphicsFiles = SplitGraphics(graphics, kGraphicsFileSize);
     Bytes samples = MakeSampleRegion();
     Bytes sampleFiles = SwapPairs(samples);

@@ -1,7 +1,8 @@
 #pragma once
 // The synthetic test set that the build writes to <build>/testset: a small
-// 68000 program (program.s), a Z80 program (sound.z80), generated graphics and
-// samples, and a key file, loadable under TestSetProfile().
+// 68000 program (program.s) that draws a still scene and counts frames, a Z80
+// program (sound.z80), generated graphics holding the scene's tiles
+// (scene_graphics.h), samples, and a key file, loadable under TestSetProfile().
 #include <string>
 
 #include "core/romset/set_profile.h"

@@ -1,80 +1,62 @@
-// End to end: a 68000 program draws a scene through the board's memory map,
-// the board runs frames, and its picture must match the reference renderer.
-// The picture is also written as a PNG for a person to look at.
+// End to end: the synthetic set is loaded as a user's set is (folder or zip,
+// under the test profile's manifest), the board is built from it, and the
+// set's own 68000 program draws its scene through the memory map while frames
+// run. The picture must match the reference renderer pixel for pixel, and is
+// written as a PNG for a person to look at.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "core/base/files.h"
 #include "core/machine/machine.h"
+#include "core/romset/rom_loader.h"
+#include "tests/testset/scene_graphics.h"
+#include "tests/testset/test_set.h"
 #include "tests/video/png_writer.h"
 #include "tests/video/reference_renderer.h"
-#include "tests/video/scene.h"
 
 namespace quillmar::test {
 namespace {
 
-// Shapes a person can tell apart: round objects, brick tiles, stripes and a
-// large gradient, with transparent pens where layers should show through.
-std::vector<uint8_t> SceneGraphics() {
-    VideoScene scene;
-    scene.graphics.assign(0x800000 + 0x40000, 0);
-    uint8_t pens[32];
-    for (int code = 0; code < 16; ++code)  // objects: discs of 16 x 16
-        for (int row = 0; row < 16; ++row) {
-            for (int c = 0; c < 16; ++c) {
-                const int dx = 2 * c - 15, dy = 2 * row - 15;
-                const int d = dx * dx + dy * dy;
-                pens[c] = d > 225 ? 15 : uint8_t((d / 18 + code) % 15);
-            }
-            scene.PutPens(uint64_t(code) * 128 + row * 8, pens, 16);
-        }
-    for (int code = 0; code < 64; ++code)  // layer 1: bricks with holes
-        for (int row = 0; row < 8; ++row) {
-            for (int c = 0; c < 16; ++c) pens[c] = (row == 7 || c % 8 == 0) ? 15 : uint8_t((code + row) % 15);
-            scene.PutPens(0x800000 + uint64_t(code) * 64 + row * 8, pens, 16);
-        }
-    for (int code = 0; code < 32; ++code)  // layer 2 (overlaps layer 1's codes 64+): diagonal stripes
-        for (int row = 0; row < 16; ++row) {
-            for (int c = 0; c < 16; ++c) pens[c] = ((c + row) / 4) % 2 ? 15 : uint8_t((code + c) % 15);
-            scene.PutPens(0x800000 + 0x1000 + uint64_t(code) * 128 + row * 8, pens, 16);
-        }
-    for (int code = 0; code < 8; ++code)  // layer 3: gradients with a round window
-        for (int row = 0; row < 32; ++row) {
-            for (int c = 0; c < 32; ++c) {
-                const int dx = 2 * c - 31, dy = 2 * row - 31;
-                pens[c] = dx * dx + dy * dy < 500 ? 15 : uint8_t((row / 3 + c / 5 + code) % 15);
-            }
-            scene.PutPens(0x800000 + 0x10000 + uint64_t(code) * 512 + row * 16, pens, 32);
-        }
-    return scene.graphics;
+// The program's frame counter, a long at the start of work RAM.
+uint32_t FrameCounter(const Machine& m) {
+    const uint8_t* p = m.workRam.data();
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3];
 }
 
-std::vector<uint8_t> LoadProgram() {
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(ReadFile(VIDEO_SCENE_PROGRAM, bytes, &error)) << error;
-    bytes.resize((bytes.size() + 0xFFFF) & ~size_t(0xFFFF), 0xFF);
-    return bytes;
-}
+class SetProgramScene : public ::testing::TestWithParam<const char*> {};
 
-TEST(VideoScene, ProgramDrawsThroughTheMemoryMapAndMatchesTheReference) {
+TEST_P(SetProgramScene, DrawsThroughTheMemoryMapAndMatchesTheReference) {
+    const std::string form = GetParam();
     RomSet set;
-    set.program = LoadProgram();
-    set.opcodes = set.program;
-    set.graphics = SceneGraphics();
-    auto machine = std::make_unique<Machine>(set);
-    machine->Reset();
+    std::string message;
+    ASSERT_TRUE(LoadRomSet(form == "folder" ? TestSetFolder() : TestSetZip(), ManifestFromProfile(TestSetProfile()),
+                           set, message))
+        << message;
+    {
+        // The scene's tiles came through the loader's reordering to where the
+        // renderer reads them: drawing them again changes nothing.
+        std::vector<uint8_t> expected = set.graphics;
+        DrawSceneGraphics(expected);
+        ASSERT_EQ(expected.size(), set.graphics.size());
+        EXPECT_TRUE(expected == set.graphics) << "the scene's tiles are not where the renderer reads them";
+    }
+
+    auto machine = std::make_unique<Machine>(set, TestSetProfile().soundProgramId);
     int frames = 0;
-    while (machine->workRam[0x100 + 1] != 1 && frames < 30) {
+    while (FrameCounter(*machine) == 0 && frames < 30) {
         machine->RunFrame();
         ++frames;
     }
-    ASSERT_LT(frames, 30) << "the program never finished its scene";
-    machine->RunFrame();  // latches the list at VBLANK and draws every line
-    machine->RunFrame();
+    ASSERT_LT(frames, 30) << "the program never reached its main loop";
+    // The scene is written before the main loop; every later frame's VBLANK
+    // is seen by the main loop once.
+    const uint32_t counted = FrameCounter(*machine);
+    for (int i = 0; i < 3; ++i) machine->RunFrame();
+    EXPECT_EQ(FrameCounter(*machine), counted + 3);
 
     VideoRenderer& r = machine->renderer;
     ASSERT_EQ(r.lastObject, 63 * 4);
@@ -103,13 +85,15 @@ TEST(VideoScene, ProgramDrawsThroughTheMemoryMapAndMatchesTheReference) {
     }
     r.layerMask = 15;
 
-    const std::string png = std::string(VIDEO_TEST_OUTPUT_DIR) + "/video_scene.png";
+    const std::string png = std::string(VIDEO_TEST_OUTPUT_DIR) + "/testset_scene_" + form + ".png";
     ASSERT_TRUE(WritePng(png, machine->frameBuffer.data(), width, 224, width));
     std::vector<uint8_t> written;
     ASSERT_TRUE(ReadFile(png, written));
     EXPECT_GT(written.size(), 1000u);
     std::printf("picture: %s\n", png.c_str());
 }
+
+INSTANTIATE_TEST_SUITE_P(FromEachForm, SetProgramScene, ::testing::Values("folder", "zip"));
 
 }  // namespace
 }  // namespace quillmar::test
