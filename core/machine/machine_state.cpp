@@ -1,11 +1,13 @@
 // The board's save state: its own section MACH, with the sections of the
 // processors, the sound components, the video, the EEPROM and the music
 // tracking at fixed places inside it. Loading never trusts the stream: a field
-// out of its range, a memory of another size or a queue longer than the bytes
-// left marks the stream bad instead of being used.
+// out of its range, a memory of another size, a queue longer than the bytes
+// left or than running ever makes it, or timers out of step with their clocks
+// mark the stream bad instead of being used.
 #include <cstring>
 
 #include "core/machine/machine.h"
+#include "core/machine/state_timers.h"
 
 namespace quillmar {
 
@@ -58,13 +60,17 @@ void TransferQueue(StateStream& stream, std::vector<ChipWrite>& queue) {
         for (ChipWrite& record : queue) TransferRecord(stream, record);
         return;
     }
-    if (!stream.ok || count > stream.Remaining() / kQueueRecordBytes) {
+    if (!stream.ok || count > stream.Remaining() / kQueueRecordBytes || count > kChipQueueLimit) {
         stream.ok = 0;
         return;
     }
     queue.assign(count, ChipWrite{});
     for (ChipWrite& record : queue) TransferRecord(stream, record);
 }
+
+// A raster counter or reload holds nine bits, a raster position eight.
+constexpr uint16_t kRasterLineMask = 0x1FF;
+constexpr uint16_t kRasterPositionMask = 0xFF;
 
 // A value kept only when the stream is still sound and it lies in low..high.
 template <typename T>
@@ -108,12 +114,12 @@ void Machine::SerializeState(StateStream& stream) {
     stream.Value(lineEnd);
     stream.Flag(vblankPending);
     stream.Flag(rasterPending);
-    stream.Value(rasterCounter[0]);
-    stream.Value(rasterCounter[1]);
-    stream.Value(rasterLatch);
-    stream.Value(rasterReload[0]);
-    stream.Value(rasterReload[1]);
-    stream.Value(rasterPosition);
+    TransferBounded<uint16_t>(stream, rasterCounter[0], 0, kRasterLineMask);
+    TransferBounded<uint16_t>(stream, rasterCounter[1], 0, kRasterLineMask);
+    TransferBounded<uint16_t>(stream, rasterLatch, 0, kRasterPositionMask);
+    TransferBounded<uint16_t>(stream, rasterReload[0], 0, kRasterLineMask);
+    TransferBounded<uint16_t>(stream, rasterReload[1], 0, kRasterLineMask);
+    TransferBounded<uint16_t>(stream, rasterPosition, 0, kRasterPositionMask);
     TransferBounded<uint8_t>(stream, objectBank, 0, 1);
     stream.Flag(z80Running);
     TransferBounded<uint8_t>(stream, z80Bank, 0, 15);
@@ -137,6 +143,8 @@ void Machine::SerializeState(StateStream& stream) {
     else if (!stream.writing)
         paletteDmaPending = 0;
 
+    // Timers far from their clocks would have the next frame run without end.
+    if (!stream.writing && stream.ok && !TimersInStep(*this)) stream.ok = 0;
     if (!stream.writing && !stream.ok) eeprom = eepromBefore;
 }
 

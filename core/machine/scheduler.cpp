@@ -7,6 +7,7 @@
 
 #include "core/base/env.h"
 #include "core/base/files.h"
+#include "core/machine/board_timing.h"
 #include "core/machine/machine.h"
 #include "core/run/run_m68k.h"
 
@@ -14,8 +15,6 @@ namespace quillmar {
 
 namespace {
 
-constexpr uint64_t kM68KCyclesPerLine = 1024;
-constexpr int32_t kZ80CyclesPerLine = 512;
 constexpr int32_t kFirstVisibleLine = 16;
 constexpr int32_t kLastVisibleLine = 239;
 constexpr int32_t kMaxMargin = 64;

@@ -6,14 +6,13 @@
 #include <cstdlib>
 
 #include "core/base/env.h"
+#include "core/machine/board_timing.h"
 #include "core/machine/machine.h"
 
 namespace quillmar {
 
 namespace {
 
-constexpr uint64_t kZ80Clock = 8000000;
-constexpr uint64_t kSampleRate = 24038;
 constexpr uint16_t kStereoSwitch = 0xCFFE;
 constexpr uint16_t kCommandSlotEnd = 0xC00F;
 constexpr uint16_t kQSoundStatus = 0xD007;

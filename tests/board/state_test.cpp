@@ -90,7 +90,9 @@ void Populate(Board& board) {
     m.outputRegs[2] = 0x3333;
     m.frameCount = 1234;
     m.scanline = 100;
+    // Timers as a line boundary leaves them: each a short step from its clock.
     m.lineEnd = 999999;
+    m.m68k.cycles = 1000004;
     m.vblankPending = 1;
     m.rasterCounter[0] = 0x55;
     m.rasterLatch = 0x21;
@@ -100,12 +102,13 @@ void Populate(Board& board) {
     m.z80Running = 1;
     m.z80Bank = 3;
     m.soundClock = 122880;
+    m.z80.cycles = 122887;
     m.nextZ80Irq = 128000;
     m.samplesMade = 369;
-    m.nextSampleTime = 123129;
+    m.nextSampleTime = 123138;
     m.driverTickPending = 1;
     m.chipQueue = {ChipWrite{0x80, 0x1234, 0, 700}, ChipWrite{0x81, 0xFFFF, 0x4321, 100},
-                   ChipWrite{0xD9, 1370, 0, 0xFFFFFFFF}};
+                   ChipWrite{0xD9, 1370, 0, 0x12345678}};
     m.queueHeadDue = 123000;
     m.lastChipApplied = 122000;
     m.music.song = 7;
@@ -136,7 +139,7 @@ TEST(State, RoundTripIsByteIdentical) {
     EXPECT_EQ(Save(b.m()), saved);
     EXPECT_EQ(b.m().chipQueue.size(), 3u);
     EXPECT_EQ(b.m().chipQueue[1].pc, 0x4321);
-    EXPECT_EQ(b.m().chipQueue[2].delay, 0xFFFFFFFFu);
+    EXPECT_EQ(b.m().chipQueue[2].delay, 0x12345678u);
     EXPECT_EQ(b.m().eeprom.words[5], 0x1234);
     EXPECT_EQ(b.m().eeprom.dirty, 0);  // not part of a state
     EXPECT_EQ(b.m().music.musicFadeStep, -3);
@@ -315,6 +318,10 @@ TEST(State, CraftedStreamsAreRefused) {
         {"scanline 262", l.scanline, 262, 4},
         {"scanline -1", l.scanline, 0xFFFFFFFF, 4},
         {"VBLANK flag 2", l.vblank, 2, 1},
+        {"raster counter 0x200", l.counters, 0x200, 2},
+        {"raster latch 0x100", l.counters + 4, 0x100, 2},
+        {"raster reload 0xFFFF", l.reloads + 2, 0xFFFF, 2},
+        {"raster position 0x100", l.reloads + 4, 0x100, 2},
         {"Z80 running flag 0xFF", l.z80Running, 0xFF, 1},
         {"Z80 bank 16", l.z80Bank, 16, 1},
         {"driver tick flag 3", l.tickPending, 3, 1},
