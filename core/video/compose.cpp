@@ -2,6 +2,8 @@
 // asks, then the objects under the priority masks, looked up in the palette.
 #include <cstring>
 
+#include "core/video/line_parts.h"
+#include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
 #include "core/video/video_renderer.h"
 
@@ -75,7 +77,7 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
         width += 2 * int32_t(margin);
     }
     for (int32_t x = 0; x < width; ++x) indices[x] = VideoRenderer::kBackdrop;
-    std::memset(masks, 0, sizeof masks);
+    std::memset(masks, 1, sizeof masks);  // value 0 in the one-bit form
 
     const int32_t scanline = visibleLine + VideoRenderer::kFirstVisibleScanline;
     const uint16_t layerControl = r.regsB[video::kRegLayerControl];
@@ -85,17 +87,9 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
     for (int32_t k = 0; k < 3; ++k) {
         const uint32_t code = plan.layers[k];
         if (!LayerEnabled(code, r.layerMask, layerControl, videoControl)) continue;
-        if constexpr (Wide)
-            r.DrawTileLayerWide(int32_t(code) - 1, scanline, indices, masks, uint8_t(1u << k));
-        else
-            r.DrawTileLayer(int32_t(code) - 1, scanline, indices, masks, uint8_t(1u << k));
+        video::DrawTileLayerOneBit<Wide>(r, int32_t(code) - 1, scanline, indices, masks, uint8_t(1u << k));
     }
-    if (r.layerMask & 1) {
-        if constexpr (Wide)
-            r.DrawObjectsWide(scanline, indices, masks, plan.priorityMasks);
-        else
-            r.DrawObjects(scanline, indices, masks, plan.priorityMasks);
-    }
+    if (r.layerMask & 1) video::DrawObjectsOneBit<Wide>(r, scanline, indices, masks, plan.priorityMasks);
     if constexpr (Wide) {
         if (r.fillGaps && r.margin > 0) r.FillBackdropGaps(indices, width);
     }
@@ -103,7 +97,7 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
     for (int32_t x = 0; x < width; ++x) out[x] = r.palette[indices[x]];
     if (r.labelObjects) {
         for (int32_t x = 0; x < width; ++x)
-            if (masks[x] == 31) out[x] |= 0x80000000u | (uint32_t((indices[x] >> 4) & 0x1F) << 24);
+            if (masks[x] == video::kObjectBit) out[x] |= 0x80000000u | (uint32_t((indices[x] >> 4) & 0x1F) << 24);
     }
 }
 

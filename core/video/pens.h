@@ -22,12 +22,17 @@ struct PlaneSpread {
 };
 inline constexpr PlaneSpread kPlaneSpread{};
 
+// Eight pens of one group of 4 plane bytes, byte i of the result being pen i.
+inline uint64_t DecodeGroup(const uint8_t* src, const uint64_t* spread) {
+    return spread[src[0]] | (spread[src[1]] << 1) | (spread[src[2]] << 2) | (spread[src[3]] << 3);
+}
+
 // Decodes `groups` groups of 4 bytes into 8 x groups pens, mirrored when flipped.
 // Both targets are little-endian, so byte i of the spread word is pen i.
 inline void DecodeRow(const uint8_t* src, uint32_t groups, bool flip, uint8_t* pens) {
     const uint64_t* t = flip ? kPlaneSpread.rightFirst : kPlaneSpread.leftFirst;
     for (uint32_t g = 0; g < groups; ++g, src += 4) {
-        const uint64_t v = t[src[0]] | (t[src[1]] << 1) | (t[src[2]] << 2) | (t[src[3]] << 3);
+        const uint64_t v = DecodeGroup(src, t);
         std::memcpy(pens + 8 * (flip ? groups - 1 - g : g), &v, 8);
     }
 }

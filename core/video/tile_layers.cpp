@@ -1,4 +1,5 @@
 // The three scrolling tile layers, drawn into one line of palette indices.
+#include "core/video/line_parts.h"
 #include "core/video/pens.h"
 #include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
@@ -8,44 +9,23 @@ namespace quillmar {
 
 namespace {
 
-// Places decoded pens at line positions p.. , clipped to [0, width). Branchless:
-// pens are often transparent at random, and mispredictions cost more than stores.
-inline void PlaceTileRow(const uint8_t* pens, int32_t count, int32_t p, int32_t width, uint16_t colourBase,
-                         uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
-    if (p >= 0 && p + count <= width) {
-        for (int32_t i = 0; i < count; i += 8)
-            video::PlaceTileEight(pens + i, indices + p + i, masks + p + i, colourBase, layerBit);
-        return;
-    }
-    const int32_t first = p < 0 ? -p : 0;
-    const int32_t last = p + count > width ? width - p : count;
-    for (int32_t i = first; i < last; ++i) {
-        const uint8_t pen = pens[i];
-        const bool opaque = pen != video::kTransparentPen;
-        const int32_t q = p + i;
-        indices[q] = opaque ? uint16_t(colourBase + pen) : indices[q];
-        masks[q] = uint8_t(masks[q] | (opaque ? layerBit : 0));
-    }
-}
-
-}  // namespace
-
-// One routine for both paths; the fast one is compiled without any of the
-// wide path's shifts, hooks or margin.
-template <bool Wide>
-static void DrawLayer(VideoRenderer& r, int32_t a, int32_t scanline, uint16_t* indices, uint8_t* masks,
-                      uint8_t layerBit) {
+// One routine for both paths and both mask forms, with the layer's tile size
+// fixed at compile time; the fast path is compiled without any of the wide
+// path's shifts, hooks or margin.
+template <bool Wide, bool OneHot, int32_t A>
+void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
     using video::WindowWord;
-    const int32_t size = 8 << a;            // tile size in pixels
-    const int32_t plane = 64 * size - 1;    // plane mask
-    const uint32_t rowsPerColumn = 32u >> a;  // map entries run down a column in blocks
-    const uint32_t groups = uint32_t(size) / 8;
+    constexpr int32_t size = 8 << A;              // tile size in pixels
+    constexpr int32_t plane = 64 * size - 1;      // plane mask
+    constexpr uint32_t rowsPerColumn = 32u >> A;  // map entries run down a column in blocks
+    constexpr uint32_t groups = A == 0 ? 1 : uint32_t(size) / 8;
+    constexpr uint64_t bytesPerRow = A == 2 ? 16 : 8;
 
-    int32_t scrollX = r.regsA[video::kRegScroll1X + 2 * a];
-    const int32_t scrollY = r.regsA[video::kRegScroll1X + 2 * a + 1];
+    int32_t scrollX = r.regsA[video::kRegScroll1X + 2 * A];
+    const int32_t scrollY = r.regsA[video::kRegScroll1X + 2 * A + 1];
     const uint16_t control = r.regsA[video::kRegVideoControl];
     const uint32_t rowScrollEntry = (uint32_t(r.regsA[video::kRegRowScrollStart]) + uint32_t(scanline)) & 0x3FF;
-    if (a == 1 && (control & 1)) {
+    if (A == 1 && (control & 1)) {
         const uint32_t table = (uint32_t(r.regsA[video::kRegRowScrollBase]) * 256) & 0x3F800;
         scrollX += WindowWord(r.videoRam, table + 2 * rowScrollEntry);
     }
@@ -56,8 +36,8 @@ static void DrawLayer(VideoRenderer& r, int32_t a, int32_t scanline, uint16_t* i
         const int32_t margin = int32_t(r.margin > VideoRenderer::kMaxMargin ? VideoRenderer::kMaxMargin : r.margin);
         width += 2 * margin;
         int32_t k = 0;
-        if (a == 1 && (control & 1) && r.rowShift) k = r.rowShift[rowScrollEntry];
-        left = margin + r.layerShift[a] + k;
+        if (A == 1 && (control & 1) && r.rowShift) k = r.rowShift[rowScrollEntry];
+        left = margin + r.layerShift[A] + k;
     }
 
     const int32_t y = (scanline + scrollY) & plane;
@@ -67,53 +47,91 @@ static void DrawLayer(VideoRenderer& r, int32_t a, int32_t scanline, uint16_t* i
     uint32_t column = uint32_t(x / size);
     int32_t p = -(x & (size - 1));
 
-    const uint32_t mapBase = (uint32_t(r.regsA[video::kRegMapBase1 + a]) * 256) & 0x3C000;
+    const uint32_t mapBase = (uint32_t(r.regsA[video::kRegMapBase1 + A]) * 256) & 0x3C000;
     const uint8_t* map = video::WindowBlock(r.videoRam, mapBase, 0x4000);
     const uint32_t rowPart = (tileRow & (63 & ~(rowsPerColumn - 1))) * 64 + (tileRow & (rowsPerColumn - 1));
-    const uint64_t bytesPerRow = a == 2 ? 16 : 8;
-    const uint16_t layerPalette = uint16_t(32 * (a + 1));
+    constexpr uint16_t layerPalette = uint16_t(32 * (A + 1));
+    // Byte offsets of the row in a tile, upright and flipped vertically.
+    const uint64_t rowOffset[2] = {uint64_t(rowInTile) * bytesPerRow, uint64_t(size - 1 - rowInTile) * bytesPerRow};
 
     // Locals: stores into the byte masks may alias anything the renderer holds.
     const uint8_t* const graphics = r.graphics;
     const uint64_t graphicsSize = r.graphicsSize;
-    uint8_t pens[32];
     for (; p < width; p += size, column = (column + 1) & 63) {
         const uint8_t* entry = map + 4 * (rowPart + column * rowsPerColumn);
         uint16_t code = uint16_t((entry[0] << 8) | entry[1]);
-        uint16_t attribute = uint16_t((entry[2] << 8) | entry[3]);
+        uint16_t attribute = entry[3];
         if constexpr (Wide) {
             if (r.tileOverride && (p < left || p + size > left + VideoRenderer::kLineWidth)) {
                 uint16_t newCode = 0, newAttribute = 0;
-                if (r.tileOverride(a, int32_t(column), int32_t(tileRow), p, newCode, newAttribute)) {
+                if (r.tileOverride(A, int32_t(column), int32_t(tileRow), p, newCode, newAttribute)) {
                     code = newCode;
                     attribute = newAttribute;
                 }
             }
         }
-        const uint64_t row = (attribute & 0x40) ? uint64_t(size - 1 - rowInTile) : uint64_t(rowInTile);
-        uint64_t address;
-        if (a == 2)
-            address = VideoRenderer::kTileGraphicsBase + uint64_t(code & 0x3FFF) * 512 + row * 16;
+        uint64_t address = rowOffset[(attribute >> 6) & 1];
+        if constexpr (A == 2)
+            address += VideoRenderer::kTileGraphicsBase + uint64_t(code & 0x3FFF) * 512;
         else
-            address = VideoRenderer::kTileGraphicsBase + uint64_t(code) * (a == 0 ? 64 : 128) + row * 8;
+            address += VideoRenderer::kTileGraphicsBase + uint64_t(code) * (A == 0 ? 64 : 128);
         if (address + bytesPerRow > graphicsSize) continue;  // transparent on this line
         const uint8_t* src = graphics + address;
-        if (a == 0 && (column & 1)) src += 4;  // odd map columns show the right half
+        if (A == 0 && (column & 1)) src += 4;  // odd map columns show the right half
         const bool flip = attribute & 0x20;
-        video::DecodeRow(src, groups, flip, pens);
+        const uint64_t* spread = flip ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
         const uint16_t colourBase = uint16_t((layerPalette | (attribute & 0x1F)) * 16);
-        PlaceTileRow(pens, size, p, width, colourBase, indices, masks, layerBit);
+        if (p >= 0 && p + size <= width) {
+            for (uint32_t g = 0; g < groups; ++g) {
+                const uint32_t at = 8 * (flip ? groups - 1 - g : g);
+                video::PlaceTileEight<OneHot>(video::DecodeGroup(src + 4 * g, spread), indices + p + at,
+                                              masks + p + at, colourBase, layerBit);
+            }
+            continue;
+        }
+        // A tile cut by an edge of the line.
+        uint8_t pens[size];
+        video::DecodeRow(src, groups, flip, pens);
+        const int32_t first = p < 0 ? -p : 0;
+        const int32_t last = p + size > width ? width - p : size;
+        for (int32_t i = first; i < last; ++i)
+            video::PlaceTilePixel<OneHot>(pens[i], indices[p + i], masks[p + i], colourBase, layerBit);
     }
 }
 
+template <bool Wide, bool OneHot>
+void DrawAnyLayer(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
+                  uint8_t layerBit) {
+    switch (layer) {
+        case 0: DrawLayer<Wide, OneHot, 0>(r, scanline, indices, masks, layerBit); break;
+        case 1: DrawLayer<Wide, OneHot, 1>(r, scanline, indices, masks, layerBit); break;
+        case 2: DrawLayer<Wide, OneHot, 2>(r, scanline, indices, masks, layerBit); break;
+        default: break;
+    }
+}
+
+}  // namespace
+
+namespace video {
+
+template <bool Wide>
+void DrawTileLayerOneBit(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
+                         uint8_t layerBit) {
+    DrawAnyLayer<Wide, true>(r, layer, scanline, indices, masks, layerBit);
+}
+template void DrawTileLayerOneBit<false>(VideoRenderer&, int32_t, int32_t, uint16_t*, uint8_t*, uint8_t);
+template void DrawTileLayerOneBit<true>(VideoRenderer&, int32_t, int32_t, uint16_t*, uint8_t*, uint8_t);
+
+}  // namespace video
+
 void VideoRenderer::DrawTileLayer(int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                                   uint8_t layerBit) {
-    DrawLayer<false>(*this, layer, scanline, indices, masks, layerBit);
+    DrawAnyLayer<false, false>(*this, layer, scanline, indices, masks, layerBit);
 }
 
 void VideoRenderer::DrawTileLayerWide(int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                                       uint8_t layerBit) {
-    DrawLayer<true>(*this, layer, scanline, indices, masks, layerBit);
+    DrawAnyLayer<true, false>(*this, layer, scanline, indices, masks, layerBit);
 }
 
 }  // namespace quillmar

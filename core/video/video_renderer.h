@@ -5,6 +5,8 @@
 // its owner sets, so it can also run on its own.
 #include <cstdint>
 
+#include "core/video/object_line_index.h"
+
 namespace quillmar {
 
 struct StateStream;
@@ -58,6 +60,9 @@ public:
     uint16_t objects[kObjectWords] = {};
     uint16_t objectPriority = 0;
     int32_t lastObject = -4;
+    // Built at each latch; a line checks it against the list and rebuilds it
+    // when the list was changed some other way.
+    video::ObjectLineIndex objectIndex;
 
     // Unconnected views read as zeros, so a fresh renderer draws the backdrop.
     VideoRenderer();

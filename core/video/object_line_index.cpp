@@ -1,0 +1,50 @@
+// Filing the object list by the bands of lines its entries' block rows span.
+#include "core/video/object_line_index.h"
+
+#include <cstring>
+
+namespace quillmar::video {
+
+void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
+    last = lastEntry;
+    built = true;
+    const uint32_t listWords = lastEntry < 0 ? 0 : uint32_t(lastEntry) + 4;
+    std::memcpy(words, objects, listWords * sizeof(uint16_t));
+
+    uint16_t count[2][kBands] = {};
+    for (int32_t i = lastEntry; i >= 0; i -= 4) {
+        const uint16_t* w = objects + i;
+        const uint32_t c = (w[3] & 0x80) ? 1 : 0;
+        const uint32_t first = ((uint32_t(w[1]) + 16) & 0x3FF) >> 4;
+        const uint32_t lines = 16 * ((uint32_t(w[3]) >> 12) + 1);
+        const uint32_t bands = ((((uint32_t(w[1]) + 16) & 15) + lines - 1) >> 4) + 1;
+        for (uint32_t b = 0; b < bands; ++b) ++count[c][(first + b) & (kBands - 1)];
+    }
+    uint16_t next[2][kBands];
+    uint32_t total = 0;
+    for (uint32_t c = 0; c < 2; ++c) {
+        for (uint32_t b = 0; b < kBands; ++b) {
+            start[c][b] = uint16_t(total);
+            next[c][b] = uint16_t(total);
+            total += count[c][b];
+        }
+        start[c][kBands] = uint16_t(total);
+    }
+    // Walking the list downwards leaves every band in drawing order.
+    for (int32_t i = lastEntry; i >= 0; i -= 4) {
+        const uint16_t* w = objects + i;
+        const uint32_t c = (w[3] & 0x80) ? 1 : 0;
+        const uint32_t first = ((uint32_t(w[1]) + 16) & 0x3FF) >> 4;
+        const uint32_t lines = 16 * ((uint32_t(w[3]) >> 12) + 1);
+        const uint32_t bands = ((((uint32_t(w[1]) + 16) & 15) + lines - 1) >> 4) + 1;
+        for (uint32_t b = 0; b < bands; ++b) items[next[c][(first + b) & (kBands - 1)]++] = uint16_t(i);
+    }
+}
+
+void ObjectLineIndex::Refresh(const uint16_t* objects, int32_t lastEntry) {
+    const uint32_t listWords = lastEntry < 0 ? 0 : uint32_t(lastEntry) + 4;
+    if (built && lastEntry == last && std::memcmp(words, objects, listWords * sizeof(uint16_t)) == 0) return;
+    Build(objects, lastEntry);
+}
+
+}  // namespace quillmar::video

@@ -1,0 +1,33 @@
+#pragma once
+// Which object entries can meet a line, so a line visits only those instead of
+// the whole list. Whether an entry's block rows cover a line depends only on
+// (line + Y offset) modulo 1,024 (or the line alone for entries that ignore the
+// offsets), so entries are filed by the 16-line bands of that position that
+// their block rows span. A band's entries are a superset of those on any of its
+// lines: each candidate still goes through the full per-line test.
+#include <cstdint>
+
+namespace quillmar::video {
+
+struct ObjectLineIndex {
+    static constexpr uint32_t kEntries = 1024;    // 4,096 words / 4
+    static constexpr uint32_t kBands = 64;        // 1,024 lines / 16
+    static constexpr uint32_t kMaxBandsPerEntry = 17;  // up to 256 lines from any start
+    static constexpr uint32_t kWords = 4096;
+
+    // Class 0: entries moved by the offset registers; class 1: entries that ignore them.
+    uint16_t start[2][kBands + 1] = {};          // into items, per class and band
+    uint16_t items[kEntries * kMaxBandsPerEntry] = {};  // word indices, descending within a band
+    // The list the index was built from; a line compares it so that no change
+    // to the list, however made, leaves the index stale.
+    uint16_t words[kWords] = {};
+    int32_t last = -4;
+    bool built = false;
+
+    // Files the entries last, last - 4, ... 0 of the list.
+    void Build(const uint16_t* objects, int32_t lastEntry);
+    // Rebuilds unless the index already describes this list.
+    void Refresh(const uint16_t* objects, int32_t lastEntry);
+};
+
+}  // namespace quillmar::video
