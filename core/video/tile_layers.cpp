@@ -9,6 +9,30 @@ namespace quillmar {
 
 namespace {
 
+// A row of 8 x G pens wholly inside the line, decoded and placed without
+// passing through memory; a horizontal flip also reverses the groups.
+template <uint32_t G, bool OneHot>
+inline void PlaceWholeRow(const uint8_t* src, const uint64_t* spread, bool flip, uint16_t* indices, uint8_t* masks,
+                          uint16_t colourBase, uint8_t layerBit) {
+    using video::DecodeGroup;
+    using video::PlaceTileEight;
+    if constexpr (G == 1) {
+        PlaceTileEight<OneHot>(DecodeGroup(src, spread), indices, masks, colourBase, layerBit);
+    } else if constexpr (G == 2) {
+        const uint64_t v0 = DecodeGroup(src, spread), v1 = DecodeGroup(src + 4, spread);
+        PlaceTileEight<OneHot>(flip ? v1 : v0, indices, masks, colourBase, layerBit);
+        PlaceTileEight<OneHot>(flip ? v0 : v1, indices + 8, masks + 8, colourBase, layerBit);
+    } else {
+        static_assert(G == 4);
+        const uint64_t v0 = DecodeGroup(src, spread), v1 = DecodeGroup(src + 4, spread);
+        const uint64_t v2 = DecodeGroup(src + 8, spread), v3 = DecodeGroup(src + 12, spread);
+        PlaceTileEight<OneHot>(flip ? v3 : v0, indices, masks, colourBase, layerBit);
+        PlaceTileEight<OneHot>(flip ? v2 : v1, indices + 8, masks + 8, colourBase, layerBit);
+        PlaceTileEight<OneHot>(flip ? v1 : v2, indices + 16, masks + 16, colourBase, layerBit);
+        PlaceTileEight<OneHot>(flip ? v0 : v3, indices + 24, masks + 24, colourBase, layerBit);
+    }
+}
+
 // One routine for both paths and both mask forms, with the layer's tile size
 // fixed at compile time; the fast path is compiled without any of the wide
 // path's shifts, hooks or margin.
@@ -82,11 +106,7 @@ void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* m
         const uint64_t* spread = flip ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
         const uint16_t colourBase = uint16_t((layerPalette | (attribute & 0x1F)) * 16);
         if (p >= 0 && p + size <= width) {
-            for (uint32_t g = 0; g < groups; ++g) {
-                const uint32_t at = 8 * (flip ? groups - 1 - g : g);
-                video::PlaceTileEight<OneHot>(video::DecodeGroup(src + 4 * g, spread), indices + p + at,
-                                              masks + p + at, colourBase, layerBit);
-            }
+            PlaceWholeRow<groups, OneHot>(src, spread, flip, indices + p, masks + p, colourBase, layerBit);
             continue;
         }
         // A tile cut by an edge of the line.
