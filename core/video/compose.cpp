@@ -94,9 +94,20 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
         if (r.fillGaps && r.margin > 0) r.FillBackdropGaps(indices, width);
     }
 
-    for (int32_t x = 0; x < width; ++x) out[x] = r.palette[indices[x]];
+    // Local: the output is u32 and might alias the palette, as far as the compiler knows.
+    const uint32_t* const palette = r.palette;
+    int32_t x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const uint32_t c0 = palette[indices[x]], c1 = palette[indices[x + 1]];
+        const uint32_t c2 = palette[indices[x + 2]], c3 = palette[indices[x + 3]];
+        out[x] = c0, out[x + 1] = c1, out[x + 2] = c2, out[x + 3] = c3;
+    }
+    if (x < width) {  // widths are even: two left
+        out[x] = palette[indices[x]];
+        out[x + 1] = palette[indices[x + 1]];
+    }
     if (r.labelObjects) {
-        for (int32_t x = 0; x < width; ++x)
+        for (x = 0; x < width; ++x)
             if (masks[x] == video::kObjectBit) out[x] |= 0x80000000u | (uint32_t((indices[x] >> 4) & 0x1F) << 24);
     }
 }
