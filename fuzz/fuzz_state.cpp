@@ -1,6 +1,7 @@
 // Loads arbitrary bytes as a board state. A load may fail but must never read
 // or write outside the board, resize its memories, or leave a board that
-// cannot run: after the load (reset when it failed) the 68000 runs on.
+// cannot run: after the load (reset when it failed) the 68000 runs on and a
+// whole frame ends promptly with a frame's worth of sound.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -25,29 +26,66 @@ const quillmar::RomSet& TinySet() {
     return set;
 }
 
-// A whole valid state of a fresh board, for inputs that edit one.
-const std::vector<uint8_t>& Baseline() {
-    static const std::vector<uint8_t> bytes = [] {
-        std::vector<uint8_t> out;
+template <typename Part>
+size_t SectionBytes(Part& part) {
+    std::vector<uint8_t> out;
+    quillmar::StateStream stream = quillmar::StateStream::ForWriting(out);
+    part.Serialize(stream);
+    return out.size();
+}
+
+// A whole valid state of a fresh board, for inputs that edit one, and where
+// its memories lie: the sections before them and the registers and timers
+// after them are the fields worth aiming edits at.
+struct Baseline {
+    std::vector<uint8_t> bytes;
+    size_t memoriesStart = 0;
+    size_t memoriesEnd = 0;
+};
+
+const Baseline& BaselineState() {
+    static const Baseline baseline = [] {
+        Baseline b;
         quillmar::Machine machine(TinySet());
-        quillmar::StateStream stream = quillmar::StateStream::ForWriting(out);
+        quillmar::StateStream stream = quillmar::StateStream::ForWriting(b.bytes);
         machine.SerializeState(stream);
-        return out;
+        b.memoriesStart = 4 + SectionBytes(machine.m68k) + SectionBytes(machine.z80) + SectionBytes(machine.qsound) +
+                          SectionBytes(machine.renderer) + SectionBytes(machine.eeprom);
+        b.memoriesEnd = b.memoriesStart + 4 * 8 + quillmar::kWorkRamSize + quillmar::kVideoRamSize +
+                        quillmar::kObjectRamSize + quillmar::kExtraRamSize + quillmar::kSharedRamSize +
+                        quillmar::kZ80RamSize;
+        return b;
     }();
-    return bytes;
+    return baseline;
 }
 
 uint32_t Read24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 
-// Byte 0: bits 0-1 the version, bit 2 the form. Raw form: the rest is the
-// stream. Edit form: a cut length, then (offset, value) edits of a valid
-// state, so the fields deep inside it are reached too.
+// Byte 0: bits 0-1 the version, bit 2 the form, bits 3-4 the aim, bit 5 the
+// cut. Raw form: the rest is the stream. Edit form: a cut length (used when
+// bit 5 asks for a cut), then (offset, value) edits of a valid state, so the
+// fields deep inside a whole state are reached too. The offsets count the
+// whole state (aim 0), the bytes outside the memories (aim 1), or only the
+// board's registers, timers and queue after them (aims 2 and 3), where a byte
+// edit moves a timer far from its clock.
 std::vector<uint8_t> StreamFrom(const uint8_t* data, size_t size) {
     if (!(data[0] & 4)) return std::vector<uint8_t>(data + 1, data + size);
-    std::vector<uint8_t> bytes = Baseline();
+    const Baseline& baseline = BaselineState();
+    std::vector<uint8_t> bytes = baseline.bytes;
     if (size < 4) return bytes;
-    bytes.resize(Read24(data + 1) % (bytes.size() + 1));
-    for (size_t at = 4; at + 4 <= size && !bytes.empty(); at += 4) bytes[Read24(data + at) % bytes.size()] = data[at + 3];
+    if (data[0] & 32) bytes.resize(Read24(data + 1) % (bytes.size() + 1));
+    const int aim = (data[0] >> 3) & 3;
+    const size_t tail = baseline.bytes.size() - baseline.memoriesEnd;
+    for (size_t at = 4; at + 4 <= size && !bytes.empty(); at += 4) {
+        size_t offset = Read24(data + at);
+        if (aim == 1) {
+            offset %= baseline.memoriesStart + tail;
+            if (offset >= baseline.memoriesStart) offset += baseline.memoriesEnd - baseline.memoriesStart;
+        } else if (aim >= 2) {
+            offset = baseline.memoriesEnd + offset % tail;
+        }
+        bytes[offset % bytes.size()] = data[at + 3];
+    }
     return bytes;
 }
 
@@ -64,5 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < 64; ++i) quillmar::InterpretOne(&machine.m68k, machine.m68k.pc);
     machine.Read16(0x708000);
     machine.Write16(0x700000, 0x1234);
+    machine.RunFrame();
+    if (machine.samples.size() > 2 * 404 + 2) __builtin_trap();
     return 0;
 }
