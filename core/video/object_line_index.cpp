@@ -5,6 +5,24 @@
 
 namespace quillmar::video {
 
+namespace {
+
+// Which of the two lists an entry joins, its first band, and how many bands
+// its block rows reach (the Y position wraps at 1,024 lines).
+struct EntryBands {
+    uint32_t list;
+    uint32_t first;
+    uint32_t bands;
+};
+
+EntryBands BandsOf(const uint16_t* w) {
+    const uint32_t top = (uint32_t(w[1]) + 16) & 0x3FF;
+    const uint32_t lines = 16 * ((uint32_t(w[3]) >> 12) + 1);
+    return {(w[3] & 0x80) ? 1u : 0u, top >> 4, (((top & 15) + lines - 1) >> 4) + 1};
+}
+
+}  // namespace
+
 void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
     last = lastEntry;
     built = true;
@@ -13,12 +31,8 @@ void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
 
     uint16_t count[2][kBands] = {};
     for (int32_t i = lastEntry; i >= 0; i -= 4) {
-        const uint16_t* w = objects + i;
-        const uint32_t c = (w[3] & 0x80) ? 1 : 0;
-        const uint32_t first = ((uint32_t(w[1]) + 16) & 0x3FF) >> 4;
-        const uint32_t lines = 16 * ((uint32_t(w[3]) >> 12) + 1);
-        const uint32_t bands = ((((uint32_t(w[1]) + 16) & 15) + lines - 1) >> 4) + 1;
-        for (uint32_t b = 0; b < bands; ++b) ++count[c][(first + b) & (kBands - 1)];
+        const EntryBands e = BandsOf(objects + i);
+        for (uint32_t b = 0; b < e.bands; ++b) ++count[e.list][(e.first + b) & (kBands - 1)];
     }
     uint16_t next[2][kBands];
     uint32_t total = 0;
@@ -32,12 +46,8 @@ void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
     }
     // Walking the list downwards leaves every band in drawing order.
     for (int32_t i = lastEntry; i >= 0; i -= 4) {
-        const uint16_t* w = objects + i;
-        const uint32_t c = (w[3] & 0x80) ? 1 : 0;
-        const uint32_t first = ((uint32_t(w[1]) + 16) & 0x3FF) >> 4;
-        const uint32_t lines = 16 * ((uint32_t(w[3]) >> 12) + 1);
-        const uint32_t bands = ((((uint32_t(w[1]) + 16) & 15) + lines - 1) >> 4) + 1;
-        for (uint32_t b = 0; b < bands; ++b) items[next[c][(first + b) & (kBands - 1)]++] = uint16_t(i);
+        const EntryBands e = BandsOf(objects + i);
+        for (uint32_t b = 0; b < e.bands; ++b) items[next[e.list][(e.first + b) & (kBands - 1)]++] = uint16_t(i);
     }
 }
 

@@ -15,6 +15,8 @@
 
 namespace {
 
+using frame_test::SetEnvironment;
+
 using quillmar::M68KContext;
 using quillmar::RunM68K;
 using quillmar::RunMode;
@@ -238,14 +240,6 @@ TEST_F(Rewrites, TheCheckChargesAWaitAtOnceAndKeepsTheGamesResult) {
     EXPECT_GT(cpu.d[3], 0u);
     EXPECT_EQ(bus.work[0x300], 0xAA);  // the game's subroutine leaves it
     EXPECT_NE(report.find(" [FF0300] 00 (the game's: AA, was AA)"), std::string::npos) << report;
-}
-
-void SetEnvironment(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value);
-#else
-    setenv(name, value, 1);
-#endif
 }
 
 void RunsNothing(M68KContext&) {}

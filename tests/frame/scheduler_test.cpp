@@ -15,6 +15,8 @@
 
 namespace {
 
+using frame_test::SetEnvironment;
+
 using frame_test::Board;
 using frame_test::TakenInterrupt;
 using quillmar::RunMode;
@@ -209,14 +211,6 @@ TEST(Scheduler, InterpAndBlocksGiveTheSameFrames) {
     EXPECT_EQ(interp.Work32(0), 11u);  // VBLANKs
     EXPECT_EQ(interp.Work32(4), 12u);  // rasters
     EXPECT_GT(interp->busStolen, 0u);
-}
-
-void SetEnvironment(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value);
-#else
-    setenv(name, value, 1);
-#endif
 }
 
 // The environment is read once per run, so each value gets its own process.

@@ -9,6 +9,8 @@
 
 namespace {
 
+using frame_test::SetEnvironment;
+
 using frame_test::Board;
 using quillmar::SoundMode;
 
@@ -189,15 +191,6 @@ TEST(SoundSide, Z80MemoryMap) {
     EXPECT_EQ(m.In(0x10), 0xFF);
     EXPECT_TRUE(m.IsBankSwitch(0xD003));
     EXPECT_FALSE(m.IsBankSwitch(0xD002));
-}
-
-void SetEnvironment(const char* name, const char* value) {
-#ifdef _WIN32
-    _putenv_s(name, value);
-#else
-    if (value) setenv(name, value, 1);
-    else unsetenv(name);
-#endif
 }
 
 TEST(SoundSide, CommandTraceOfTheRingEntryTheZ80Takes) {
