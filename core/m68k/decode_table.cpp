@@ -1,5 +1,6 @@
 // The decode table: one handler per opcode, chosen by testing each group's
-// forms in their fixed order, built once on first use.
+// forms in their fixed order, built once on first use. The busy families give
+// the instance made for the opcode's addressing mode, size and operation.
 #include <array>
 
 #include "core/m68k/instructions.h"
@@ -18,7 +19,7 @@ Handler Group0(uint16_t op) {
     }
     if (size == 3) return NotRun;
     if (rx == 7) return NotRunAfterOperand;
-    return Immediate;
+    return PickImmediate(op);
 }
 
 Handler Group4(uint16_t op) {
@@ -37,7 +38,7 @@ Handler Group4(uint16_t op) {
     if (op >= 0x4E58 && op <= 0x4E5F) return Unlk;
     if (op >= 0x4E60 && op <= 0x4E6F) return MoveUsp;
     if (op >= 0x4E80 && op <= 0x4EFF) return JsrJmp;
-    if ((op & 0xF1C0) == 0x41C0) return Lea;
+    if ((op & 0xF1C0) == 0x41C0) return PickLea(op);
     if ((op & 0xF1C0) == 0x4180) return Chk;
     const uint32_t high = op & 0xFF00;
     const uint32_t size = Size(op), mode = Mode(op);
@@ -49,14 +50,14 @@ Handler Group4(uint16_t op) {
             if (high == 0x4400) return MoveToCcr;
             return MoveToSr;
         }
-        return NegxClrNegNot;
+        return PickNegxClrNegNot(op);
     }
     if (high == 0x4800) {
         if (size == 0) return Nbcd;
         if (size == 1) return mode == 0 ? Swap : Pea;
         return mode == 0 ? Ext : MovemToMemory;
     }
-    if (high == 0x4A00) return size == 3 ? Tas : Tst;
+    if (high == 0x4A00) return size == 3 ? Tas : PickTst(op);
     if (high == 0x4C00) return (op & 0x80) ? MovemFromMemory : NotRun;
     return NotRun;
 }
@@ -67,12 +68,12 @@ Handler Classify(uint16_t op) {
         case 0x0: return Group0(op);
         case 0x1:
         case 0x2:
-        case 0x3: return ((op >> 6) & 7) == 1 ? Movea : Move;
+        case 0x3: return ((op >> 6) & 7) == 1 ? PickMovea(op) : PickMove(op);
         case 0x4: return Group4(op);
         case 0x5:
-            if (size == 3) return mode == 1 ? Dbcc : Scc;
-            return AddqSubq;
-        case 0x6: return ((op >> 8) & 15) == 1 ? Bsr : Branch;
+            if (size == 3) return mode == 1 ? PickDbcc(op) : Scc;
+            return PickAddqSubq(op);
+        case 0x6: return ((op >> 8) & 15) == 1 ? Bsr : PickBranch(op);
         case 0x7: return Moveq;
         case 0x8:
         case 0xC:
@@ -82,17 +83,17 @@ Handler Classify(uint16_t op) {
             }
             if ((op & 0x1F0) == 0x100) return AbcdSbcd;
             if ((op >> 12) == 0xC && (op & 0x100) && mode <= 1 && (size == 1 || size == 2)) return Exg;
-            return OrAnd;
+            return PickOrAnd(op);
         case 0x9:
         case 0xD:
-            if (size == 3) return AddaSuba;
+            if (size == 3) return PickAddaSuba(op);
             if ((op & 0x130) == 0x100) return AddxSubx;
-            return AddSub;
+            return PickAddSub(op);
         case 0xB:
-            if (size == 3) return Cmpa;
-            if (!(op & 0x100)) return Cmp;
+            if (size == 3) return PickCmpa(op);
+            if (!(op & 0x100)) return PickCmp(op);
             if (mode == 1) return Cmpm;
-            return Eor;
+            return PickEor(op);
         case 0xE: return size == 3 ? ShiftMemory : ShiftRegister;
         default: return NotRun;  // 0xA and 0xF
     }

@@ -1,11 +1,12 @@
 #pragma once
-// Effective-address decoding and operand access. Inline: every instruction of
-// the interpreter goes through here.
+// Effective-address decoding and operand access. Forced inline: every
+// instruction of the interpreter goes through here, and handlers built for one
+// addressing mode fold the switches away.
 #include "core/m68k/m68k_context.h"
 
 namespace quillmar {
 
-inline uint32_t M68KContext::IndexedAddress(uint32_t base) {
+[[gnu::always_inline]] inline uint32_t M68KContext::IndexedAddress(uint32_t base) {
     const uint16_t e = NextWord();
     const uint32_t reg = (e >> 12) & 7;
     uint32_t index = (e & 0x8000) ? a[reg] : d[reg];
@@ -13,7 +14,7 @@ inline uint32_t M68KContext::IndexedAddress(uint32_t base) {
     return base + index + uint32_t(int32_t(int8_t(e & 0xFF)));
 }
 
-inline Operand DecodeOperand(M68KContext& cpu, uint32_t mode, uint32_t reg, SizeIndex size) {
+[[gnu::always_inline]] inline Operand DecodeOperand(M68KContext& cpu, uint32_t mode, uint32_t reg, SizeIndex size) {
     switch (mode) {
         case 0: return {DataRegister, reg};
         case 1: return {AddressRegister, reg};
@@ -47,7 +48,7 @@ inline Operand DecodeOperand(M68KContext& cpu, uint32_t mode, uint32_t reg, Size
     }
 }
 
-inline uint32_t M68KContext::ReadOperand(Operand operand, SizeIndex size) {
+[[gnu::always_inline]] inline uint32_t M68KContext::ReadOperand(Operand operand, SizeIndex size) {
     switch (operand.kind) {
         case DataRegister: return d[operand.value] & SizeMask[size];
         case AddressRegister: return a[operand.value] & SizeMask[size];
@@ -57,7 +58,7 @@ inline uint32_t M68KContext::ReadOperand(Operand operand, SizeIndex size) {
     }
 }
 
-inline void M68KContext::WriteOperand(Operand operand, SizeIndex size, uint32_t value) {
+[[gnu::always_inline]] inline void M68KContext::WriteOperand(Operand operand, SizeIndex size, uint32_t value) {
     switch (operand.kind) {
         case DataRegister: {
             const uint32_t m = SizeMask[size];

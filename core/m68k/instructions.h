@@ -1,6 +1,10 @@
 #pragma once
 // Internal to the interpreter: the handler type of the decode table and the
 // handlers of each instruction family.
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "core/m68k/m68k_interpreter.h"
 
 namespace quillmar::ops {
@@ -40,6 +44,53 @@ inline bool Condition(const M68KContext& cpu, uint32_t cc) {
     }
 }
 
+// --- handlers built per addressing mode -------------------------------------------
+// The busy families are templates on the effective-address class, the size and
+// a small variant number (direction, operation) taken from the opcode when the
+// table is built, so the decoding switches fold away. Every access and charge is
+// the one the generic decoding makes, in the same order.
+
+// Mode and register of a class: the register comes from the opcode below mode 7.
+template <uint32_t C>
+[[gnu::always_inline]] inline Operand DecodeEa(M68KContext& cpu, uint32_t reg, SizeIndex size) {
+    return DecodeOperand(cpu, C < 7 ? C : 7, C < 7 ? reg : C - 7, size);
+}
+
+template <uint32_t C, SizeIndex S>
+inline constexpr uint32_t kEaTime = EaCycles[S == SizeLong ? 1 : 0][C];
+
+inline constexpr uint32_t kEaClasses = 15;
+
+template <class F, uint32_t Variants, std::size_t... I>
+constexpr std::array<Handler, sizeof...(I)> BuildFamily(std::index_sequence<I...>) {
+    return {{&F::template Run<uint32_t(I / (3 * Variants)), SizeIndex((I / Variants) % 3), uint32_t(I % Variants)>...}};
+}
+
+// The instance of family F for one class, size and variant.
+template <class F, uint32_t Variants = 1>
+Handler Pick(uint32_t eaClass, uint32_t size, uint32_t variant = 0) {
+    static constexpr std::array<Handler, kEaClasses * 3 * Variants> table =
+        BuildFamily<F, Variants>(std::make_index_sequence<kEaClasses * 3 * Variants>());
+    return table[(eaClass * 3 + size) * Variants + variant];
+}
+
+// Choosers of the templated families, each beside its family.
+Handler PickMove(uint16_t op);
+Handler PickMovea(uint16_t op);
+Handler PickAddSub(uint16_t op);
+Handler PickAddaSuba(uint16_t op);
+Handler PickCmp(uint16_t op);
+Handler PickCmpa(uint16_t op);
+Handler PickEor(uint16_t op);
+Handler PickOrAnd(uint16_t op);
+Handler PickAddqSubq(uint16_t op);
+Handler PickImmediate(uint16_t op);
+Handler PickTst(uint16_t op);
+Handler PickNegxClrNegNot(uint16_t op);
+Handler PickLea(uint16_t op);
+Handler PickBranch(uint16_t op);
+Handler PickDbcc(uint16_t op);
+
 // Not run (interpreter.cpp).
 void NotRun(M68KContext& cpu, uint16_t op);
 void NotRunAfterImmediateWord(M68KContext& cpu, uint16_t op);
@@ -50,11 +101,8 @@ void Movep(M68KContext& cpu, uint16_t op);
 void BitDynamic(M68KContext& cpu, uint16_t op);
 void BitStatic(M68KContext& cpu, uint16_t op);
 void ImmediateToStatus(M68KContext& cpu, uint16_t op);
-void Immediate(M68KContext& cpu, uint16_t op);
 
 // Groups 0x1-0x3 and 0x7.
-void Move(M68KContext& cpu, uint16_t op);
-void Movea(M68KContext& cpu, uint16_t op);
 void Moveq(M68KContext& cpu, uint16_t op);
 
 // Group 0x4.
@@ -70,12 +118,10 @@ void Link(M68KContext& cpu, uint16_t op);
 void Unlk(M68KContext& cpu, uint16_t op);
 void MoveUsp(M68KContext& cpu, uint16_t op);
 void JsrJmp(M68KContext& cpu, uint16_t op);
-void Lea(M68KContext& cpu, uint16_t op);
 void Chk(M68KContext& cpu, uint16_t op);
 void MoveFromSr(M68KContext& cpu, uint16_t op);
 void MoveToCcr(M68KContext& cpu, uint16_t op);
 void MoveToSr(M68KContext& cpu, uint16_t op);
-void NegxClrNegNot(M68KContext& cpu, uint16_t op);
 void Nbcd(M68KContext& cpu, uint16_t op);
 void Swap(M68KContext& cpu, uint16_t op);
 void Pea(M68KContext& cpu, uint16_t op);
@@ -83,13 +129,9 @@ void Ext(M68KContext& cpu, uint16_t op);
 void MovemToMemory(M68KContext& cpu, uint16_t op);
 void MovemFromMemory(M68KContext& cpu, uint16_t op);
 void Tas(M68KContext& cpu, uint16_t op);
-void Tst(M68KContext& cpu, uint16_t op);
 
 // Groups 0x5 and 0x6.
-void Dbcc(M68KContext& cpu, uint16_t op);
 void Scc(M68KContext& cpu, uint16_t op);
-void AddqSubq(M68KContext& cpu, uint16_t op);
-void Branch(M68KContext& cpu, uint16_t op);
 void Bsr(M68KContext& cpu, uint16_t op);
 
 // Groups 0x8 and 0xC.
@@ -97,16 +139,10 @@ void Multiply(M68KContext& cpu, uint16_t op);
 void Divide(M68KContext& cpu, uint16_t op);
 void AbcdSbcd(M68KContext& cpu, uint16_t op);
 void Exg(M68KContext& cpu, uint16_t op);
-void OrAnd(M68KContext& cpu, uint16_t op);
 
 // Groups 0x9, 0xB and 0xD.
-void AddaSuba(M68KContext& cpu, uint16_t op);
 void AddxSubx(M68KContext& cpu, uint16_t op);
-void AddSub(M68KContext& cpu, uint16_t op);
-void Cmpa(M68KContext& cpu, uint16_t op);
-void Cmp(M68KContext& cpu, uint16_t op);
 void Cmpm(M68KContext& cpu, uint16_t op);
-void Eor(M68KContext& cpu, uint16_t op);
 
 // Group 0xE.
 void ShiftMemory(M68KContext& cpu, uint16_t op);

@@ -5,27 +5,36 @@
 
 namespace quillmar {
 
-void M68KContext::Execute(uint16_t opcode) {
+namespace {
+
+// Execute's body, forced into the step so that an instruction costs one call.
+[[gnu::always_inline]] inline void Dispatch(M68KContext& cpu, uint16_t opcode) {
     static const ops::Handler* const table = ops::DecodeTable();
-    instructionPc = pc - 2;
-    table[opcode](*this, opcode);
+    cpu.instructionPc = cpu.pc - 2;
+    table[opcode](cpu, opcode);
 }
 
-void M68KContext::Step() {
-    const uint32_t p = pc;
-    ChargeWait(p);
-    wordsFetched = 1;
-    const uint16_t opcode = bus->Fetch16(p & 0xFFFFFE);
-    pc = p + 2;
-    Execute(opcode);
+[[gnu::always_inline]] inline void StepInline(M68KContext& cpu) {
+    const uint32_t p = cpu.pc;
+    cpu.ChargeWait(p);
+    cpu.wordsFetched = 1;
+    const uint16_t opcode = cpu.bus->Fetch16(p & 0xFFFFFE);
+    cpu.pc = p + 2;
+    Dispatch(cpu, opcode);
     // A one-word instruction that moved the PC elsewhere pays one more wait.
-    if (waitStates != 0 && wordsFetched == 1 && pc != p + 2) ChargeWaitAlways();
+    if (cpu.waitStates != 0 && cpu.wordsFetched == 1 && cpu.pc != p + 2) cpu.ChargeWaitAlways();
 }
+
+}  // namespace
+
+void M68KContext::Execute(uint16_t opcode) { Dispatch(*this, opcode); }
+
+void M68KContext::Step() { StepInline(*this); }
 
 uint32_t InterpretOne(M68KContext* cpu, uint32_t pc) {
     cpu->pc = pc;
     cpu->instructionCycles = 0;
-    cpu->Step();
+    StepInline(*cpu);
     cpu->cycles += cpu->instructionCycles;
     return cpu->instructionCycles;
 }

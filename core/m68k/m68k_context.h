@@ -140,7 +140,14 @@ static_assert(offsetof(M68KContext, flagN) == offsetof(M68KContext, flagC) + 3);
 static_assert(offsetof(M68KContext, flagX) == offsetof(M68KContext, flagC) + 4);
 
 // Number of set bits: multiply times and MOVEM register counts.
-inline uint32_t PopCount16(uint16_t value) { return uint32_t(__builtin_popcount(value)); }
+// Plain arithmetic: without a popcount instruction in the target the builtin is a call.
+inline uint32_t PopCount16(uint16_t value) {
+    uint32_t v = value;
+    v = v - ((v >> 1) & 0x5555u);
+    v = (v & 0x3333u) + ((v >> 2) & 0x3333u);
+    v = (v + (v >> 4)) & 0x0F0Fu;
+    return (v + (v >> 8)) & 0x1Fu;
+}
 
 }  // namespace quillmar
 

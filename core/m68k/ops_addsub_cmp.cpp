@@ -3,15 +3,92 @@
 
 namespace quillmar::ops {
 
-void AddaSuba(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = (op & 0x100) ? SizeLong : SizeWord;
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    uint32_t v = cpu.ReadOperand(operand, size);
-    if (size == SizeWord) v = SignExtend16(v);
-    uint32_t& reg = cpu.a[RegX(op)];
-    reg = (op >> 12) == 0x9 ? reg - v : reg + v;
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + (size == SizeLong ? 6 : 8);
+namespace {
+
+// Variant 1: SUBA (group 0x9).
+struct AddaSubaFamily {
+    template <uint32_t C, SizeIndex S, uint32_t Sub>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+        uint32_t v = cpu.ReadOperand(operand, S);
+        if (S == SizeWord) v = SignExtend16(v);
+        uint32_t& reg = cpu.a[RegX(op)];
+        reg = Sub ? reg - v : reg + v;
+        cpu.instructionCycles += kEaTime<C, S> + (S == SizeLong ? 6 : 8);
+    }
+};
+
+// Variant bit 0: the operand is the destination (bit 8); bit 1: SUB (group 0x9).
+struct AddSubFamily {
+    template <uint32_t C, SizeIndex S, uint32_t V>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        constexpr bool sub = (V & 2) != 0;
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+        const uint32_t v = cpu.ReadOperand(operand, S);
+        uint32_t& reg = cpu.d[RegX(op)];
+        constexpr uint32_t ea = kEaTime<C, S>;
+        if constexpr ((V & 1) != 0) {
+            const uint32_t r = sub ? cpu.SubFlags(v, reg, S, false, false, true) : cpu.AddFlags(v, reg, S, false, false);
+            cpu.WriteOperand(operand, S, r);
+            cpu.instructionCycles += ea + (S == SizeLong ? 12 : 8);
+        } else {
+            const uint32_t r = sub ? cpu.SubFlags(reg, v, S, false, false, true) : cpu.AddFlags(reg, v, S, false, false);
+            reg = (reg & ~SizeMask[S]) | r;
+            cpu.instructionCycles += ea + (S == SizeLong ? 6 : 4);
+        }
+    }
+};
+
+struct CmpaFamily {
+    template <uint32_t C, SizeIndex S, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+        uint32_t v = cpu.ReadOperand(operand, S);
+        if (S == SizeWord) v = SignExtend16(v);
+        cpu.SubFlags(cpu.a[RegX(op)], v, SizeLong, false, false, false);
+        cpu.instructionCycles += kEaTime<C, S> + 6;
+    }
+};
+
+struct CmpFamily {
+    template <uint32_t C, SizeIndex S, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+        const uint32_t v = cpu.ReadOperand(operand, S);
+        cpu.SubFlags(cpu.d[RegX(op)], v, S, false, false, false);
+        cpu.instructionCycles += kEaTime<C, S> + (S == SizeLong ? 6 : 4);
+    }
+};
+
+struct EorFamily {
+    template <uint32_t C, SizeIndex S, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+        const uint32_t v = cpu.ReadOperand(operand, S);
+        const uint32_t r = (cpu.d[RegX(op)] & SizeMask[S]) ^ v;
+        cpu.LogicFlags(r, S);
+        cpu.WriteOperand(operand, S, r);
+        cpu.instructionCycles += kEaTime<C, S> + (S == SizeLong ? 12 : 8);
+    }
+};
+
+// Long when bit 8 is set, else word.
+inline SizeIndex AddressSize(uint16_t op) { return (op & 0x100) ? SizeLong : SizeWord; }
+
+}  // namespace
+
+Handler PickAddaSuba(uint16_t op) {
+    return Pick<AddaSubaFamily, 2>(EaClassOfOp(op), AddressSize(op), (op >> 12) == 0x9 ? 1 : 0);
 }
+
+Handler PickAddSub(uint16_t op) {
+    const uint32_t variant = ((op >> 12) == 0x9 ? 2 : 0) | ((op & 0x100) ? 1 : 0);
+    return Pick<AddSubFamily, 4>(EaClassOfOp(op), Size(op), variant);
+}
+
+Handler PickCmpa(uint16_t op) { return Pick<CmpaFamily>(EaClassOfOp(op), AddressSize(op)); }
+Handler PickCmp(uint16_t op) { return Pick<CmpFamily>(EaClassOfOp(op), Size(op)); }
+Handler PickEor(uint16_t op) { return Pick<EorFamily>(EaClassOfOp(op), Size(op)); }
 
 void AddxSubx(M68KContext& cpu, uint16_t op) {
     const SizeIndex size = Size(op);
@@ -36,43 +113,6 @@ void AddxSubx(M68KContext& cpu, uint16_t op) {
     cpu.instructionCycles += size == SizeLong ? 30 : 18;
 }
 
-void AddSub(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = Size(op);
-    const bool sub = (op >> 12) == 0x9;
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    const uint32_t v = cpu.ReadOperand(operand, size);
-    uint32_t& reg = cpu.d[RegX(op)];
-    const uint32_t ea = EaTime(EaClassOfOp(op), size);
-    if (op & 0x100) {
-        const uint32_t r = sub ? cpu.SubFlags(v, reg, size, false, false, true)
-                               : cpu.AddFlags(v, reg, size, false, false);
-        cpu.WriteOperand(operand, size, r);
-        cpu.instructionCycles += ea + (size == SizeLong ? 12 : 8);
-    } else {
-        const uint32_t r = sub ? cpu.SubFlags(reg, v, size, false, false, true)
-                               : cpu.AddFlags(reg, v, size, false, false);
-        reg = (reg & ~SizeMask[size]) | r;
-        cpu.instructionCycles += ea + (size == SizeLong ? 6 : 4);
-    }
-}
-
-void Cmpa(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = (op & 0x100) ? SizeLong : SizeWord;
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    uint32_t v = cpu.ReadOperand(operand, size);
-    if (size == SizeWord) v = SignExtend16(v);
-    cpu.SubFlags(cpu.a[RegX(op)], v, SizeLong, false, false, false);
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + 6;
-}
-
-void Cmp(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = Size(op);
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    const uint32_t v = cpu.ReadOperand(operand, size);
-    cpu.SubFlags(cpu.d[RegX(op)], v, size, false, false, false);
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + (size == SizeLong ? 6 : 4);
-}
-
 void Cmpm(M68KContext& cpu, uint16_t op) {
     const SizeIndex size = Size(op);
     const uint32_t rx = RegX(op), ry = RegY(op);
@@ -82,16 +122,6 @@ void Cmpm(M68KContext& cpu, uint16_t op) {
     cpu.a[rx] += (size == SizeByte && rx == 7) ? 2 : SizeBytes[size];
     cpu.SubFlags(dst, src, size, false, false, false);
     cpu.instructionCycles += size == SizeLong ? 20 : 12;
-}
-
-void Eor(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = Size(op);
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    const uint32_t v = cpu.ReadOperand(operand, size);
-    const uint32_t r = (cpu.d[RegX(op)] & SizeMask[size]) ^ v;
-    cpu.LogicFlags(r, size);
-    cpu.WriteOperand(operand, size, r);
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + (size == SizeLong ? 12 : 8);
 }
 
 }  // namespace quillmar::ops

@@ -80,29 +80,45 @@ void ImmediateToStatus(M68KContext& cpu, uint16_t op) {
     cpu.instructionCycles += 20;
 }
 
-void Immediate(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = Size(op);
-    const uint32_t imm = size == SizeLong ? cpu.NextLong() : (cpu.NextWord() & SizeMask[size]);
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    const uint32_t dst = cpu.ReadOperand(operand, size);
-    const uint32_t which = RegX(op);
-    const bool dn = Mode(op) == 0;
-    const uint32_t ea = EaTime(EaClassOfOp(op), size);
-    if (which == 6) {  // CMPI
-        cpu.SubFlags(dst, imm, size, false, false, false);
-        cpu.instructionCycles += dn ? (size == SizeLong ? 14 : 8) : ea + (size == SizeLong ? 12 : 8);
-        return;
+namespace {
+
+// Variant: bits 9-11, 0 ORI, 1 ANDI, 2 SUBI, 3 ADDI, 5 EORI, 6 CMPI.
+struct ImmediateFamily {
+    template <uint32_t C, SizeIndex S, uint32_t Which>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const uint32_t imm = S == SizeLong ? cpu.NextLong() : (cpu.NextWord() & SizeMask[S]);
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+        const uint32_t dst = cpu.ReadOperand(operand, S);
+        constexpr bool dn = C == 0;
+        constexpr uint32_t ea = kEaTime<C, S>;
+        if constexpr (Which == 6) {  // CMPI
+            cpu.SubFlags(dst, imm, S, false, false, false);
+            cpu.instructionCycles += dn ? (S == SizeLong ? 14 : 8) : ea + (S == SizeLong ? 12 : 8);
+            return;
+        } else {
+            uint32_t r;
+            if constexpr (Which == 0) {
+                r = dst | imm;
+                cpu.LogicFlags(r, S);
+            } else if constexpr (Which == 1) {
+                r = dst & imm;
+                cpu.LogicFlags(r, S);
+            } else if constexpr (Which == 2) {
+                r = cpu.SubFlags(dst, imm, S, false, false, true);
+            } else if constexpr (Which == 3) {
+                r = cpu.AddFlags(dst, imm, S, false, false);
+            } else {  // 5: EORI
+                r = dst ^ imm;
+                cpu.LogicFlags(r, S);
+            }
+            cpu.WriteOperand(operand, S, r);
+            cpu.instructionCycles += dn ? (S == SizeLong ? 16 : 8) : ea + (S == SizeLong ? 20 : 12);
+        }
     }
-    uint32_t r;
-    switch (which) {
-        case 0: r = dst | imm; cpu.LogicFlags(r, size); break;
-        case 1: r = dst & imm; cpu.LogicFlags(r, size); break;
-        case 2: r = cpu.SubFlags(dst, imm, size, false, false, true); break;
-        case 3: r = cpu.AddFlags(dst, imm, size, false, false); break;
-        default: r = dst ^ imm; cpu.LogicFlags(r, size); break;  // 5: EORI
-    }
-    cpu.WriteOperand(operand, size, r);
-    cpu.instructionCycles += dn ? (size == SizeLong ? 16 : 8) : ea + (size == SizeLong ? 20 : 12);
-}
+};
+
+}  // namespace
+
+Handler PickImmediate(uint16_t op) { return Pick<ImmediateFamily, 8>(EaClassOfOp(op), Size(op), RegX(op)); }
 
 }  // namespace quillmar::ops

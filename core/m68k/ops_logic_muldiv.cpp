@@ -107,22 +107,33 @@ void Exg(M68KContext& cpu, uint16_t op) {
     cpu.instructionCycles += 6;
 }
 
-void OrAnd(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = Size(op);
-    const bool isAnd = (op >> 12) == 0xC;
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    const uint32_t v = cpu.ReadOperand(operand, size);
-    uint32_t& reg = cpu.d[RegX(op)];
-    const uint32_t r = (isAnd ? (reg & v) : (reg | v)) & SizeMask[size];
-    cpu.LogicFlags(r, size);
-    const uint32_t ea = EaTime(EaClassOfOp(op), size);
-    if (op & 0x100) {
-        cpu.WriteOperand(operand, size, r);
-        cpu.instructionCycles += ea + (size == SizeLong ? 12 : 8);
-    } else {
-        reg = (reg & ~SizeMask[size]) | r;
-        cpu.instructionCycles += ea + (size == SizeLong ? 6 : 4);
+namespace {
+
+// Variant bit 0: the operand is the destination (bit 8); bit 1: AND (group 0xC).
+struct OrAndFamily {
+    template <uint32_t C, SizeIndex S, uint32_t V>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+        const uint32_t v = cpu.ReadOperand(operand, S);
+        uint32_t& reg = cpu.d[RegX(op)];
+        const uint32_t r = ((V & 2) ? (reg & v) : (reg | v)) & SizeMask[S];
+        cpu.LogicFlags(r, S);
+        constexpr uint32_t ea = kEaTime<C, S>;
+        if constexpr ((V & 1) != 0) {
+            cpu.WriteOperand(operand, S, r);
+            cpu.instructionCycles += ea + (S == SizeLong ? 12 : 8);
+        } else {
+            reg = (reg & ~SizeMask[S]) | r;
+            cpu.instructionCycles += ea + (S == SizeLong ? 6 : 4);
+        }
     }
+};
+
+}  // namespace
+
+Handler PickOrAnd(uint16_t op) {
+    const uint32_t variant = ((op >> 12) == 0xC ? 2 : 0) | ((op & 0x100) ? 1 : 0);
+    return Pick<OrAndFamily, 4>(EaClassOfOp(op), Size(op), variant);
 }
 
 }  // namespace quillmar::ops

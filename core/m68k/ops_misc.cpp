@@ -9,7 +9,57 @@ constexpr uint8_t kJumpCycles[15] = {0, 0, 8, 0, 0, 10, 14, 10, 12, 10, 14, 0, 0
 constexpr uint8_t kLeaCycles[15] = {0, 0, 4, 0, 0, 8, 12, 8, 12, 8, 12, 0, 0, 0, 0};
 constexpr uint8_t kPeaCycles[15] = {0, 0, 12, 0, 0, 16, 20, 16, 20, 16, 20, 0, 0, 0, 0};
 
+struct LeaFamily {
+    template <uint32_t C, SizeIndex, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        cpu.a[RegX(op)] = DecodeEa<C>(cpu, RegY(op), SizeLong).value;
+        cpu.instructionCycles += kLeaCycles[C];
+    }
+};
+
+// Variant: bits 9-10, NEGX, CLR, NEG, NOT.
+struct NegxClrNegNotFamily {
+    template <uint32_t C, SizeIndex S, uint32_t V>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+        uint32_t r;
+        if constexpr (V == 0) {
+            r = cpu.SubFlags(0, cpu.ReadOperand(operand, S), S, true, true, true);
+        } else if constexpr (V == 1) {  // CLR does not read its operand
+            r = 0;
+            cpu.flagN = 0;
+            cpu.flagZ = 1;
+            cpu.flagV = 0;
+            cpu.flagC = 0;
+        } else if constexpr (V == 2) {
+            r = cpu.SubFlags(0, cpu.ReadOperand(operand, S), S, false, false, true);
+        } else {
+            r = ~cpu.ReadOperand(operand, S) & SizeMask[S];
+            cpu.LogicFlags(r, S);
+        }
+        cpu.WriteOperand(operand, S, r);
+        if constexpr (C <= 1) {
+            cpu.instructionCycles += S == SizeLong ? 6 : 4;
+        } else {
+            cpu.instructionCycles += kEaTime<C, S> + (S == SizeLong ? 12 : 8);
+        }
+    }
+};
+
+struct TstFamily {
+    template <uint32_t C, SizeIndex S, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+        cpu.LogicFlags(cpu.ReadOperand(operand, S), S);
+        cpu.instructionCycles += kEaTime<C, S> + 4;
+    }
+};
+
 }  // namespace
+
+Handler PickLea(uint16_t op) { return Pick<LeaFamily>(EaClassOfOp(op), SizeLong); }
+Handler PickNegxClrNegNot(uint16_t op) { return Pick<NegxClrNegNotFamily, 4>(EaClassOfOp(op), Size(op), (op >> 9) & 3); }
+Handler PickTst(uint16_t op) { return Pick<TstFamily>(EaClassOfOp(op), Size(op)); }
 
 void Nop(M68KContext& cpu, uint16_t) { cpu.instructionCycles += 4; }
 
@@ -99,11 +149,6 @@ void JsrJmp(M68KContext& cpu, uint16_t op) {
     cpu.pcChanged = (eaClass <= 6 || eaClass == 10) ? 1 : 0;
 }
 
-void Lea(M68KContext& cpu, uint16_t op) {
-    cpu.a[RegX(op)] = DecodeOperand(cpu, Mode(op), RegY(op), SizeLong).value;
-    cpu.instructionCycles += kLeaCycles[EaClassOfOp(op)];
-}
-
 void Chk(M68KContext& cpu, uint16_t op) {
     const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
     const int32_t bound = int16_t(cpu.ReadOperand(operand, SizeWord));
@@ -134,33 +179,6 @@ void MoveToSr(M68KContext& cpu, uint16_t op) {
     const uint32_t v = cpu.ReadOperand(operand, SizeWord);
     cpu.SetSR(uint16_t(v & kSrImplemented));
     cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeWord) + 12;
-}
-
-void NegxClrNegNot(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = Size(op);
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    uint32_t r;
-    switch ((op >> 9) & 3) {
-        case 0: r = cpu.SubFlags(0, cpu.ReadOperand(operand, size), size, true, true, true); break;
-        case 1:  // CLR does not read its operand
-            r = 0;
-            cpu.flagN = 0;
-            cpu.flagZ = 1;
-            cpu.flagV = 0;
-            cpu.flagC = 0;
-            break;
-        case 2: r = cpu.SubFlags(0, cpu.ReadOperand(operand, size), size, false, false, true); break;
-        default:
-            r = ~cpu.ReadOperand(operand, size) & SizeMask[size];
-            cpu.LogicFlags(r, size);
-            break;
-    }
-    cpu.WriteOperand(operand, size, r);
-    if (Mode(op) <= 1) {
-        cpu.instructionCycles += size == SizeLong ? 6 : 4;
-    } else {
-        cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + (size == SizeLong ? 12 : 8);
-    }
 }
 
 void Nbcd(M68KContext& cpu, uint16_t op) {
@@ -202,13 +220,6 @@ void Tas(M68KContext& cpu, uint16_t op) {
     cpu.LogicFlags(v, SizeByte);
     cpu.WriteOperand(operand, SizeByte, v | 0x80);
     cpu.instructionCycles += Mode(op) == 0 ? 4 : EaTime(EaClassOfOp(op), SizeByte) + 10;
-}
-
-void Tst(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = Size(op);
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    cpu.LogicFlags(cpu.ReadOperand(operand, size), size);
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + 4;
 }
 
 }  // namespace quillmar::ops

@@ -10,28 +10,38 @@ inline SizeIndex MoveSize(uint16_t op) {
     return top == 1 ? SizeByte : top == 3 ? SizeWord : SizeLong;
 }
 
+// Variant: the destination's class.
+struct MoveFamily {
+    template <uint32_t C, SizeIndex S, uint32_t D>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand src = DecodeEa<C>(cpu, RegY(op), S);
+        const uint32_t value = cpu.ReadOperand(src, S);
+        const Operand dst = DecodeEa<D>(cpu, RegX(op), S);
+        cpu.WriteOperand(dst, S, value);
+        cpu.LogicFlags(value, S);
+        cpu.instructionCycles += 4 + kEaTime<C, S> + kEaTime<D, S>;
+    }
+};
+
+struct MoveaFamily {
+    template <uint32_t C, SizeIndex S, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand src = DecodeEa<C>(cpu, RegY(op), S);
+        uint32_t value = cpu.ReadOperand(src, S);
+        if (S == SizeWord) value = SignExtend16(value);
+        if (S == SizeByte) value = SignExtend8(value);
+        cpu.a[RegX(op)] = value;
+        cpu.instructionCycles += 4 + kEaTime<C, S>;
+    }
+};
+
 }  // namespace
 
-void Move(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = MoveSize(op);
-    const Operand src = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    const uint32_t value = cpu.ReadOperand(src, size);
-    const uint32_t dstMode = (op >> 6) & 7;
-    const Operand dst = DecodeOperand(cpu, dstMode, RegX(op), size);
-    cpu.WriteOperand(dst, size, value);
-    cpu.LogicFlags(value, size);
-    cpu.instructionCycles += 4 + EaTime(EaClassOfOp(op), size) + EaTime(EaClassOf(dstMode, RegX(op)), size);
+Handler PickMove(uint16_t op) {
+    return Pick<MoveFamily, kEaClasses>(EaClassOfOp(op), MoveSize(op), EaClassOf((op >> 6) & 7, RegX(op)));
 }
 
-void Movea(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = MoveSize(op);
-    const Operand src = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    uint32_t value = cpu.ReadOperand(src, size);
-    if (size == SizeWord) value = SignExtend16(value);
-    if (size == SizeByte) value = SignExtend8(value);
-    cpu.a[RegX(op)] = value;
-    cpu.instructionCycles += 4 + EaTime(EaClassOfOp(op), size);
-}
+Handler PickMovea(uint16_t op) { return Pick<MoveaFamily>(EaClassOfOp(op), MoveSize(op)); }
 
 void Moveq(M68KContext& cpu, uint16_t op) {
     const uint32_t value = SignExtend8(op & 0xFF);

@@ -3,23 +3,88 @@
 
 namespace quillmar::ops {
 
-void Dbcc(M68KContext& cpu, uint16_t op) {
-    const uint32_t base = cpu.instructionPc + 2;
-    const uint32_t disp = SignExtend16(cpu.NextWord());
-    if (Condition(cpu, op >> 8)) {
-        cpu.instructionCycles += 12;
-        return;
-    }
-    uint32_t& reg = cpu.d[RegY(op)];
-    const uint32_t low = (reg - 1) & 0xFFFF;
-    reg = (reg & 0xFFFF0000u) | low;
-    if (low == 0xFFFF) {
-        cpu.instructionCycles += 14;
-        return;
-    }
-    cpu.pc = base + disp;
-    cpu.instructionCycles += 10;
+namespace {
+
+// Handlers per condition code.
+template <class F, std::size_t... I>
+constexpr std::array<Handler, sizeof...(I)> BuildConditions(std::index_sequence<I...>) {
+    return {{&F::template Run<uint32_t(I)>...}};
 }
+
+template <class F>
+Handler PickCondition(uint32_t cc) {
+    static constexpr std::array<Handler, 16> table = BuildConditions<F>(std::make_index_sequence<16>());
+    return table[cc & 15];
+}
+
+struct DbccFamily {
+    template <uint32_t Cc>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const uint32_t base = cpu.instructionPc + 2;
+        const uint32_t disp = SignExtend16(cpu.NextWord());
+        if (Condition(cpu, Cc)) {
+            cpu.instructionCycles += 12;
+            return;
+        }
+        uint32_t& reg = cpu.d[RegY(op)];
+        const uint32_t low = (reg - 1) & 0xFFFF;
+        reg = (reg & 0xFFFF0000u) | low;
+        if (low == 0xFFFF) {
+            cpu.instructionCycles += 14;
+            return;
+        }
+        cpu.pc = base + disp;
+        cpu.instructionCycles += 10;
+    }
+};
+
+struct BranchFamily {
+    template <uint32_t Cc>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const uint32_t base = cpu.instructionPc + 2;
+        uint32_t disp = SignExtend8(op & 0xFF);
+        const bool wordDisp = disp == 0;
+        if (wordDisp) disp = SignExtend16(cpu.NextWord());
+        if (Condition(cpu, Cc)) {
+            cpu.pc = base + disp;
+            cpu.instructionCycles += 10;
+        } else {
+            cpu.instructionCycles += wordDisp ? 12 : 8;
+        }
+    }
+};
+
+// Variant 1: SUBQ (bit 8).
+struct AddqSubqFamily {
+    template <uint32_t C, SizeIndex S, uint32_t Sub>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const uint32_t data = RegX(op) == 0 ? 8 : RegX(op);
+        if constexpr (C == 1) {
+            uint32_t& reg = cpu.a[RegY(op)];
+            reg = Sub ? reg - data : reg + data;
+            cpu.instructionCycles += 8;
+        } else {
+            const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
+            const uint32_t dst = cpu.ReadOperand(operand, S);
+            const uint32_t r =
+                Sub ? cpu.SubFlags(dst, data, S, false, false, true) : cpu.AddFlags(dst, data, S, false, false);
+            cpu.WriteOperand(operand, S, r);
+            if constexpr (C == 0) {
+                cpu.instructionCycles += S == SizeLong ? 8 : 4;
+            } else if constexpr (S == SizeLong) {
+                cpu.instructionCycles += kEaTime<C, S> + 12;
+            } else {
+                cpu.instructionCycles += kEaTime<C, S> + (Sub ? 8 : 12);
+            }
+        }
+    }
+};
+
+}  // namespace
+
+Handler PickDbcc(uint16_t op) { return PickCondition<DbccFamily>(op >> 8); }
+Handler PickBranch(uint16_t op) { return PickCondition<BranchFamily>(op >> 8); }
+Handler PickAddqSubq(uint16_t op) { return Pick<AddqSubqFamily, 2>(EaClassOfOp(op), Size(op), (op & 0x100) ? 1 : 0); }
 
 void Scc(M68KContext& cpu, uint16_t op) {
     const bool holds = Condition(cpu, op >> 8);
@@ -29,43 +94,6 @@ void Scc(M68KContext& cpu, uint16_t op) {
         cpu.instructionCycles += holds ? 6 : 4;
     } else {
         cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeByte) + 8;
-    }
-}
-
-void AddqSubq(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = Size(op);
-    const uint32_t data = RegX(op) == 0 ? 8 : RegX(op);
-    const bool sub = (op & 0x100) != 0;
-    if (Mode(op) == 1) {
-        uint32_t& reg = cpu.a[RegY(op)];
-        reg = sub ? reg - data : reg + data;
-        cpu.instructionCycles += 8;
-        return;
-    }
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), size);
-    const uint32_t dst = cpu.ReadOperand(operand, size);
-    const uint32_t r = sub ? cpu.SubFlags(dst, data, size, false, false, true)
-                           : cpu.AddFlags(dst, data, size, false, false);
-    cpu.WriteOperand(operand, size, r);
-    if (Mode(op) == 0) {
-        cpu.instructionCycles += size == SizeLong ? 8 : 4;
-    } else if (size == SizeLong) {
-        cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + 12;
-    } else {
-        cpu.instructionCycles += EaTime(EaClassOfOp(op), size) + (sub ? 8 : 12);
-    }
-}
-
-void Branch(M68KContext& cpu, uint16_t op) {
-    const uint32_t base = cpu.instructionPc + 2;
-    uint32_t disp = SignExtend8(op & 0xFF);
-    const bool wordDisp = disp == 0;
-    if (wordDisp) disp = SignExtend16(cpu.NextWord());
-    if (Condition(cpu, op >> 8)) {
-        cpu.pc = base + disp;
-        cpu.instructionCycles += 10;
-    } else {
-        cpu.instructionCycles += wordDisp ? 12 : 8;
     }
 }
 
