@@ -11,8 +11,8 @@ namespace {
 Handler Group0(uint16_t op) {
     const uint32_t rx = RegX(op), mode = Mode(op), size = Size(op);
     if ((op & 0x0100) && mode == 1) return Movep;
-    if (op & 0x0100) return BitDynamic;
-    if (rx == 4) return BitStatic;
+    if (op & 0x0100) return PickBitDynamic(op);
+    if (rx == 4) return PickBitStatic(op);
     if ((op & 0x3F) == 0x3C && !(op & 0x80) && rx != 7) {
         if (rx == 0 || rx == 1 || rx == 5) return ImmediateToStatus;
         return NotRunAfterImmediateWord;  // SUBI, ADDI, CMPI to CCR or SR
@@ -94,7 +94,7 @@ Handler Classify(uint16_t op) {
             if (!(op & 0x100)) return PickCmp(op);
             if (mode == 1) return Cmpm;
             return PickEor(op);
-        case 0xE: return size == 3 ? ShiftMemory : ShiftRegister;
+        case 0xE: return size == 3 ? ShiftMemory : PickShiftRegister(op);
         default: return NotRun;  // 0xA and 0xF
     }
 }

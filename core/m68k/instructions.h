@@ -66,11 +66,12 @@ constexpr std::array<Handler, sizeof...(I)> BuildFamily(std::index_sequence<I...
     return {{&F::template Run<uint32_t(I / (3 * Variants)), SizeIndex((I / Variants) % 3), uint32_t(I % Variants)>...}};
 }
 
-// The instance of family F for one class, size and variant.
-template <class F, uint32_t Variants = 1>
+// The instance of family F for one class, size and variant; a family that
+// does not depend on the class passes Classes = 1 and class 0.
+template <class F, uint32_t Variants = 1, uint32_t Classes = kEaClasses>
 Handler Pick(uint32_t eaClass, uint32_t size, uint32_t variant = 0) {
-    static constexpr std::array<Handler, kEaClasses * 3 * Variants> table =
-        BuildFamily<F, Variants>(std::make_index_sequence<kEaClasses * 3 * Variants>());
+    static constexpr std::array<Handler, Classes * 3 * Variants> table =
+        BuildFamily<F, Variants>(std::make_index_sequence<Classes * 3 * Variants>());
     return table[(eaClass * 3 + size) * Variants + variant];
 }
 
@@ -90,6 +91,9 @@ Handler PickNegxClrNegNot(uint16_t op);
 Handler PickLea(uint16_t op);
 Handler PickBranch(uint16_t op);
 Handler PickDbcc(uint16_t op);
+Handler PickBitDynamic(uint16_t op);
+Handler PickBitStatic(uint16_t op);
+Handler PickShiftRegister(uint16_t op);
 
 // Not run (interpreter.cpp).
 void NotRun(M68KContext& cpu, uint16_t op);
@@ -98,8 +102,6 @@ void NotRunAfterOperand(M68KContext& cpu, uint16_t op);
 
 // Group 0x0.
 void Movep(M68KContext& cpu, uint16_t op);
-void BitDynamic(M68KContext& cpu, uint16_t op);
-void BitStatic(M68KContext& cpu, uint16_t op);
 void ImmediateToStatus(M68KContext& cpu, uint16_t op);
 
 // Groups 0x1-0x3 and 0x7.
@@ -146,6 +148,5 @@ void Cmpm(M68KContext& cpu, uint16_t op);
 
 // Group 0xE.
 void ShiftMemory(M68KContext& cpu, uint16_t op);
-void ShiftRegister(M68KContext& cpu, uint16_t op);
 
 }  // namespace quillmar::ops

@@ -1,11 +1,12 @@
 #pragma once
 // Sized bus accesses of the interpreter and of exception processing: every one
-// goes to the bus, with its wait charge made first on its own address.
+// goes to the bus, with its wait charge made first on its own address. Forced
+// inline so that a handler of one size keeps only that size's path.
 #include "core/m68k/m68k_context.h"
 
 namespace quillmar {
 
-inline uint16_t M68KContext::NextWord() {
+[[gnu::always_inline]] inline uint16_t M68KContext::NextWord() {
     ChargeWait(pc);
     ++wordsFetched;
     uint16_t word = bus->Fetch16(pc & 0xFFFFFE);
@@ -13,12 +14,12 @@ inline uint16_t M68KContext::NextWord() {
     return word;
 }
 
-inline uint32_t M68KContext::NextLong() {
+[[gnu::always_inline]] inline uint32_t M68KContext::NextLong() {
     uint32_t high = NextWord();
     return (high << 16) | NextWord();
 }
 
-inline uint32_t M68KContext::ReadSized(uint32_t address, SizeIndex size) {
+[[gnu::always_inline]] inline uint32_t M68KContext::ReadSized(uint32_t address, SizeIndex size) {
     ChargeWait(address);
     if (size == SizeByte) return bus->Read8(address & 0xFFFFFF);
     if (size == SizeWord) return bus->Read16(address & 0xFFFFFE);
@@ -27,7 +28,7 @@ inline uint32_t M68KContext::ReadSized(uint32_t address, SizeIndex size) {
     return (high << 16) | bus->Read16((address + 2) & 0xFFFFFE);
 }
 
-inline uint32_t M68KContext::FetchSized(uint32_t address, SizeIndex size) {
+[[gnu::always_inline]] inline uint32_t M68KContext::FetchSized(uint32_t address, SizeIndex size) {
     ChargeWait(address);
     if (size == SizeByte) {
         uint16_t word = bus->Fetch16(address & 0xFFFFFE);
@@ -42,7 +43,7 @@ inline uint32_t M68KContext::FetchSized(uint32_t address, SizeIndex size) {
 // The --watch report, out of line: it is rare.
 void ReportWatchedWrite(M68KContext& cpu, uint32_t address, SizeIndex size, uint32_t value);
 
-inline void M68KContext::WriteWatched(uint32_t address, SizeIndex size, uint32_t value) {
+[[gnu::always_inline]] inline void M68KContext::WriteWatched(uint32_t address, SizeIndex size, uint32_t value) {
     ChargeWait(address);
     if (size == SizeLong) ChargeWait(address + 2);
     if (watchLow <= watchHigh) ReportWatchedWrite(*this, address, size, value);

@@ -26,40 +26,42 @@ namespace {
 
 constexpr uint32_t kBitOpRegisterCycles[4] = {6, 8, 10, 8};  // BTST, BCHG, BCLR, BSET
 
-void BitOperation(M68KContext& cpu, uint16_t op, uint32_t number, bool isStatic) {
-    const uint32_t kind = (op >> 6) & 3;
-    const uint32_t extra = isStatic ? 4 : 0;
-    if (Mode(op) == 0) {
-        uint32_t& reg = cpu.d[RegY(op)];
-        const uint32_t bit = 1u << (number & 31);
-        cpu.flagZ = (reg & bit) == 0;
-        if (kind == 1) reg ^= bit;
-        if (kind == 2) reg &= ~bit;
-        if (kind == 3) reg |= bit;
-        cpu.instructionCycles += kBitOpRegisterCycles[kind] + extra;
-        return;
+// Variant: the operation (bits 6-7) and 4 for the static form.
+struct BitFamily {
+    template <uint32_t C, SizeIndex, uint32_t V>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        constexpr uint32_t kind = V & 3;
+        constexpr bool isStatic = (V & 4) != 0;
+        const uint32_t number = isStatic ? cpu.NextWord() : cpu.d[RegX(op)];
+        constexpr uint32_t extra = isStatic ? 4 : 0;
+        if constexpr (C == 0) {
+            uint32_t& reg = cpu.d[RegY(op)];
+            const uint32_t bit = 1u << (number & 31);
+            cpu.flagZ = (reg & bit) == 0;
+            if (kind == 1) reg ^= bit;
+            if (kind == 2) reg &= ~bit;
+            if (kind == 3) reg |= bit;
+            cpu.instructionCycles += kBitOpRegisterCycles[kind] + extra;
+        } else {
+            const Operand operand = DecodeEa<C>(cpu, RegY(op), SizeByte);
+            uint32_t value = cpu.ReadOperand(operand, SizeByte);
+            const uint32_t bit = 1u << (number & 7);
+            cpu.flagZ = (value & bit) == 0;
+            if constexpr (kind != 0) {
+                if (kind == 1) value ^= bit;
+                if (kind == 2) value &= ~bit;
+                if (kind == 3) value |= bit;
+                cpu.WriteOperand(operand, SizeByte, value & 0xFF);
+            }
+            cpu.instructionCycles += kEaTime<C, SizeByte> + (kind == 0 ? 4 : 8) + extra;
+        }
     }
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeByte);
-    uint32_t value = cpu.ReadOperand(operand, SizeByte);
-    const uint32_t bit = 1u << (number & 7);
-    cpu.flagZ = (value & bit) == 0;
-    if (kind != 0) {
-        if (kind == 1) value ^= bit;
-        if (kind == 2) value &= ~bit;
-        if (kind == 3) value |= bit;
-        cpu.WriteOperand(operand, SizeByte, value & 0xFF);
-    }
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeByte) + (kind == 0 ? 4 : 8) + extra;
-}
+};
 
 }  // namespace
 
-void BitDynamic(M68KContext& cpu, uint16_t op) { BitOperation(cpu, op, cpu.d[RegX(op)], false); }
-
-void BitStatic(M68KContext& cpu, uint16_t op) {
-    const uint32_t number = cpu.NextWord();
-    BitOperation(cpu, op, number, true);
-}
+Handler PickBitDynamic(uint16_t op) { return Pick<BitFamily, 8>(EaClassOfOp(op), SizeByte, (op >> 6) & 3); }
+Handler PickBitStatic(uint16_t op) { return Pick<BitFamily, 8>(EaClassOfOp(op), SizeByte, 4 | ((op >> 6) & 3)); }
 
 void ImmediateToStatus(M68KContext& cpu, uint16_t op) {
     const uint32_t imm = cpu.NextWord();
