@@ -37,7 +37,7 @@ Handler Group4(uint16_t op) {
     if (op >= 0x4E50 && op <= 0x4E57) return Link;
     if (op >= 0x4E58 && op <= 0x4E5F) return Unlk;
     if (op >= 0x4E60 && op <= 0x4E6F) return MoveUsp;
-    if (op >= 0x4E80 && op <= 0x4EFF) return JsrJmp;
+    if (op >= 0x4E80 && op <= 0x4EFF) return PickJsrJmp(op);
     if ((op & 0xF1C0) == 0x41C0) return PickLea(op);
     if ((op & 0xF1C0) == 0x4180) return Chk;
     const uint32_t high = op & 0xFF00;
@@ -54,11 +54,11 @@ Handler Group4(uint16_t op) {
     }
     if (high == 0x4800) {
         if (size == 0) return Nbcd;
-        if (size == 1) return mode == 0 ? Swap : Pea;
-        return mode == 0 ? Ext : MovemToMemory;
+        if (size == 1) return mode == 0 ? Swap : PickPea(op);
+        return mode == 0 ? Ext : PickMovemToMemory(op);
     }
     if (high == 0x4A00) return size == 3 ? Tas : PickTst(op);
-    if (high == 0x4C00) return (op & 0x80) ? MovemFromMemory : NotRun;
+    if (high == 0x4C00) return (op & 0x80) ? PickMovemFromMemory(op) : NotRun;
     return NotRun;
 }
 
@@ -71,15 +71,15 @@ Handler Classify(uint16_t op) {
         case 0x3: return ((op >> 6) & 7) == 1 ? PickMovea(op) : PickMove(op);
         case 0x4: return Group4(op);
         case 0x5:
-            if (size == 3) return mode == 1 ? PickDbcc(op) : Scc;
+            if (size == 3) return mode == 1 ? PickDbcc(op) : PickScc(op);
             return PickAddqSubq(op);
         case 0x6: return ((op >> 8) & 15) == 1 ? Bsr : PickBranch(op);
         case 0x7: return Moveq;
         case 0x8:
         case 0xC:
             if (size == 3) {
-                if ((op >> 12) == 0xC) return Multiply;
-                return Divide;
+                if ((op >> 12) == 0xC) return PickMultiply(op);
+                return PickDivide(op);
             }
             if ((op & 0x1F0) == 0x100) return AbcdSbcd;
             if ((op >> 12) == 0xC && (op & 0x100) && mode <= 1 && (size == 1 || size == 2)) return Exg;

@@ -6,7 +6,7 @@
 
 namespace quillmar {
 
-[[gnu::always_inline]] inline uint32_t M68KContext::IndexedAddress(uint32_t base) {
+QUILLMAR_M68K_INLINE uint32_t M68KContext::IndexedAddress(uint32_t base) {
     const uint16_t e = NextWord();
     const uint32_t reg = (e >> 12) & 7;
     uint32_t index = (e & 0x8000) ? a[reg] : d[reg];
@@ -14,7 +14,7 @@ namespace quillmar {
     return base + index + uint32_t(int32_t(int8_t(e & 0xFF)));
 }
 
-[[gnu::always_inline]] inline Operand DecodeOperand(M68KContext& cpu, uint32_t mode, uint32_t reg, SizeIndex size) {
+QUILLMAR_M68K_INLINE Operand DecodeOperand(M68KContext& cpu, uint32_t mode, uint32_t reg, SizeIndex size) {
     switch (mode) {
         case 0: return {DataRegister, reg};
         case 1: return {AddressRegister, reg};
@@ -48,7 +48,7 @@ namespace quillmar {
     }
 }
 
-[[gnu::always_inline]] inline uint32_t M68KContext::ReadOperand(Operand operand, SizeIndex size) {
+QUILLMAR_M68K_INLINE uint32_t M68KContext::ReadOperand(Operand operand, SizeIndex size) {
     switch (operand.kind) {
         case DataRegister: return d[operand.value] & SizeMask[size];
         case AddressRegister: return a[operand.value] & SizeMask[size];
@@ -58,7 +58,7 @@ namespace quillmar {
     }
 }
 
-[[gnu::always_inline]] inline void M68KContext::WriteOperand(Operand operand, SizeIndex size, uint32_t value) {
+QUILLMAR_M68K_INLINE void M68KContext::WriteOperand(Operand operand, SizeIndex size, uint32_t value) {
     switch (operand.kind) {
         case DataRegister: {
             const uint32_t m = SizeMask[size];

@@ -52,7 +52,7 @@ inline bool Condition(const M68KContext& cpu, uint32_t cc) {
 
 // Mode and register of a class: the register comes from the opcode below mode 7.
 template <uint32_t C>
-[[gnu::always_inline]] inline Operand DecodeEa(M68KContext& cpu, uint32_t reg, SizeIndex size) {
+QUILLMAR_M68K_INLINE Operand DecodeEa(M68KContext& cpu, uint32_t reg, SizeIndex size) {
     return DecodeOperand(cpu, C < 7 ? C : 7, C < 7 ? reg : C - 7, size);
 }
 
@@ -61,18 +61,20 @@ inline constexpr uint32_t kEaTime = EaCycles[S == SizeLong ? 1 : 0][C];
 
 inline constexpr uint32_t kEaClasses = 15;
 
-template <class F, uint32_t Variants, std::size_t... I>
+template <class F, uint32_t Variants, uint32_t FirstSize, uint32_t Sizes, std::size_t... I>
 constexpr std::array<Handler, sizeof...(I)> BuildFamily(std::index_sequence<I...>) {
-    return {{&F::template Run<uint32_t(I / (3 * Variants)), SizeIndex((I / Variants) % 3), uint32_t(I % Variants)>...}};
+    return {{&F::template Run<uint32_t(I / (Sizes * Variants)), SizeIndex(FirstSize + (I / Variants) % Sizes),
+                              uint32_t(I % Variants)>...}};
 }
 
-// The instance of family F for one class, size and variant; a family that
-// does not depend on the class passes Classes = 1 and class 0.
-template <class F, uint32_t Variants = 1, uint32_t Classes = kEaClasses>
+// The instance of family F for one class, size and variant. A family that does
+// not depend on the class passes Classes = 1 and class 0; one that has fewer
+// sizes gives the first and their number.
+template <class F, uint32_t Variants = 1, uint32_t Classes = kEaClasses, uint32_t FirstSize = 0, uint32_t Sizes = 3>
 Handler Pick(uint32_t eaClass, uint32_t size, uint32_t variant = 0) {
-    static constexpr std::array<Handler, Classes * 3 * Variants> table =
-        BuildFamily<F, Variants>(std::make_index_sequence<Classes * 3 * Variants>());
-    return table[(eaClass * 3 + size) * Variants + variant];
+    static constexpr std::array<Handler, Classes * Sizes * Variants> table =
+        BuildFamily<F, Variants, FirstSize, Sizes>(std::make_index_sequence<Classes * Sizes * Variants>());
+    return table[(eaClass * Sizes + (size - FirstSize)) * Variants + variant];
 }
 
 // Choosers of the templated families, each beside its family.
@@ -94,6 +96,13 @@ Handler PickDbcc(uint16_t op);
 Handler PickBitDynamic(uint16_t op);
 Handler PickBitStatic(uint16_t op);
 Handler PickShiftRegister(uint16_t op);
+Handler PickMultiply(uint16_t op);
+Handler PickDivide(uint16_t op);
+Handler PickMovemToMemory(uint16_t op);
+Handler PickMovemFromMemory(uint16_t op);
+Handler PickJsrJmp(uint16_t op);
+Handler PickPea(uint16_t op);
+Handler PickScc(uint16_t op);
 
 // Not run (interpreter.cpp).
 void NotRun(M68KContext& cpu, uint16_t op);
@@ -119,26 +128,19 @@ void Trap(M68KContext& cpu, uint16_t op);
 void Link(M68KContext& cpu, uint16_t op);
 void Unlk(M68KContext& cpu, uint16_t op);
 void MoveUsp(M68KContext& cpu, uint16_t op);
-void JsrJmp(M68KContext& cpu, uint16_t op);
 void Chk(M68KContext& cpu, uint16_t op);
 void MoveFromSr(M68KContext& cpu, uint16_t op);
 void MoveToCcr(M68KContext& cpu, uint16_t op);
 void MoveToSr(M68KContext& cpu, uint16_t op);
 void Nbcd(M68KContext& cpu, uint16_t op);
 void Swap(M68KContext& cpu, uint16_t op);
-void Pea(M68KContext& cpu, uint16_t op);
 void Ext(M68KContext& cpu, uint16_t op);
-void MovemToMemory(M68KContext& cpu, uint16_t op);
-void MovemFromMemory(M68KContext& cpu, uint16_t op);
 void Tas(M68KContext& cpu, uint16_t op);
 
 // Groups 0x5 and 0x6.
-void Scc(M68KContext& cpu, uint16_t op);
 void Bsr(M68KContext& cpu, uint16_t op);
 
 // Groups 0x8 and 0xC.
-void Multiply(M68KContext& cpu, uint16_t op);
-void Divide(M68KContext& cpu, uint16_t op);
 void AbcdSbcd(M68KContext& cpu, uint16_t op);
 void Exg(M68KContext& cpu, uint16_t op);
 

@@ -8,13 +8,13 @@ namespace quillmar {
 namespace {
 
 // Execute's body, forced into the step so that an instruction costs one call.
-[[gnu::always_inline]] inline void Dispatch(M68KContext& cpu, uint16_t opcode) {
+QUILLMAR_M68K_INLINE void Dispatch(M68KContext& cpu, uint16_t opcode) {
     static const ops::Handler* const table = ops::DecodeTable();
     cpu.instructionPc = cpu.pc - 2;
     table[opcode](cpu, opcode);
 }
 
-[[gnu::always_inline]] inline void StepInline(M68KContext& cpu) {
+QUILLMAR_M68K_INLINE void StepInline(M68KContext& cpu) {
     const uint32_t p = cpu.pc;
     cpu.ChargeWait(p);
     cpu.wordsFetched = 1;

@@ -6,7 +6,7 @@
 
 namespace quillmar {
 
-[[gnu::always_inline]] inline uint16_t M68KContext::NextWord() {
+QUILLMAR_M68K_INLINE uint16_t M68KContext::NextWord() {
     ChargeWait(pc);
     ++wordsFetched;
     uint16_t word = bus->Fetch16(pc & 0xFFFFFE);
@@ -14,12 +14,12 @@ namespace quillmar {
     return word;
 }
 
-[[gnu::always_inline]] inline uint32_t M68KContext::NextLong() {
+QUILLMAR_M68K_INLINE uint32_t M68KContext::NextLong() {
     uint32_t high = NextWord();
     return (high << 16) | NextWord();
 }
 
-[[gnu::always_inline]] inline uint32_t M68KContext::ReadSized(uint32_t address, SizeIndex size) {
+QUILLMAR_M68K_INLINE uint32_t M68KContext::ReadSized(uint32_t address, SizeIndex size) {
     ChargeWait(address);
     if (size == SizeByte) return bus->Read8(address & 0xFFFFFF);
     if (size == SizeWord) return bus->Read16(address & 0xFFFFFE);
@@ -28,7 +28,7 @@ namespace quillmar {
     return (high << 16) | bus->Read16((address + 2) & 0xFFFFFE);
 }
 
-[[gnu::always_inline]] inline uint32_t M68KContext::FetchSized(uint32_t address, SizeIndex size) {
+QUILLMAR_M68K_INLINE uint32_t M68KContext::FetchSized(uint32_t address, SizeIndex size) {
     ChargeWait(address);
     if (size == SizeByte) {
         uint16_t word = bus->Fetch16(address & 0xFFFFFE);
@@ -43,7 +43,7 @@ namespace quillmar {
 // The --watch report, out of line: it is rare.
 void ReportWatchedWrite(M68KContext& cpu, uint32_t address, SizeIndex size, uint32_t value);
 
-[[gnu::always_inline]] inline void M68KContext::WriteWatched(uint32_t address, SizeIndex size, uint32_t value) {
+QUILLMAR_M68K_INLINE void M68KContext::WriteWatched(uint32_t address, SizeIndex size, uint32_t value) {
     ChargeWait(address);
     if (size == SizeLong) ChargeWait(address + 2);
     if (watchLow <= watchHigh) ReportWatchedWrite(*this, address, size, value);

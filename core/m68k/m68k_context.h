@@ -8,6 +8,24 @@
 
 #include "core/m68k/m68k_bus.h"
 
+// The interpreter's accessors and operand decoding are forced inline in
+// optimised builds, so that handlers built for one size and addressing mode
+// keep only their own path. Unoptimised and sanitizer builds leave it to the
+// compiler: forced there, the handlers' instrumented code grows far too large.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUILLMAR_M68K_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILLMAR_M68K_SANITIZED 1
+#endif
+#if defined(__OPTIMIZE__) && !defined(QUILLMAR_M68K_SANITIZED)
+#define QUILLMAR_M68K_INLINE [[gnu::always_inline]] inline
+#else
+#define QUILLMAR_M68K_INLINE inline
+#endif
+
 namespace quillmar {
 
 struct StateStream;

@@ -61,7 +61,7 @@ inline uint8_t M68KContext::BcdArith(bool add, uint8_t src, uint8_t dst) {
     return r;
 }
 
-[[gnu::always_inline]] inline uint32_t M68KContext::ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count, SizeIndex size) {
+QUILLMAR_M68K_INLINE uint32_t M68KContext::ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count, SizeIndex size) {
     const uint32_t m = SizeMask[size];
     const uint32_t s = SizeSign[size];
     uint32_t v = value & m;

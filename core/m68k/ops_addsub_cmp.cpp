@@ -78,7 +78,7 @@ inline SizeIndex AddressSize(uint16_t op) { return (op & 0x100) ? SizeLong : Siz
 }  // namespace
 
 Handler PickAddaSuba(uint16_t op) {
-    return Pick<AddaSubaFamily, 2>(EaClassOfOp(op), AddressSize(op), (op >> 12) == 0x9 ? 1 : 0);
+    return Pick<AddaSubaFamily, 2, kEaClasses, SizeWord, 2>(EaClassOfOp(op), AddressSize(op), (op >> 12) == 0x9 ? 1 : 0);
 }
 
 Handler PickAddSub(uint16_t op) {
@@ -86,7 +86,7 @@ Handler PickAddSub(uint16_t op) {
     return Pick<AddSubFamily, 4>(EaClassOfOp(op), Size(op), variant);
 }
 
-Handler PickCmpa(uint16_t op) { return Pick<CmpaFamily>(EaClassOfOp(op), AddressSize(op)); }
+Handler PickCmpa(uint16_t op) { return Pick<CmpaFamily, 1, kEaClasses, SizeWord, 2>(EaClassOfOp(op), AddressSize(op)); }
 Handler PickCmp(uint16_t op) { return Pick<CmpFamily>(EaClassOfOp(op), Size(op)); }
 Handler PickEor(uint16_t op) { return Pick<EorFamily>(EaClassOfOp(op), Size(op)); }
 

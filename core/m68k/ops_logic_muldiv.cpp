@@ -3,70 +3,6 @@
 
 namespace quillmar::ops {
 
-void Multiply(M68KContext& cpu, uint16_t op) {
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
-    const uint32_t source = cpu.ReadOperand(operand, SizeWord);
-    uint32_t& reg = cpu.d[RegX(op)];
-    uint32_t bits;
-    if (op & 0x100) {
-        reg = uint32_t(int32_t(int16_t(reg)) * int32_t(int16_t(source)));
-        bits = PopCount16(uint16_t(source ^ (source << 1)));
-    } else {
-        reg = (reg & 0xFFFF) * source;
-        bits = PopCount16(uint16_t(source));
-    }
-    cpu.flagN = (reg >> 31) & 1;
-    cpu.flagZ = reg == 0;
-    cpu.flagV = 0;
-    cpu.flagC = 0;
-    cpu.instructionCycles += 38 + 2 * bits + EaTime(EaClassOfOp(op), SizeWord);
-}
-
-void Divide(M68KContext& cpu, uint16_t op) {
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
-    const uint32_t source = cpu.ReadOperand(operand, SizeWord);
-    if (source == 0) {
-        cpu.flagN = cpu.flagZ = cpu.flagV = cpu.flagC = 0;
-        cpu.Exception(5, cpu.pc, -1);
-        cpu.instructionCycles += 42;
-        return;
-    }
-    uint32_t& reg = cpu.d[RegX(op)];
-    cpu.flagC = 0;
-    if (op & 0x100) {
-        // 64-bit arithmetic: 0x80000000 / -1 must not overflow the host.
-        const int64_t dividend = int32_t(reg);
-        const int64_t divisor = int16_t(source);
-        const int64_t q = dividend / divisor;
-        const int64_t r = dividend % divisor;
-        if (q < -32768 || q > 32767) {
-            cpu.flagV = 1;
-            cpu.flagN = 1;
-            cpu.flagZ = 0;
-        } else {
-            reg = ((uint32_t(r) & 0xFFFF) << 16) | (uint32_t(q) & 0xFFFF);
-            cpu.flagN = (q >> 15) & 1;
-            cpu.flagZ = q == 0;
-            cpu.flagV = 0;
-        }
-        cpu.instructionCycles += 158 + EaTime(EaClassOfOp(op), SizeWord);
-    } else {
-        const uint32_t q = reg / source;
-        const uint32_t r = reg % source;
-        if (q > 0xFFFF) {
-            cpu.flagV = 1;
-            cpu.flagN = 1;
-            cpu.flagZ = 0;
-        } else {
-            reg = (r << 16) | q;
-            cpu.flagN = (q >> 15) & 1;
-            cpu.flagZ = q == 0;
-            cpu.flagV = 0;
-        }
-        cpu.instructionCycles += 140 + EaTime(EaClassOfOp(op), SizeWord);
-    }
-}
-
 void AbcdSbcd(M68KContext& cpu, uint16_t op) {
     const bool add = (op >> 12) == 0xC;
     const uint32_t rx = RegX(op), ry = RegY(op);
@@ -109,6 +45,78 @@ void Exg(M68KContext& cpu, uint16_t op) {
 
 namespace {
 
+// Variant 1: MULS (bit 8).
+struct MultiplyFamily {
+    template <uint32_t C, SizeIndex, uint32_t Signed>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), SizeWord);
+        const uint32_t source = cpu.ReadOperand(operand, SizeWord);
+        uint32_t& reg = cpu.d[RegX(op)];
+        uint32_t bits;
+        if constexpr (Signed != 0) {
+            reg = uint32_t(int32_t(int16_t(reg)) * int32_t(int16_t(source)));
+            bits = PopCount16(uint16_t(source ^ (source << 1)));
+        } else {
+            reg = (reg & 0xFFFF) * source;
+            bits = PopCount16(uint16_t(source));
+        }
+        cpu.flagN = (reg >> 31) & 1;
+        cpu.flagZ = reg == 0;
+        cpu.flagV = 0;
+        cpu.flagC = 0;
+        cpu.instructionCycles += 38 + 2 * bits + kEaTime<C, SizeWord>;
+    }
+};
+
+// Variant 1: DIVS (bit 8).
+struct DivideFamily {
+    template <uint32_t C, SizeIndex, uint32_t Signed>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), SizeWord);
+        const uint32_t source = cpu.ReadOperand(operand, SizeWord);
+        if (source == 0) {
+            cpu.flagN = cpu.flagZ = cpu.flagV = cpu.flagC = 0;
+            cpu.Exception(5, cpu.pc, -1);
+            cpu.instructionCycles += 42;
+            return;
+        }
+        uint32_t& reg = cpu.d[RegX(op)];
+        cpu.flagC = 0;
+        if constexpr (Signed != 0) {
+            // 64-bit arithmetic: 0x80000000 / -1 must not overflow the host.
+            const int64_t dividend = int32_t(reg);
+            const int64_t divisor = int16_t(source);
+            const int64_t q = dividend / divisor;
+            const int64_t r = dividend % divisor;
+            if (q < -32768 || q > 32767) {
+                cpu.flagV = 1;
+                cpu.flagN = 1;
+                cpu.flagZ = 0;
+            } else {
+                reg = ((uint32_t(r) & 0xFFFF) << 16) | (uint32_t(q) & 0xFFFF);
+                cpu.flagN = (q >> 15) & 1;
+                cpu.flagZ = q == 0;
+                cpu.flagV = 0;
+            }
+            cpu.instructionCycles += 158 + kEaTime<C, SizeWord>;
+        } else {
+            const uint32_t q = reg / source;
+            const uint32_t r = reg % source;
+            if (q > 0xFFFF) {
+                cpu.flagV = 1;
+                cpu.flagN = 1;
+                cpu.flagZ = 0;
+            } else {
+                reg = (r << 16) | q;
+                cpu.flagN = (q >> 15) & 1;
+                cpu.flagZ = q == 0;
+                cpu.flagV = 0;
+            }
+            cpu.instructionCycles += 140 + kEaTime<C, SizeWord>;
+        }
+    }
+};
+
 // Variant bit 0: the operand is the destination (bit 8); bit 1: AND (group 0xC).
 struct OrAndFamily {
     template <uint32_t C, SizeIndex S, uint32_t V>
@@ -130,6 +138,9 @@ struct OrAndFamily {
 };
 
 }  // namespace
+
+Handler PickMultiply(uint16_t op) { return Pick<MultiplyFamily, 2, kEaClasses, SizeWord, 1>(EaClassOfOp(op), SizeWord, (op & 0x100) ? 1 : 0); }
+Handler PickDivide(uint16_t op) { return Pick<DivideFamily, 2, kEaClasses, SizeWord, 1>(EaClassOfOp(op), SizeWord, (op & 0x100) ? 1 : 0); }
 
 Handler PickOrAnd(uint16_t op) {
     const uint32_t variant = ((op >> 12) == 0xC ? 2 : 0) | ((op & 0x100) ? 1 : 0);

@@ -46,6 +46,36 @@ struct NegxClrNegNotFamily {
     }
 };
 
+// Variant 1: JMP (bit 6).
+struct JsrJmpFamily {
+    template <uint32_t C, SizeIndex, uint32_t Jmp>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        constexpr uint32_t eaClass = C;
+        const uint32_t target = DecodeEa<C>(cpu, RegY(op), SizeLong).value;
+        // A one-word jump to the next address still pays the wait the step cannot see.
+        const bool stay = cpu.wordsFetched == 1 && target == cpu.pc;
+        if constexpr (Jmp == 0) {
+            cpu.a[7] -= 4;
+            cpu.WriteWatched(cpu.a[7], SizeLong, cpu.pc);
+            cpu.instructionCycles += 8;
+        }
+        cpu.pc = target;
+        if (stay) cpu.ChargeWaitAlways();
+        cpu.instructionCycles += kJumpCycles[eaClass];
+        cpu.pcChanged = (eaClass <= 6 || eaClass == 10) ? 1 : 0;
+    }
+};
+
+struct PeaFamily {
+    template <uint32_t C, SizeIndex, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const uint32_t address = DecodeEa<C>(cpu, RegY(op), SizeLong).value;
+        cpu.a[7] -= 4;
+        cpu.WriteWatched(cpu.a[7], SizeLong, address);
+        cpu.instructionCycles += kPeaCycles[C];
+    }
+};
+
 struct TstFamily {
     template <uint32_t C, SizeIndex S, uint32_t>
     static void Run(M68KContext& cpu, uint16_t op) {
@@ -57,8 +87,10 @@ struct TstFamily {
 
 }  // namespace
 
-Handler PickLea(uint16_t op) { return Pick<LeaFamily>(EaClassOfOp(op), SizeLong); }
+Handler PickLea(uint16_t op) { return Pick<LeaFamily, 1, kEaClasses, SizeLong, 1>(EaClassOfOp(op), SizeLong); }
 Handler PickNegxClrNegNot(uint16_t op) { return Pick<NegxClrNegNotFamily, 4>(EaClassOfOp(op), Size(op), (op >> 9) & 3); }
+Handler PickJsrJmp(uint16_t op) { return Pick<JsrJmpFamily, 2, kEaClasses, SizeLong, 1>(EaClassOfOp(op), SizeLong, (op & 0x40) ? 1 : 0); }
+Handler PickPea(uint16_t op) { return Pick<PeaFamily, 1, kEaClasses, SizeLong, 1>(EaClassOfOp(op), SizeLong); }
 Handler PickTst(uint16_t op) { return Pick<TstFamily>(EaClassOfOp(op), Size(op)); }
 
 void Nop(M68KContext& cpu, uint16_t) { cpu.instructionCycles += 4; }
@@ -133,22 +165,6 @@ void MoveUsp(M68KContext& cpu, uint16_t op) {
     cpu.instructionCycles += 4;
 }
 
-void JsrJmp(M68KContext& cpu, uint16_t op) {
-    const uint32_t eaClass = EaClassOfOp(op);
-    const uint32_t target = DecodeOperand(cpu, Mode(op), RegY(op), SizeLong).value;
-    // A one-word jump to the next address still pays the wait the step cannot see.
-    const bool stay = cpu.wordsFetched == 1 && target == cpu.pc;
-    if (!(op & 0x40)) {
-        cpu.a[7] -= 4;
-        cpu.WriteWatched(cpu.a[7], SizeLong, cpu.pc);
-        cpu.instructionCycles += 8;
-    }
-    cpu.pc = target;
-    if (stay) cpu.ChargeWaitAlways();
-    cpu.instructionCycles += kJumpCycles[eaClass];
-    cpu.pcChanged = (eaClass <= 6 || eaClass == 10) ? 1 : 0;
-}
-
 void Chk(M68KContext& cpu, uint16_t op) {
     const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
     const int32_t bound = int16_t(cpu.ReadOperand(operand, SizeWord));
@@ -193,13 +209,6 @@ void Swap(M68KContext& cpu, uint16_t op) {
     reg = (reg >> 16) | (reg << 16);
     cpu.LogicFlags(reg, SizeLong);
     cpu.instructionCycles += 4;
-}
-
-void Pea(M68KContext& cpu, uint16_t op) {
-    const uint32_t address = DecodeOperand(cpu, Mode(op), RegY(op), SizeLong).value;
-    cpu.a[7] -= 4;
-    cpu.WriteWatched(cpu.a[7], SizeLong, address);
-    cpu.instructionCycles += kPeaCycles[EaClassOfOp(op)];
 }
 
 void Ext(M68KContext& cpu, uint16_t op) {

@@ -9,61 +9,77 @@ constexpr uint8_t kMovemFromMemoryCycles[15] = {0, 0, 16, 12, 0, 20, 22, 20, 24,
 
 inline uint32_t& Register(M68KContext& cpu, uint32_t i) { return i < 8 ? cpu.d[i] : cpu.a[i - 8]; }
 
-}  // namespace
+// Registers to memory.
+struct MovemToMemoryFamily {
+    template <uint32_t C, SizeIndex S, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        constexpr SizeIndex size = S;
+        const uint32_t step = SizeBytes[size];
+        const uint16_t mask = cpu.NextWord();
+        const uint32_t n = PopCount16(mask);
+        const uint32_t perRegister = size == SizeLong ? 8 : 4;
+        constexpr uint32_t mode = C < 7 ? C : 7;
+        const uint32_t ry = RegY(op);
+        if constexpr (mode == 4) {
+            // Written from A7 down to D0 as the address falls; a stored An keeps its old value.
+            uint32_t address = cpu.a[ry];
+            for (uint32_t i = 0; i < 16; ++i) {
+                if (!(mask & (1u << i))) continue;
+                address -= step;
+                cpu.WriteWatched(address, size, Register(cpu, 15 - i));
+            }
+            cpu.a[ry] = address;
+            cpu.instructionCycles += 8 + n * perRegister;
+        } else {
+            uint32_t address = mode == 3 ? cpu.a[ry] : DecodeEa<C>(cpu, ry, size).value;
+            for (uint32_t i = 0; i < 16; ++i) {
+                if (!(mask & (1u << i))) continue;
+                cpu.WriteWatched(address, size, Register(cpu, i));
+                address += step;
+            }
+            if (mode == 3) cpu.a[ry] = address;
+            cpu.instructionCycles += kMovemToMemoryCycles[C] + n * perRegister;
+        }
+    }
+};
 
-void MovemToMemory(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = (op & 0x40) ? SizeLong : SizeWord;
-    const uint32_t step = SizeBytes[size];
-    const uint16_t mask = cpu.NextWord();
-    const uint32_t n = PopCount16(mask);
-    const uint32_t perRegister = size == SizeLong ? 8 : 4;
-    const uint32_t mode = Mode(op), ry = RegY(op);
-    if (mode == 4) {
-        // Written from A7 down to D0 as the address falls; a stored An keeps its old value.
-        uint32_t address = cpu.a[ry];
+// Memory to registers.
+struct MovemFromMemoryFamily {
+    template <uint32_t C, SizeIndex S, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        constexpr SizeIndex size = S;
+        const uint32_t step = SizeBytes[size];
+        const uint16_t mask = cpu.NextWord();
+        const uint32_t n = PopCount16(mask);
+        constexpr uint32_t mode = C < 7 ? C : 7;
+        const uint32_t ry = RegY(op);
+        uint32_t address;
+        bool programSpace = false;
+        if constexpr (mode == 3) {
+            address = cpu.a[ry];
+        } else {
+            const Operand operand = DecodeEa<C>(cpu, ry, size);
+            address = operand.value;
+            programSpace = operand.kind == ProgramMemory;
+        }
         for (uint32_t i = 0; i < 16; ++i) {
             if (!(mask & (1u << i))) continue;
-            address -= step;
-            cpu.WriteWatched(address, size, Register(cpu, 15 - i));
+            uint32_t v = programSpace ? cpu.FetchSized(address, size) : cpu.ReadSized(address, size);
+            if (size == SizeWord) v = SignExtend16(v);
+            Register(cpu, i) = v;
+            address += step;
         }
-        cpu.a[ry] = address;
-        cpu.instructionCycles += 8 + n * perRegister;
-        return;
+        if (mode == 3) cpu.a[ry] = address;
+        cpu.instructionCycles += kMovemFromMemoryCycles[C] + n * (size == SizeLong ? 8 : 4);
     }
-    uint32_t address = mode == 3 ? cpu.a[ry] : DecodeOperand(cpu, mode, ry, size).value;
-    for (uint32_t i = 0; i < 16; ++i) {
-        if (!(mask & (1u << i))) continue;
-        cpu.WriteWatched(address, size, Register(cpu, i));
-        address += step;
-    }
-    if (mode == 3) cpu.a[ry] = address;
-    cpu.instructionCycles += kMovemToMemoryCycles[EaClassOfOp(op)] + n * perRegister;
-}
+};
 
-void MovemFromMemory(M68KContext& cpu, uint16_t op) {
-    const SizeIndex size = (op & 0x40) ? SizeLong : SizeWord;
-    const uint32_t step = SizeBytes[size];
-    const uint16_t mask = cpu.NextWord();
-    const uint32_t n = PopCount16(mask);
-    const uint32_t mode = Mode(op), ry = RegY(op);
-    uint32_t address;
-    bool programSpace = false;
-    if (mode == 3) {
-        address = cpu.a[ry];
-    } else {
-        const Operand operand = DecodeOperand(cpu, mode, ry, size);
-        address = operand.value;
-        programSpace = operand.kind == ProgramMemory;
-    }
-    for (uint32_t i = 0; i < 16; ++i) {
-        if (!(mask & (1u << i))) continue;
-        uint32_t v = programSpace ? cpu.FetchSized(address, size) : cpu.ReadSized(address, size);
-        if (size == SizeWord) v = SignExtend16(v);
-        Register(cpu, i) = v;
-        address += step;
-    }
-    if (mode == 3) cpu.a[ry] = address;
-    cpu.instructionCycles += kMovemFromMemoryCycles[EaClassOfOp(op)] + n * (size == SizeLong ? 8 : 4);
-}
+// Word when bit 6 is clear, long when set.
+inline SizeIndex MovemSize(uint16_t op) { return (op & 0x40) ? SizeLong : SizeWord; }
+
+}  // namespace
+
+Handler PickMovemToMemory(uint16_t op) { return Pick<MovemToMemoryFamily, 1, kEaClasses, SizeWord, 2>(EaClassOfOp(op), MovemSize(op)); }
+Handler PickMovemFromMemory(uint16_t op) { return Pick<MovemFromMemoryFamily, 1, kEaClasses, SizeWord, 2>(EaClassOfOp(op), MovemSize(op)); }
 
 }  // namespace quillmar::ops

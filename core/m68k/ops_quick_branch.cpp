@@ -80,22 +80,27 @@ struct AddqSubqFamily {
     }
 };
 
+// The condition stays a run-time field: the class alone picks the instance.
+struct SccFamily {
+    template <uint32_t C, SizeIndex, uint32_t>
+    static void Run(M68KContext& cpu, uint16_t op) {
+        const bool holds = Condition(cpu, op >> 8);
+        const Operand operand = DecodeEa<C>(cpu, RegY(op), SizeByte);
+        cpu.WriteOperand(operand, SizeByte, holds ? 0xFF : 0);
+        if constexpr (C == 0) {
+            cpu.instructionCycles += holds ? 6 : 4;
+        } else {
+            cpu.instructionCycles += kEaTime<C, SizeByte> + 8;
+        }
+    }
+};
+
 }  // namespace
 
+Handler PickScc(uint16_t op) { return Pick<SccFamily, 1, kEaClasses, SizeByte, 1>(EaClassOfOp(op), SizeByte); }
 Handler PickDbcc(uint16_t op) { return PickCondition<DbccFamily>(op >> 8); }
 Handler PickBranch(uint16_t op) { return PickCondition<BranchFamily>(op >> 8); }
 Handler PickAddqSubq(uint16_t op) { return Pick<AddqSubqFamily, 2>(EaClassOfOp(op), Size(op), (op & 0x100) ? 1 : 0); }
-
-void Scc(M68KContext& cpu, uint16_t op) {
-    const bool holds = Condition(cpu, op >> 8);
-    const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeByte);
-    cpu.WriteOperand(operand, SizeByte, holds ? 0xFF : 0);
-    if (Mode(op) == 0) {
-        cpu.instructionCycles += holds ? 6 : 4;
-    } else {
-        cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeByte) + 8;
-    }
-}
 
 void Bsr(M68KContext& cpu, uint16_t op) {
     const uint32_t base = cpu.instructionPc + 2;
