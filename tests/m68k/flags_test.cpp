@@ -179,3 +179,17 @@ TEST(M68KFlags, MultiplyTimeBitCounts) {
 }
 
 }  // namespace
+
+namespace {
+
+// MOVEM's and the multiplies' times count bits of a mask or operand: the count
+// must be right for every 16-bit value, against a plain loop.
+TEST(M68KFlags, RegisterMaskBitCountOnEveryMask) {
+    for (uint32_t mask = 0; mask <= 0xFFFF; ++mask) {
+        uint32_t expected = 0;
+        for (uint32_t bit = 0; bit < 16; ++bit) expected += (mask >> bit) & 1;
+        ASSERT_EQ(quillmar::PopCount16(uint16_t(mask)), expected) << mask;
+    }
+}
+
+}  // namespace
