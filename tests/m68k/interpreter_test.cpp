@@ -25,6 +25,15 @@ void Prepare(TestCpu& t) {
     for (int i = 0; i < 8; ++i) t.cpu.d[i] = uint32_t(i);
 }
 
+// The instruction's words at kCode, in program space.
+void PutCode(TestCpu& t, const std::vector<uint16_t>& words) {
+    uint32_t at = kCode;
+    for (uint16_t w : words) {
+        TestBus::PutWord(t.bus.program, at, w);
+        at += 2;
+    }
+}
+
 struct TimingCase {
     const char* name;
     std::vector<uint16_t> words;
@@ -68,11 +77,7 @@ TEST(M68KInterpreter, BoardTimesOfListedForms) {
         Prepare(t);
         t.cpu.d[1] = k.d1;
         t.cpu.flagZ = 0;
-        uint32_t at = kCode;
-        for (uint16_t w : k.words) {
-            TestBus::PutWord(t.bus.program, at, w);
-            at += 2;
-        }
+        PutCode(t, k.words);
         EXPECT_EQ(t.Run(kCode), k.cycles) << k.name;
     }
 }
@@ -109,11 +114,7 @@ TEST(M68KInterpreter, WaitStatesUnderArcadeTiming) {
         Prepare(t);
         t.cpu.a[0] = k.a0;
         t.cpu.waitStates = 1;
-        uint32_t at = kCode;
-        for (uint16_t w : k.words) {
-            TestBus::PutWord(t.bus.program, at, w);
-            at += 2;
-        }
+        PutCode(t, k.words);
         EXPECT_EQ(t.Run(kCode), k.cycles) << k.name;
         EXPECT_EQ(t.cpu.waitTotal, k.waits) << k.name;
         EXPECT_EQ(t.cpu.cycles, k.cycles + k.waits) << k.name;
@@ -214,11 +215,7 @@ TEST(M68KInterpreter, DivideByZeroForEveryOperandClass) {
         t.cpu.d[1] = 0;
         t.cpu.d[2] = 0;
         t.cpu.SetSR(0x271F);
-        uint32_t at = kCode;
-        for (uint16_t w : k.words) {
-            TestBus::PutWord(t.bus.program, at, w);
-            at += 2;
-        }
+        PutCode(t, k.words);
         EXPECT_EQ(t.Run(kCode), 42u) << k.name;
         EXPECT_EQ(t.cpu.pc, TestCpu::Handler(5)) << k.name;
         EXPECT_EQ(t.bus.DataLong(t.cpu.a[7] + 2), at) << k.name;
@@ -376,11 +373,7 @@ TEST(M68KInterpreter, PcChangedMarksComputedTargets) {
         t.cpu.a[0] = 0x3000;
         TestBus::PutLong(t.bus.data, 0xFF8000, 0x20000000);  // an SR word and a return address for the pops
         TestBus::PutLong(t.bus.data, 0xFF8004, 0x30000000);
-        uint32_t at = kCode;
-        for (uint16_t w : k.words) {
-            TestBus::PutWord(t.bus.program, at, w);
-            at += 2;
-        }
+        PutCode(t, k.words);
         t.Run(kCode);
         EXPECT_EQ(t.cpu.pcChanged, k.changed) << k.name;
     }
