@@ -25,13 +25,14 @@ void Prepare(TestCpu& t) {
     for (int i = 0; i < 8; ++i) t.cpu.d[i] = uint32_t(i);
 }
 
-// The instruction's words at kCode, in program space.
-void PutCode(TestCpu& t, const std::vector<uint16_t>& words) {
+// The instruction's words at kCode, in program space; returns the address after them.
+uint32_t PutCode(TestCpu& t, const std::vector<uint16_t>& words) {
     uint32_t at = kCode;
     for (uint16_t w : words) {
         TestBus::PutWord(t.bus.program, at, w);
         at += 2;
     }
+    return at;
 }
 
 struct TimingCase {
@@ -215,7 +216,7 @@ TEST(M68KInterpreter, DivideByZeroForEveryOperandClass) {
         t.cpu.d[1] = 0;
         t.cpu.d[2] = 0;
         t.cpu.SetSR(0x271F);
-        PutCode(t, k.words);
+        const uint32_t at = PutCode(t, k.words);
         EXPECT_EQ(t.Run(kCode), 42u) << k.name;
         EXPECT_EQ(t.cpu.pc, TestCpu::Handler(5)) << k.name;
         EXPECT_EQ(t.bus.DataLong(t.cpu.a[7] + 2), at) << k.name;
