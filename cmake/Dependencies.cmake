@@ -1,5 +1,10 @@
 # Third-party pieces: installed by scripts/bootstrap.sh, found here.
-set(TOLVEK_DEPS "/opt/tolvek-deps" CACHE PATH "Cache prefix of scripts/bootstrap.sh")
+if(DEFINED ENV{TOLVEK_DEPS})
+  set(_tolvek_deps_default "$ENV{TOLVEK_DEPS}")
+else()
+  set(_tolvek_deps_default /opt/tolvek-deps)
+endif()
+set(TOLVEK_DEPS "${_tolvek_deps_default}" CACHE PATH "Cache prefix of scripts/bootstrap.sh")
 
 if(WIN32)
   set(ZLIB_USE_STATIC_LIBS ON)
