@@ -5,7 +5,9 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
+#include "core/base/state_stream.h"
 #include "tests/video/random_scene.h"
 #include "tests/video/reference_renderer.h"
 
@@ -31,30 +33,65 @@ std::vector<int> LinesOf(uint32_t seed, int count) {
     return lines;
 }
 
+void ExpectLinesSameAsReference(VideoRenderer& r, uint32_t seed, int count) {
+    uint32_t real[VideoRenderer::kMaxLineWidth + 8];
+    uint32_t reference[VideoRenderer::kMaxLineWidth];
+    const int width = 384 + 2 * int(r.margin);
+    for (int line : LinesOf(seed, count)) {
+        for (auto& p : real) p = 0xDEADBEEF;
+        r.RenderLine(line, real);
+        ReferenceRenderLine(r, line, reference);
+        for (int x = 0; x < width; ++x) {
+            ASSERT_EQ(real[x], reference[x]) << "seed " << seed << " line " << line << " x " << x
+                                             << " margin " << r.margin;
+        }
+        for (int x = width; x < width + 8; ++x) ASSERT_EQ(real[x], 0xDEADBEEF) << "wrote past the line";
+    }
+}
+
 void ExpectSameAsReference(bool extensions, uint32_t firstSeed, uint32_t scenes) {
     Fixture& f = Shared();
     VideoRenderer& r = *f.renderer;
-    uint32_t real[VideoRenderer::kMaxLineWidth + 8];
-    uint32_t reference[VideoRenderer::kMaxLineWidth];
     for (uint32_t seed = firstSeed; seed < firstSeed + scenes; ++seed) {
         f.scenes.Make(seed, f.scene, r, RandomSceneOptions{extensions});
-        const int width = 384 + 2 * int(r.margin);
-        for (int line : LinesOf(seed, 12)) {
-            for (auto& p : real) p = 0xDEADBEEF;
-            r.RenderLine(line, real);
-            ReferenceRenderLine(r, line, reference);
-            for (int x = 0; x < width; ++x) {
-                ASSERT_EQ(real[x], reference[x]) << "seed " << seed << " line " << line << " x " << x
-                                                 << " margin " << r.margin;
-            }
-            for (int x = width; x < width + 8; ++x) ASSERT_EQ(real[x], 0xDEADBEEF) << "wrote past the line";
-        }
+        ExpectLinesSameAsReference(r, seed, 12);
+        if (::testing::Test::HasFatalFailure()) return;
     }
 }
 
 TEST(VideoDifferential, FastPathMatchesReference) { ExpectSameAsReference(false, 1, 200); }
 
 TEST(VideoDifferential, WidePathWithExtensionsMatchesReference) { ExpectSameAsReference(true, 1001, 150); }
+
+// The lines keep up with an object list changed after they were drawn from it,
+// whether by a loaded state or by writes straight into the list.
+TEST(VideoDifferential, ObjectListChangedOutsideTheLatchIsDrawn) {
+    Fixture& f = Shared();
+    VideoRenderer& r = *f.renderer;
+    std::vector<uint8_t> saved;
+    for (uint32_t seed = 7001; seed < 7041; ++seed) {
+        // A state saved from the previous scene, loaded under this one's registers.
+        f.scenes.Make(seed, f.scene, r, RandomSceneOptions{false});
+        ExpectLinesSameAsReference(r, seed, 4);
+        if (!saved.empty()) {
+            StateStream in = StateStream::ForReading(saved);
+            r.Serialize(in);
+            ASSERT_TRUE(in.ok);
+            ExpectLinesSameAsReference(r, seed, 4);
+        }
+        saved.clear();
+        StateStream out = StateStream::ForWriting(saved);
+        r.Serialize(out);
+
+        // Entries moved, resized and reclassed in place, and the list's end moved.
+        std::mt19937 rng(seed);
+        for (int k = 0; k < 32; ++k) r.objects[rng() % VideoRenderer::kObjectWords] = uint16_t(rng());
+        ExpectLinesSameAsReference(r, seed, 4);
+        r.lastObject = int32_t(rng() % 1024) * 4 - 4;
+        ExpectLinesSameAsReference(r, seed, 4);
+        if (::testing::Test::HasFatalFailure()) return;
+    }
+}
 
 TEST(VideoDifferential, WideMarginAgreesWithFastPathOnCommonColumns) {
     Fixture& f = Shared();
