@@ -28,7 +28,8 @@ inline int64_t ReferencePanGain(int i) {
     return int64_t(std::round(16384.0 * std::sqrt((32.0 - i) / 32.0)));
 }
 
-// Works on a copy of the model's fields so both start from the same state.
+// Steps the given model's fields in place; callers hand it a copy of the model
+// under test so both start from the same state.
 inline void ReferenceRender(quillmar::QSound& q, int16_t out[2]) {
     if (q.silentSamples != 0) {
         q.silentSamples--;

@@ -1,32 +1,20 @@
 #pragma once
-// A Z80 bus of 64 KB of plain RAM with logged port traffic, for tests.
+// A Z80 bus of 64 KB of plain RAM for tests; ports read 0xFF and ignore writes.
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "sound/z80/z80_bus.h"
 
 namespace quillmar::testing {
 
-struct PortAccess {
-    uint16_t port;
-    uint8_t value;
-    bool write;
-};
-
 class FlatBus : public Z80Bus {
 public:
     uint8_t memory[0x10000] = {};
-    std::vector<PortAccess> ports;
-    uint8_t inValue = 0xFF;
 
     uint8_t Read(uint16_t address) override { return memory[address]; }
     void Write(uint16_t address, uint8_t value) override { memory[address] = value; }
-    uint8_t In(uint16_t port) override {
-        ports.push_back({port, inValue, false});
-        return inValue;
-    }
-    void Out(uint16_t port, uint8_t value) override { ports.push_back({port, value, true}); }
+    uint8_t In(uint16_t) override { return 0xFF; }
+    void Out(uint16_t, uint8_t) override {}
     bool IsBankSwitch(uint16_t) override { return false; }
     uint8_t Bank() override { return 0; }
     void SetBank(uint8_t) override {}
