@@ -25,7 +25,6 @@ EntryBands BandsOf(const uint16_t* w) {
 
 void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
     last = lastEntry;
-    built = true;
     const uint32_t listWords = lastEntry < 0 ? 0 : uint32_t(lastEntry) + 4;
     std::memcpy(words, objects, listWords * sizeof(uint16_t));
 
@@ -53,7 +52,7 @@ void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
 
 void ObjectLineIndex::Refresh(const uint16_t* objects, int32_t lastEntry) {
     const uint32_t listWords = lastEntry < 0 ? 0 : uint32_t(lastEntry) + 4;
-    if (built && lastEntry == last && std::memcmp(words, objects, listWords * sizeof(uint16_t)) == 0) return;
+    if (lastEntry == last && std::memcmp(words, objects, listWords * sizeof(uint16_t)) == 0) return;
     Build(objects, lastEntry);
 }
 

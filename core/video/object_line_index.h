@@ -19,10 +19,10 @@ struct ObjectLineIndex {
     uint16_t start[2][kBands + 1] = {};          // into items, per class and band
     uint16_t items[kEntries * kMaxBandsPerEntry] = {};  // word indices, descending within a band
     // The list the index was built from; a line compares it so that no change
-    // to the list, however made, leaves the index stale.
+    // to the list, however made, leaves the index stale. The zeroed start is
+    // already the index of the empty list.
     uint16_t words[kWords] = {};
     int32_t last = -4;
-    bool built = false;
 
     // Files the entries last, last - 4, ... 0 of the list.
     void Build(const uint16_t* objects, int32_t lastEntry);
