@@ -4,18 +4,15 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "core/base/files.h"
 #include "core/romset/zip_archive.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const std::string path = "/tmp/fuzz_zip_" + std::to_string(getpid()) + ".zip";
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) return 0;
-    std::fwrite(data, 1, size, file);
-    std::fclose(file);
+    if (!quillmar::WriteFile(path, data, size)) return 0;
 
     quillmar::ZipArchive archive;
     archive.Open(path);

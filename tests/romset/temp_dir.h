@@ -31,8 +31,7 @@ public:
     std::string File(const std::string& name) const { return Path() + "/" + name; }
     std::string Write(const std::string& name, const std::vector<uint8_t>& bytes) const {
         std::string path = File(name);
-        static const uint8_t none = 0;  // fwrite wants a pointer even for nothing
-        WriteFile(path, bytes.empty() ? &none : bytes.data(), bytes.size());
+        WriteFile(path, bytes.data(), bytes.size());
         return path;
     }
 
