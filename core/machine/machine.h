@@ -13,6 +13,7 @@
 #include "core/base/state_stream.h"
 #include "core/m68k/m68k_bus.h"
 #include "core/m68k/m68k_context.h"
+#include "core/machine/board_timing.h"
 #include "core/machine/chip_write.h"
 #include "core/machine/eeprom.h"
 #include "core/machine/music_state.h"
@@ -25,7 +26,8 @@
 
 namespace quillmar {
 
-// Board constants shared by the memory map, the scheduler and the state.
+// Board sizes shared by the memory map, the scheduler and the state; the
+// board's clocks are in board_timing.h.
 inline constexpr uint32_t kWorkRamSize = 0x10000;
 inline constexpr uint32_t kVideoRamSize = 0x30000;
 inline constexpr uint32_t kObjectRamSize = 0x4000;
@@ -34,10 +36,6 @@ inline constexpr uint32_t kSharedRamSize = 4096;
 inline constexpr uint32_t kZ80RamSize = 4096;
 inline constexpr uint32_t kFrameBufferWidth = 512;
 inline constexpr uint32_t kFrameBufferLines = 224;
-inline constexpr int32_t kScanlinesPerFrame = 262;
-inline constexpr int32_t kVblankLine = 240;
-inline constexpr uint64_t kZ80IrqPeriod = 32000;
-inline constexpr uint64_t kFirstSampleTime = 332;
 
 class Machine : public M68KBus, public Z80Bus {
 public:

@@ -148,8 +148,7 @@ void Machine::RunSound(int32_t cycles) {
             qsound.RenderSample(out);
             samples.push_back(out[0]);
             samples.push_back(out[1]);
-            const uint64_t k = samplesMade++;
-            nextSampleTime = (k * kZ80Clock + 2 * kZ80Clock) / kSampleRate;
+            nextSampleTime = SampleTimeAfter(++samplesMade);
         }
     }
     if (soundMode == SoundMode::Check) CompareSoundWrites();
