@@ -49,6 +49,14 @@ void M68KContext::Exception(uint32_t vector, uint32_t returnPc, int32_t level) {
     pcChanged = 1;
 }
 
+// The pops come before SetSR: when the popped SR leaves supervisor mode, the
+// stack pointer set aside is the one above the frame.
+void M68KContext::ReturnFromException() {
+    const uint16_t sr = PopWord();
+    pc = PopLong();
+    SetSR(sr & kSrImplemented);
+}
+
 bool M68KContext::TakeInterrupt() {
     const uint8_t level = pendingLevel;
     if (!(level == 7 || level > interruptMask)) return false;

@@ -146,9 +146,10 @@ struct M68KContext {
     uint32_t ReadOperand(Operand operand, SizeIndex size);
     void WriteOperand(Operand operand, SizeIndex size, uint32_t value);
     void IllegalInstruction(uint16_t opcode, uint32_t pc);
-
-    // --- defined with the memory helpers of translated code and the run loop --------
+    // RTE without its time: the interpreter and translated code add their own.
     void ReturnFromException();
+
+    // --- defined with the run loop --------------------------------------------------
     void RecordEntry(uint32_t pc);
 };
 

@@ -102,9 +102,7 @@ void Rts(M68KContext& cpu, uint16_t) {
 }
 
 void Rte(M68KContext& cpu, uint16_t) {
-    const uint16_t sr = cpu.PopWord();
-    cpu.pc = cpu.PopLong();
-    cpu.SetSR(sr & kSrImplemented);
+    cpu.ReturnFromException();
     cpu.instructionCycles += 20;
 }
 
