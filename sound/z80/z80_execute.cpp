@@ -1,35 +1,11 @@
 // The unprefixed opcodes and the DD/FD index prefixes. One decoder per index
-// choice (a template), so HL, H and L resolve at compile time.
+// choice (a template): the context's inline accessors get a constant index, so
+// HL, H and L resolve at compile time.
 #include "sound/z80/z80_context.h"
 
 namespace quillmar {
 
 namespace {
-
-template <int I>
-inline uint8_t Reg(const Z80Context& z, int code) {
-    if constexpr (I == kIndexHL) return z.regs[code];
-    else return z.GetReg8(code, I);
-}
-
-template <int I>
-inline void SetReg(Z80Context& z, int code, uint8_t value) {
-    if constexpr (I == kIndexHL) z.regs[code] = value;
-    else z.SetReg8(code, I, value);
-}
-
-template <int I>
-inline uint16_t IndexReg(const Z80Context& z) {
-    if constexpr (I == kIndexHL) return z.HL();
-    else if constexpr (I == kIndexIX) return z.ix;
-    else return z.iy;
-}
-
-template <int I>
-inline uint16_t MemoryOperand(Z80Context& z) {
-    if constexpr (I == kIndexHL) return z.HL();
-    else return z.IndexAddress(I);
-}
 
 inline void Daa(Z80Context& z) {
     uint8_t a = z.regs[kRegA];
@@ -78,7 +54,7 @@ void ExecuteWith(Z80Context& z, uint8_t op) {
         case 0x09: case 0x19: case 0x29: case 0x39: z.Add16(I, z.GetPair(p, I)); return;
         case 0x02: z.Write8(z.BC(), a); return;
         case 0x12: z.Write8(z.DE(), a); return;
-        case 0x22: z.Write16(z.Fetch16(), IndexReg<I>(z)); return;
+        case 0x22: z.Write16(z.Fetch16(), z.GetPair(2, I)); return;
         case 0x32: z.Write8(z.Fetch16(), a); return;
         case 0x0A: a = z.Read8(z.BC()); return;
         case 0x1A: a = z.Read8(z.DE()); return;
@@ -87,26 +63,26 @@ void ExecuteWith(Z80Context& z, uint8_t op) {
         case 0x03: case 0x13: case 0x23: case 0x33: z.SetPair(p, I, uint16_t(z.GetPair(p, I) + 1)); return;
         case 0x0B: case 0x1B: case 0x2B: case 0x3B: z.SetPair(p, I, uint16_t(z.GetPair(p, I) - 1)); return;
         case 0x04: case 0x0C: case 0x14: case 0x1C: case 0x24: case 0x2C: case 0x3C:
-            SetReg<I>(z, y, z.Inc8(Reg<I>(z, y)));
+            z.SetReg8(y, I, z.Inc8(z.GetReg8(y, I)));
             return;
         case 0x34: {
-            uint16_t address = MemoryOperand<I>(z);
+            uint16_t address = z.IndexAddress(I);
             z.Write8(address, z.Inc8(z.Read8(address)));
             return;
         }
         case 0x05: case 0x0D: case 0x15: case 0x1D: case 0x25: case 0x2D: case 0x3D:
-            SetReg<I>(z, y, z.Dec8(Reg<I>(z, y)));
+            z.SetReg8(y, I, z.Dec8(z.GetReg8(y, I)));
             return;
         case 0x35: {
-            uint16_t address = MemoryOperand<I>(z);
+            uint16_t address = z.IndexAddress(I);
             z.Write8(address, z.Dec8(z.Read8(address)));
             return;
         }
         case 0x06: case 0x0E: case 0x16: case 0x1E: case 0x26: case 0x2E: case 0x3E:
-            SetReg<I>(z, y, z.Read8(z.pc++));
+            z.SetReg8(y, I, z.Read8(z.pc++));
             return;
         case 0x36: {  // LD (HL),n; the indexed form costs 19, 3 less than its parts
-            uint16_t address = MemoryOperand<I>(z);
+            uint16_t address = z.IndexAddress(I);
             z.Write8(address, z.Read8(z.pc++));
             if constexpr (I != kIndexHL) z.instructionCycles -= 3;
             return;
@@ -128,14 +104,14 @@ void ExecuteWith(Z80Context& z, uint8_t op) {
         case 0x40 ... 0x75:
         case 0x77 ... 0x7F: {
             const int src = op & 7;
-            if (src == 6) z.regs[y] = z.Read8(MemoryOperand<I>(z));  // LD r,(IX+d): plain H and L
-            else if (y == 6) z.Write8(MemoryOperand<I>(z), z.regs[src]);
-            else SetReg<I>(z, y, Reg<I>(z, src));
+            if (src == 6) z.regs[y] = z.Read8(z.IndexAddress(I));  // LD r,(IX+d): plain H and L
+            else if (y == 6) z.Write8(z.IndexAddress(I), z.regs[src]);
+            else z.SetReg8(y, I, z.GetReg8(src, I));
             return;
         }
         case 0x80 ... 0xBF: {
             const int src = op & 7;
-            z.Alu8(y, src == 6 ? z.Read8(MemoryOperand<I>(z)) : Reg<I>(z, src));
+            z.Alu8(y, src == 6 ? z.Read8(z.IndexAddress(I)) : z.GetReg8(src, I));
             return;
         }
 
@@ -159,10 +135,10 @@ void ExecuteWith(Z80Context& z, uint8_t op) {
             return;
         case 0xD9: z.Exx(); return;
         case 0xE9:  // JP (HL)
-            z.pc = IndexReg<I>(z);
+            z.pc = z.GetPair(2, I);
             z.pcChanged = 1;
             return;
-        case 0xF9: z.sp = IndexReg<I>(z); return;
+        case 0xF9: z.sp = z.GetPair(2, I); return;
         case 0xC2: case 0xCA: case 0xD2: case 0xDA: case 0xE2: case 0xEA: case 0xF2: case 0xFA: {  // JP cc,nn
             uint16_t target = z.Fetch16();
             if (z.Condition(y)) z.pc = target;
@@ -182,7 +158,7 @@ void ExecuteWith(Z80Context& z, uint8_t op) {
         }
         case 0xE3: {  // EX (SP),HL
             uint16_t v = z.Read16(z.sp);
-            z.Write16(z.sp, IndexReg<I>(z));
+            z.Write16(z.sp, z.GetPair(2, I));
             z.SetPair(2, I, v);
             return;
         }
