@@ -53,6 +53,25 @@ TEST(M68KContext, ExceptionFromUserModeUsesSupervisorStack) {
     EXPECT_EQ(t.cpu.pcChanged, 1);
 }
 
+// The return pops six bytes before the SR leaves supervisor mode, so the user
+// stack comes back and the supervisor stack is set aside above the frame.
+TEST(M68KContext, ReturnFromExceptionUndoesAnExceptionFromUserMode) {
+    TestCpu t;
+    t.cpu.SetSR(0x0013);
+    const uint32_t usp = t.cpu.a[7], ssp = t.cpu.otherSp;
+    t.cpu.Exception(32, 0x1234, -1);
+    t.cpu.pcChanged = 0;
+    const uint64_t cycles = t.cpu.cycles;
+    t.cpu.ReturnFromException();
+    EXPECT_EQ(t.cpu.supervisor, 0);
+    EXPECT_EQ(t.cpu.StatusRegister(), 0x0013);
+    EXPECT_EQ(t.cpu.pc, 0x1234u);
+    EXPECT_EQ(t.cpu.a[7], usp);
+    EXPECT_EQ(t.cpu.otherSp, ssp);
+    EXPECT_EQ(t.cpu.cycles, cycles) << "the caller adds the time";
+    EXPECT_EQ(t.cpu.pcChanged, 0);
+}
+
 struct InterruptCase {
     uint8_t pending, mask;
     bool taken;
