@@ -191,7 +191,8 @@ TEST(M68KContext, WatchReportStopsAfterItsBudget) {
     EXPECT_EQ(t.bus.data[0xFF0000], 0x5A);
 }
 
-void FillContext(M68KContext& cpu) {
+// Fills every saved field with a distinct value and returns the saved section.
+std::vector<uint8_t> FillAndSave(M68KContext& cpu) {
     for (int i = 0; i < 8; ++i) {
         cpu.d[i] = 0x11111111u * uint32_t(i + 1);
         cpu.a[i] = 0x01010101u * uint32_t(i + 3);
@@ -204,14 +205,15 @@ void FillContext(M68KContext& cpu) {
     cpu.pendingLevel = 6;
     cpu.cycles = 0x123456789ULL;
     cpu.rewriteWait = {5000, 0x4000, 0xFF8000, 0x1234, 1};
+    std::vector<uint8_t> bytes;
+    StateStream out = StateStream::ForWriting(bytes);
+    cpu.Serialize(out);
+    return bytes;
 }
 
 TEST(M68KContext, StateSectionRoundTripsMidRewriteWait) {
     M68KContext saved;
-    FillContext(saved);
-    std::vector<uint8_t> bytes;
-    StateStream out = StateStream::ForWriting(bytes);
-    saved.Serialize(out);
+    std::vector<uint8_t> bytes = FillAndSave(saved);
     ASSERT_EQ(bytes.size(), 115u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), "K86M");
 
@@ -239,10 +241,7 @@ TEST(M68KContext, StateSectionRoundTripsMidRewriteWait) {
 
 TEST(M68KContext, StateSectionRejectsBadStreams) {
     M68KContext saved;
-    FillContext(saved);
-    std::vector<uint8_t> good;
-    StateStream out = StateStream::ForWriting(good);
-    saved.Serialize(out);
+    const std::vector<uint8_t> good = FillAndSave(saved);
     // Offsets after the tag: 4 + 32 + 32 + 4 + 4 = 76 is flagC; mask at 83; level at 85.
     struct Case {
         const char* what;
