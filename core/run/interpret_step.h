@@ -8,12 +8,7 @@ namespace quillmar {
 inline void InterpretCharged(M68KContext& cpu) {
     cpu.instructionCycles = 0;
     cpu.pcChanged = 0;
-    cpu.wordsFetched = 0;
-    const uint32_t start = cpu.pc;
-    const uint16_t opcode = cpu.NextWord();
-    cpu.Execute(opcode);
-    // A one-word instruction that moved the PC pays the refetch.
-    if (cpu.waitStates != 0 && cpu.wordsFetched == 1 && cpu.pc != start + 2) cpu.ChargeWaitAlways();
+    cpu.Step();
     cpu.cycles += cpu.instructionCycles;
 }
 
