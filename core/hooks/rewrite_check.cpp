@@ -52,15 +52,8 @@ struct Snapshots {
 
 // Puts the kept state back without swapping stacks: every register is restored.
 void Restore(M68KContext& cpu, const Result& kept) {
-    uint16_t sr = kept.sr;
-    cpu.flagC = sr & 1;
-    cpu.flagV = (sr >> 1) & 1;
-    cpu.flagZ = (sr >> 2) & 1;
-    cpu.flagN = (sr >> 3) & 1;
-    cpu.flagX = (sr >> 4) & 1;
-    cpu.interruptMask = (sr >> 8) & 7;
-    cpu.trace = (sr >> 15) & 1;
-    cpu.supervisor = (sr >> 13) & 1;
+    cpu.supervisor = (kept.sr >> 13) & 1;  // matched first, so SetSR exchanges nothing
+    cpu.SetSR(kept.sr);
     std::memcpy(cpu.d, kept.d, sizeof kept.d);
     std::memcpy(cpu.a, kept.a, sizeof kept.a);
     cpu.otherSp = kept.otherSp;
@@ -119,13 +112,9 @@ void CheckRewrite(M68KContext& cpu, Rewrite& entry) {
     entry.rewrite(cpu);
     cpu.cycles += entry.cycles != 0 ? entry.cycles : kDefaultRewriteCycles;
     ReturnFromSubroutine(cpu);
-    auto& wait = cpu.rewriteWait;
-    if (wait.cyclesLeft != 0) {
-        cpu.cycles += wait.cyclesLeft;
-        if (wait.clearOffset != 0) cpu.workRam[wait.clearOffset & 0xFFFF] = 0;
-        wait.cyclesLeft = 0;
-        wait.clearOffset = 0;
-        wait.active = 0;
+    if (cpu.rewriteWait.cyclesLeft != 0) {
+        cpu.cycles += cpu.rewriteWait.cyclesLeft;
+        EndRewriteWait(cpu);
     }
     --module.rewriteDepth;
     const Result byRewrite = Result::Of(cpu);

@@ -106,8 +106,7 @@ void ValidateHooks() {
 }
 
 void ReturnFromSubroutine(M68KContext& cpu) {
-    cpu.pc = cpu.ReadSized(cpu.a[7], SizeLong);
-    cpu.a[7] += 4;
+    cpu.pc = cpu.PopLong();
     cpu.cycles += kRtsCycles;
 }
 
