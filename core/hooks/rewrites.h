@@ -70,6 +70,15 @@ bool ReportRewrites();
 // The RTS that closes a rewrite: PC from the long at A7, A7 += 4, 16 cycles.
 void ReturnFromSubroutine(M68KContext& cpu);
 
+// Ends a rewrite's wait: the work-RAM byte it names is cleared and it is disarmed.
+inline void EndRewriteWait(M68KContext& cpu) {
+    auto& wait = cpu.rewriteWait;
+    if (wait.clearOffset != 0) cpu.workRam[wait.clearOffset & 0xFFFF] = 0;
+    wait.cyclesLeft = 0;
+    wait.clearOffset = 0;
+    wait.active = 0;
+}
+
 // Saves the wait states, clears them for the scope, puts them back after.
 class WaitStatesOff {
 public:

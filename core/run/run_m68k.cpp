@@ -20,11 +20,7 @@ void IdleRewriteWait(M68KContext& cpu, uint64_t deadline) {
     uint64_t idle = wait.cyclesLeft < room ? wait.cyclesLeft : room;
     wait.cyclesLeft -= idle;
     cpu.cycles += idle;
-    if (wait.cyclesLeft != 0) return;
-    if (wait.clearOffset != 0) cpu.workRam[wait.clearOffset & 0xFFFF] = 0;
-    wait.cyclesLeft = 0;
-    wait.clearOffset = 0;
-    wait.active = 0;
+    if (wait.cyclesLeft == 0) EndRewriteWait(cpu);
 }
 
 // The run loop's own step: counted, and where it went by a computed jump recorded.
