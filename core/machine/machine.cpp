@@ -95,6 +95,7 @@ void Machine::Reset() {
     // The restarted sound clock would leave queued writes due on the old one,
     // holding back everything behind them; a reset starts the queue afresh.
     chipQueue.clear();
+    chipQueueHead = 0;
     queueHeadDue = 0;
     lastChipApplied = 0;
     driverTickPending = 0;

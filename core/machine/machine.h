@@ -142,6 +142,10 @@ public:
     void SerializeState(StateStream& stream);
 
 private:
+    // Writes at the front of chipQueue that RunSound has applied but not yet
+    // removed; 0 whenever RunSound is not running.
+    size_t chipQueueHead = 0;
+
     void WriteZ80Control(uint16_t value, uint16_t mask);
     void WriteVideoRegister(uint32_t address, uint16_t value, uint16_t mask);
     uint16_t ReadVideoRegisterB(uint32_t address);

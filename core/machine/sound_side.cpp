@@ -135,14 +135,13 @@ void Machine::RunSound(int32_t cycles) {
         while (nextSampleTime <= z80.cycles) {
             const uint64_t now = nextSampleTime;
             // At most one queued driver write per sample, once it is due.
-            if (!chipQueue.empty() && queueHeadDue <= now) {
-                const ChipWrite write = chipQueue.front();
-                chipQueue.erase(chipQueue.begin());
+            if (chipQueueHead < chipQueue.size() && queueHeadDue <= now) {
+                const ChipWrite& write = chipQueue[chipQueueHead++];
                 qsound.Write(0, uint8_t(write.data >> 8));
                 qsound.Write(1, uint8_t(write.data));
                 qsound.Write(2, write.reg);
                 lastChipApplied = now;
-                if (!chipQueue.empty()) queueHeadDue = now + chipQueue.front().delay;
+                if (chipQueueHead < chipQueue.size()) queueHeadDue = now + chipQueue[chipQueueHead].delay;
             }
             int16_t out[2];
             qsound.RenderSample(out);
@@ -151,6 +150,9 @@ void Machine::RunSound(int32_t cycles) {
             nextSampleTime = SampleTimeAfter(++samplesMade);
         }
     }
+    // The applied writes leave the queue once a call, not one by one.
+    chipQueue.erase(chipQueue.begin(), chipQueue.begin() + ptrdiff_t(chipQueueHead));
+    chipQueueHead = 0;
     if (soundMode == SoundMode::Check) CompareSoundWrites();
 }
 
@@ -161,7 +163,7 @@ void Machine::QueueChipWrite(uint8_t reg, uint16_t data, uint32_t cycles) {
     }
     // Into an idle queue a write is due its delay after now, or after the last
     // write applied if that lies later.
-    if (chipQueue.empty()) queueHeadDue = std::max(lastChipApplied, z80.cycles) + cycles;
+    if (chipQueueHead == chipQueue.size()) queueHeadDue = std::max(lastChipApplied, z80.cycles) + cycles;
     chipQueue.push_back({reg, data, 0, cycles});
 }
 

@@ -3,6 +3,7 @@
 // memory map and the command trace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "tests/frame/board_fixture.h"
@@ -96,6 +97,28 @@ TEST(SoundSide, QueuedWritesLandOnTheSamplesTheirDelaysGive) {
         EXPECT_EQ(board->qsound.latch, writes[applied.size() - 1].data);
     }
     EXPECT_EQ(applied, expected);
+}
+
+// One long call drains the queue as the line-sized steps of the scheduler do.
+TEST(SoundSide, OneLongCallAppliesTheQueueAsShortStepsDo) {
+    Board stepped("frame_prog.bin");
+    Board once("frame_prog.bin");
+    for (Board* b : {&stepped, &once}) {
+        (*b)->RunFrame();
+        for (int i = 0; i < 40; ++i) {
+            (*b)->QueueChipWrite(uint8_t(i % 8), uint16_t(0x2000 + 0x135 * i), uint32_t((i * 311) % 700));
+        }
+    }
+    const uint64_t end = stepped->soundClock + 40000;
+    while (stepped->soundClock < end) {
+        stepped->RunSound(int32_t(std::min<uint64_t>(512, end - stepped->soundClock)));
+    }
+    once->RunSound(int32_t(end - once->soundClock));
+    EXPECT_TRUE(stepped->chipQueue.empty());
+    EXPECT_TRUE(once->chipQueue.empty());
+    EXPECT_EQ(once->lastChipApplied, stepped->lastChipApplied);
+    EXPECT_EQ(once->qsound.latch, stepped->qsound.latch);
+    EXPECT_EQ(once->samples, stepped->samples);
 }
 
 TEST(SoundSide, AResetDoesNotLetOldWritesHoldBackNewOnes) {
