@@ -24,7 +24,6 @@ bool IsKnownSoundProgram(const uint8_t* rom, uint64_t romSize, const char* ident
 
 class SoundDriver {
 public:
-    static constexpr uint32_t kSharedRamSize = 4096;
     static constexpr uint32_t kStateTag = SectionTag("SDRV");
 
     uint8_t follower = 0;  // sound check: runs its steps only when told
