@@ -19,9 +19,11 @@ function(tolvek_m68k_program name)
     get_filename_component(stem "${src}" NAME_WE)
     set(obj "${CMAKE_CURRENT_BINARY_DIR}/${name}_${stem}.o")
     if(abs MATCHES "\\.c$")
+      # No jump tables: gcc reads them as data from the code, where the board's
+      # enciphered program is unreadable as data.
       add_custom_command(OUTPUT "${obj}"
-        COMMAND ${M68K_GCC} -m68000 -Os -ffreestanding -fno-builtin -nostdlib -nostartfiles -fno-pic -c "${abs}" -o "${obj}"
-        DEPENDS "${abs}" VERBATIM)
+        COMMAND ${M68K_GCC} -m68000 -O2 -fno-jump-tables -ffreestanding -fno-builtin -nostdlib -nostartfiles -fno-pic -MMD -MF "${obj}.d" -c "${abs}" -o "${obj}"
+        DEPENDS "${abs}" DEPFILE "${obj}.d" VERBATIM)
     else()
       add_custom_command(OUTPUT "${obj}"
         COMMAND ${M68K_AS} -m68000 -I "${CMAKE_CURRENT_SOURCE_DIR}" "${abs}" -o "${obj}"

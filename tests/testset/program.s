@@ -6,10 +6,13 @@
 | table (read as data) and everything from 0x40000 on plain, as the board does.
 | So tables live in .rodata: code below 0x40000 is never read as data.
 |
-| What it does: at reset it draws one still scene through the memory map
+| What it does: at reset it draws one scene through the memory map
 | (palette, three tile maps, row scroll, objects, video registers), then
 | counts frames: the VBLANK interrupt raises a flag, the main loop waits for
 | it and counts. The scene's graphics are the set's own (make_testset).
+| Each frame then runs the C jobs of workload.c (sort, CRC, a state machine,
+| 32-bit multiply and divide, the first eight objects moving) and the
+| routines below that only hand-written code has (Oddities).
 
 | --- the board ---
         .equ    WorkRam,     0xFF0000
@@ -30,6 +33,9 @@
 | --- work RAM ---
         .equ    FrameCount,  WorkRam + 0x0  | long: VBLANKs the main loop has seen
         .equ    VblankFlag,  WorkRam + 0x4  | byte: set by the interrupt, cleared by the main loop
+        .equ    OddSum,      WorkRam + 0x8  | long: what Oddities computed
+        .equ    OddCount,    WorkRam + 0xC  | long: how often it ran
+        .equ    World,       WorkRam + 0x100 | the C jobs' state (workload.h)
 
         .section .vectors,"a"
         .long   StackTop                    | 0: initial SSP
@@ -61,11 +67,22 @@ Reset:
         bsr     InitObjects
         lea     VideoSetup,%a0
         bsr     WriteRegisters
+        clr.l   OddSum
+        clr.l   OddCount
+        move.l  #0x1234567,-(%sp)
+        pea     World
+        jsr     WorldInit
+        addq.l  #8,%sp
         move.w  #0x2000,%sr                 | let every interrupt level in
 
 MainLoop:
         bsr.s   WaitVblank
         addq.l  #1,FrameCount
+        pea     ObjectRam
+        pea     World
+        jsr     FrameWork
+        addq.l  #8,%sp
+        bsr     Oddities
         bra.s   MainLoop
 
 WaitVblank:
@@ -196,6 +213,79 @@ WriteRegisters:
         move.w  (%a0)+,(%a1)
         bra.s   1b
 2:      rts
+
+| --- what a compiler never writes, run once a frame; D2 collects results ---
+Oddities:
+        moveq   #0,%d2
+        moveq   #3,%d6
+1:      move.w  %d6,%d0
+        bsr.s   OffsetJump
+        dbra    %d6,1b                      | a DBRA loop around a call
+        bsr.s   MultiEntryA
+        bsr.s   MultiEntryB
+        bsr.s   MultiEntryC
+        bsr.s   CallIntoNext
+        bsr.s   NextRoutine
+        lea     2f(%pc),%a5                 | the return address, kept in a register
+        bra.s   RegisterReturn
+2:      moveq   #9,%d1
+        moveq   #0,%d0
+3:      addq.w  #1,%d0
+        cmpi.w  #5,%d0
+        dbeq    %d1,3b                      | ends on d0 = 5, before the count runs out
+        add.w   %d1,%d2
+        add.l   %d2,OddSum
+        addq.l  #1,OddCount
+        rts
+
+| d0 = 0-3: a jump through a table of offsets from the table itself.
+OffsetJump:
+        add.w   %d0,%d0
+        move.w  4f(%pc,%d0.w),%d0
+        jmp     4f(%pc,%d0.w)
+4:      .word   5f-4b, 6f-4b, 7f-4b, 8f-4b
+5:      addq.l  #1,%d2
+        rts
+6:      addq.l  #3,%d2
+        rts
+7:      lsl.l   #1,%d2
+        rts
+8:      eori.w  #0x55,%d2
+        rts
+
+| One routine entered at three places; the tail they share lies below
+| the entries, so they branch back up into it.
+MultiTail:
+        add.l   %d1,%d2
+        rol.l   #3,%d2
+        rts
+MultiEntryA:
+        moveq   #5,%d1
+        bra.s   MultiTail
+MultiEntryB:
+        moveq   #7,%d1
+        addq.l  #1,%d2
+MultiEntryC:
+        add.l   %d1,%d1
+        bra.s   MultiTail
+
+| The call's return address is the first instruction of another routine.
+CallIntoNext:
+        moveq   #2,%d1
+        bsr.s   Doubler
+NextRoutine:
+        add.l   %d1,%d2
+        rts
+Doubler:
+        add.l   %d1,%d1
+        rts
+
+| Start-up style: no stack, the return address comes in A5.
+RegisterReturn:
+        moveq   #6,%d1
+1:      add.l   %d1,%d2
+        dbf     %d1,1b
+        jmp     (%a5)
 
         .section .rodata
 | Map address, code mask, first code (the set's tiles for each layer).

@@ -1,6 +1,7 @@
 #pragma once
 // The synthetic test set that the build writes to <build>/testset: a small
-// 68000 program (program.s) that draws a still scene and counts frames, a Z80
+// 68000 program (program.s, workload.c, muldiv.s) that draws a scene, counts
+// frames and runs a few jobs each frame, a Z80
 // program (sound.z80), generated graphics holding the scene's tiles
 // (scene_graphics.h), samples, and a key file, loadable under TestSetProfile().
 #include <string>
