@@ -1,14 +1,73 @@
 #include "port/game_main.h"
 
+#define SDL_MAIN_HANDLED
+#include <SDL3/SDL.h>
+#include <SDL3/SDL_main.h>
+
+#include <chrono>
 #include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/hooks/rewrites.h"
+#include "port/game_profile.h"
+#include "port/headless_run.h"
+#include "port/platform/console.h"
+#include "port/port.h"
+#include "port/start_launcher.h"
 
 namespace port {
 
-int GameMain(const char* setName, int, char**) {
-    // The window, options and run loop arrive with the front end; until then the
-    // program only proves that it builds and links.
-    std::fprintf(stderr, "%s-game: the front end is not built yet; nothing to run\n", setName);
-    return 0;
+namespace {
+
+// Until the window loop exists, a run that asks for it ends here.
+int RunWindowed(Port&) {
+    std::fprintf(stderr, "%s: the game window is not built yet; run with --headless\n", kGameTitle);
+    return 1;
+}
+
+}  // namespace
+
+int EntryPoint(int argc, char** argv) {
+#ifdef _WIN32
+    // SDL builds the UTF-8 arguments from the process's wide command line.
+    (void)argc;
+    (void)argv;
+    return SDL_RunApp(0, nullptr, Main, nullptr);
+#else
+    // Here the arguments already are the bytes the user gave (UTF-8); SDL's
+    // runner would replace a missing vector with a made-up one.
+    return SDL_RunApp(argc, argv, Main, nullptr);
+#endif
+}
+
+int Main(int argc, char** argv) {
+    AttachParentConsole();
+    if (argc == 1 && StartLauncher()) return 0;
+
+    auto port = std::make_unique<Port>();
+    if (!ParseCommandLine(argc, argv, port->options)) return 2;
+
+    std::string error;
+    if (!port->Prepare(error)) {
+        std::string message = error;
+        if (argc == 1) message += GameProfile().startMessage;
+        std::fprintf(stderr, "%s: %s\n", kGameTitle, message.c_str());
+        if (!port->options.headless)
+            SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kGameTitle, message.c_str(), nullptr);
+        return 1;
+    }
+
+    if (!port->options.dumpProgram.empty()) return DumpProgram(*port);
+
+    const auto start = std::chrono::steady_clock::now();
+    int code = port->options.headless ? RunHeadless(*port) : RunWindowed(*port);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    if (port->options.stats) PrintStats(*port, seconds);
+    port->Finish();
+    if (port->options.checkRewrites && !quillmar::ReportRewrites()) code = 4;
+    return code;
 }
 
 }  // namespace port

@@ -1,8 +1,12 @@
 #pragma once
-
+// The game program's entry and main function, shared by every build; each
+// game program's own source defines GameProfile and calls EntryPoint.
 namespace port {
 
-// The game program's entry, shared by every build; `setName` is the build's set.
-int GameMain(const char* setName, int argc, char** argv);
+// Hands Main to SDL's application runner, which gives it UTF-8 arguments.
+int EntryPoint(int argc, char** argv);
+
+// Start-up, the run and its end; returns the exit code.
+int Main(int argc, char** argv);
 
 }  // namespace port

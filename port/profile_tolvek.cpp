@@ -1,3 +1,6 @@
 #include "port/game_main.h"
+#include "port/game_profile.h"
 
-int main(int argc, char** argv) { return port::GameMain("tolvek", argc, argv); }
+const quillmar::SetProfile& port::GameProfile() { return quillmar::TolvekProfile(); }
+
+int main(int argc, char** argv) { return port::EntryPoint(argc, argv); }

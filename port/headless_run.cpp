@@ -1,0 +1,76 @@
+#include "port/headless_run.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/base/files.h"
+#include "core/machine/machine.h"
+#include "port/port.h"
+
+namespace port {
+
+namespace {
+
+// The board's 32 KB sound program window: the rest of the ROM is banked.
+constexpr size_t kZ80ProgramBytes = 32768;
+
+bool WriteDump(const std::string& path, const std::vector<uint8_t>& bytes, size_t count) {
+    std::FILE* f = quillmar::OpenFile(path, "wb");
+    if (!f) return false;
+    bool ok = count == 0 || std::fwrite(bytes.data(), 1, count, f) == count;
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+}  // namespace
+
+int RunHeadless(Port& port) {
+    if (port.quit) return 0;
+    const uint64_t limit = port.options.frames;
+    for (;;) {
+        if (limit != 0 && port.frameCount >= limit) break;
+        if (port.Tick()) {
+            // No sound is played in a headless run.
+            port.machine->samples.clear();
+        }
+        if (port.quit) break;
+    }
+    return 0;
+}
+
+void PrintStats(const Port& port, double seconds) {
+    const quillmar::Machine& m = *port.machine;
+    std::fprintf(stderr, "%llu frames in %.2f s: %.0f a second (cpu: %s)\n",
+                 static_cast<unsigned long long>(port.frameCount), seconds,
+                 seconds > 0 ? static_cast<double>(port.frameCount) / seconds : 0.0, port.options.cpu.c_str());
+    if (port.options.cpu == "native") {
+        std::fprintf(stderr, "sound driver: %llu instructions had no translation\n",
+                     static_cast<unsigned long long>(m.z80.interpreted));
+        double share = static_cast<double>(m.m68k.interpreted) * 100.0 * 12.0 /
+                       static_cast<double>(std::max<uint64_t>(m.m68k.cycles, 1));
+        std::fprintf(stderr, "%llu instructions had no translation and ran in the interpreter (about %.3f%% of the run)\n",
+                     static_cast<unsigned long long>(m.m68k.interpreted), share);
+    }
+    if (m.soundMode == quillmar::SoundMode::Check) {
+        std::fprintf(stderr, "%llu writes to the sound chip the same from the driver and the Z80\n",
+                     static_cast<unsigned long long>(m.writesCompared));
+        quillmar::PrintSoundGaps(m);
+    }
+}
+
+int DumpProgram(const Port& port) {
+    const std::string& file = port.options.dumpProgram;
+    const quillmar::RomSet& set = port.romSet;
+    if (!WriteDump(file, set.opcodes, set.opcodes.size())) {
+        std::fprintf(stderr, "cannot write %s\n", file.c_str());
+        return 1;
+    }
+    // The two companions change no exit code, but a failure is still said.
+    if (!WriteDump(file + ".z80", set.z80, std::min(set.z80.size(), kZ80ProgramBytes)))
+        std::fprintf(stderr, "cannot write %s.z80\n", file.c_str());
+    if (!WriteDump(file + ".data", set.program, set.program.size()))
+        std::fprintf(stderr, "cannot write %s.data\n", file.c_str());
+    return 0;
+}
+
+}  // namespace port

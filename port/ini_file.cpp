@@ -1,0 +1,142 @@
+#include "port/ini_file.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/base/files.h"
+
+namespace port {
+
+namespace {
+
+bool IsIniBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
+
+// A file saved by an editor may begin with a UTF-8 byte-order mark: it stays in
+// the first line, but the line is read without it.
+constexpr char kBom[] = "\xEF\xBB\xBF";
+
+size_t BomLength(const std::vector<std::string>& lines, size_t i) {
+    return (i == 0 && !lines.empty() && lines[0].compare(0, 3, kBom) == 0) ? 3 : 0;
+}
+
+std::string LineText(const std::vector<std::string>& lines, size_t i) {
+    return lines[i].substr(BomLength(lines, i));
+}
+
+}  // namespace
+
+std::string TrimIni(const std::string& text) {
+    size_t begin = 0;
+    size_t end = text.size();
+    while (begin < end && IsIniBlank(text[begin])) ++begin;
+    while (end > begin && IsIniBlank(text[end - 1])) --end;
+    return text.substr(begin, end - begin);
+}
+
+bool ParseIniSection(const std::string& line, std::string& name) {
+    std::string t = TrimIni(line);
+    if (t.size() < 2 || t.front() != '[' || t.back() != ']') return false;
+    name = TrimIni(t.substr(1, t.size() - 2));
+    return true;
+}
+
+bool ParseIniKeyValue(const std::string& line, std::string& key, std::string& value) {
+    std::string t = TrimIni(line);
+    if (t.empty() || t[0] == ';' || t[0] == '#') return false;
+    size_t eq = t.find('=');
+    if (eq == std::string::npos) return false;
+    key = TrimIni(t.substr(0, eq));
+    value = TrimIni(t.substr(eq + 1));
+    return true;
+}
+
+IniFile::IniFile(std::string utf8Path) : path(std::move(utf8Path)) {}
+
+void IniFile::Load() {
+    lines.clear();
+    std::FILE* f = quillmar::OpenFile(path, "rb");
+    if (!f) return;
+    std::string current;
+    char buffer[65536];
+    size_t n;
+    bool pending = false;  // bytes after the last line feed
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
+        for (size_t i = 0; i < n; ++i) {
+            if (buffer[i] == '\n') {
+                if (!current.empty() && current.back() == '\r') current.pop_back();
+                lines.push_back(std::move(current));
+                current.clear();
+                pending = false;
+            } else {
+                current.push_back(buffer[i]);
+                pending = true;
+            }
+        }
+    }
+    std::fclose(f);
+    if (pending) {
+        if (!current.empty() && current.back() == '\r') current.pop_back();
+        lines.push_back(std::move(current));
+    }
+}
+
+std::string IniFile::Get(const std::string& section, const std::string& key) const {
+    std::string current;
+    std::string name, k, v;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = LineText(lines, i);
+        if (ParseIniSection(line, name)) {
+            current = name;
+        } else if (current == section && ParseIniKeyValue(line, k, v) && k == key) {
+            return v;
+        }
+    }
+    return std::string();
+}
+
+void IniFile::Set(const std::string& section, const std::string& key, const std::string& value) {
+    const std::string newLine = key + "=" + TrimIni(value);
+    std::string current;
+    std::string name, k, v;
+    size_t insertAt = std::string::npos;    // after the section's last non-header line
+    size_t lastHeader = std::string::npos;  // after the last line naming the section
+    for (size_t i = 0; i < lines.size(); ++i) {
+        std::string line = LineText(lines, i);
+        if (ParseIniSection(line, name)) {
+            current = name;
+            if (current == section) lastHeader = i + 1;
+            continue;
+        }
+        if (current != section) continue;
+        if (ParseIniKeyValue(line, k, v) && k == key) {
+            lines[i] = lines[i].substr(0, BomLength(lines, i)) + newLine;
+            return;
+        }
+        insertAt = i + 1;
+    }
+    if (insertAt == std::string::npos) insertAt = lastHeader;
+    if (insertAt == std::string::npos) {
+        if (!lines.empty() && !lines.back().empty()) lines.emplace_back();
+        lines.push_back("[" + section + "]");
+        insertAt = lines.size();
+    }
+    lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), newLine);
+}
+
+bool IniFile::Save() const {
+    std::error_code ec;
+    std::filesystem::path parent = quillmar::PathFromUtf8(path).parent_path();
+    if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+    std::FILE* f = quillmar::OpenFile(path, "wb");
+    if (!f) return false;
+    bool ok = true;
+    for (const std::string& line : lines) {
+        if (!line.empty() && std::fwrite(line.data(), 1, line.size(), f) != line.size()) ok = false;
+        if (std::fputc('\n', f) == EOF) ok = false;
+    }
+    if (std::fclose(f) != 0) ok = false;
+    return ok;
+}
+
+}  // namespace port

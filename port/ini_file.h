@@ -1,0 +1,39 @@
+#pragma once
+// A small line-preserving ini document. It reads a whole file into its lines,
+// answers a key of a section, sets a key by changing or inserting exactly one
+// line, and writes the lines back: every line it does not set (comments, blank
+// lines, other programs' sections and keys, odd spacing) survives unchanged, so
+// the game and the launcher can share one settings file.
+// Paths are UTF-8 on every platform.
+#include <string>
+#include <vector>
+
+namespace port {
+
+class IniFile {
+public:
+    std::string path;                // UTF-8
+    std::vector<std::string> lines;  // without their line ends
+
+    explicit IniFile(std::string utf8Path);
+
+    // Reads the file; a missing or unreadable file gives an empty document.
+    void Load();
+    // The value of the first key line of the section; empty when there is none.
+    std::string Get(const std::string& section, const std::string& key) const;
+    // Changes the first matching key line, or inserts one after the section's
+    // last line, adding the section at the end when it is missing.
+    void Set(const std::string& section, const std::string& key, const std::string& value);
+    // Writes every line with a line feed, creating missing folders first; false
+    // when the file could not be written whole.
+    bool Save() const;
+};
+
+// Blanks, tabs and carriage returns off both ends; no other character.
+std::string TrimIni(const std::string& text);
+// "[ name ]" -> true and "name".
+bool ParseIniSection(const std::string& line, std::string& name);
+// "key = value" (not a ";" or "#" comment) -> true, key and value trimmed.
+bool ParseIniKeyValue(const std::string& line, std::string& key, std::string& value);
+
+}  // namespace port

@@ -1,0 +1,108 @@
+#include "port/port.h"
+
+#include "core/base/files.h"
+#include "core/hooks/rewrites.h"
+#include "core/romset/rom_loader.h"
+#include "generated/translation_tables.h"
+#include "port/eeprom_file.h"
+#include "port/feature_values.h"
+#include "port/front_features.h"
+#include "port/game_profile.h"
+#include "port/settings_file.h"
+#include "port/training_features.h"
+
+namespace port {
+
+namespace {
+
+bool RunModeFromName(const std::string& name, quillmar::RunMode& mode) {
+    if (name == "interp") {
+        mode = quillmar::RunMode::Interp;
+    } else if (name == "blocks") {
+        mode = quillmar::RunMode::Blocks;
+    } else if (name == "native") {
+        mode = quillmar::RunMode::Native;
+    } else if (name == "check") {
+        mode = quillmar::RunMode::Check;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+Port::~Port() {
+    if (hashLog) std::fclose(hashLog);
+}
+
+bool Port::Prepare(std::string& error) {
+    const quillmar::SetProfile& profile = GameProfile();
+    if (profile.translation) quillmar::SetActiveTranslation(*profile.translation);
+    quillmar::RomManifest manifest = quillmar::ManifestFromProfile(profile);
+    if (!quillmar::LoadRomSet(options.rom, manifest, romSet, error)) return false;
+
+    machine = std::make_unique<quillmar::Machine>(romSet, profile.soundProgramId);
+    quillmar::Machine& m = *machine;
+    m.cpuSpeed = options.cpuSpeed > 0 ? options.cpuSpeed : 1;
+
+    SetWorkRam(m.workRam.data());
+    RegisterTrainingFeatures();
+    RegisterFrontFeatures();
+    LoadFeatureValues(options.settings, options.features);
+
+    if (options.cpu.empty())
+        options.cpu = (quillmar::HasTranslatedM68K() || quillmar::HasTranslatedZ80()) ? "native" : "interp";
+    quillmar::RunMode mode;
+    if (!RunModeFromName(options.cpu, mode)) {
+        error = "--cpu: native, blocks, interp or check";
+        return false;
+    }
+    m.cpuMode = mode;
+    m.z80Mode = mode;
+
+    const bool hasDriver = m.driver != nullptr;
+    if (options.sound.empty())
+        options.sound = (hasDriver && options.cpu == "native" && options.recordEntries.empty()) ? "driver" : "z80";
+    const char* noDriver = "--sound: this game's sound program is not one there is a driver for";
+    if (options.sound == "z80") {
+        m.soundMode = quillmar::SoundMode::Z80;
+    } else if (options.sound == "driver" || options.sound == "check") {
+        if (!hasDriver) {
+            error = noDriver;
+            return false;
+        }
+        m.soundMode = options.sound == "driver" ? quillmar::SoundMode::Driver : quillmar::SoundMode::Check;
+    } else {
+        error = hasDriver ? "--sound: driver, z80 or check" : noDriver;
+        return false;
+    }
+
+    const bool recordEntries = !options.recordEntries.empty();
+    m.z80.recordEntries = recordEntries;
+    quillmar::SetRewriteMode(options.checkRewrites != 0, options.noRewrites != 0);
+    m.m68k.watchLow = options.watchLow;
+    m.m68k.watchHigh = options.watchHigh;
+    m.m68k.recordEntries = recordEntries;
+
+    // A missing file, or one that is not an EEPROM file, leaves the power-on contents.
+    if (!options.eeprom.empty()) LoadEepromFile(options.eeprom, m.eeprom);
+
+    if (!options.hashLog.empty()) {
+        hashLog = quillmar::OpenFile(options.hashLog, "w");
+        if (!hashLog) std::fprintf(stderr, "cannot write %s\n", options.hashLog.c_str());
+    }
+
+    autoState = options.autoSeed * 0x9E3779B97F4A7C15ull + 0x01234567ull;
+
+    const FeatureRegistry& registry = FeatureRegistry::Instance();
+    if (registry.songCount != 0)
+        m.music.BuildSongTable(romSet.z80.data(), romSet.z80.size(), registry.songTableOffset, registry.songCount);
+
+    const uint8_t arcade = FeatureEnabled("arcade_timing") ? 1 : 0;
+    m.arcadeTiming = arcade;
+    m.m68k.waitStates = arcade;
+    return true;
+}
+
+}  // namespace port

@@ -1,0 +1,64 @@
+#pragma once
+// The front end's whole state for one run: the options, the loaded ROM set,
+// the board it owns, the counters and input words of the run, the menu and
+// the state of the tests. Main builds one, the command line fills its
+// options, Prepare turns them into a ready board, and Tick runs it.
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+#include "core/machine/machine.h"
+#include "core/romset/rom_set.h"
+#include "port/menu.h"
+#include "port/options.h"
+
+namespace port {
+
+class Port {
+public:
+    Options options;
+    quillmar::RomSet romSet;                     // outlives the machine, which reads it in place
+    std::unique_ptr<quillmar::Machine> machine;  // null until Prepare
+    uint64_t frameCount = 0;
+    uint16_t player1 = 0;
+    uint16_t player2 = 0;
+    uint8_t service = 0;
+    uint8_t testSwitchToggle = 0;
+    std::FILE* hashLog = nullptr;
+    uint64_t autoState = 0;
+    uint16_t autoWords[4] = {0, 0, 0, 0};
+    Menu menu;
+    uint64_t tickCount = 0;
+    uint8_t stopped = 0;
+    int32_t pendingSteps = 0;
+    int32_t coinPulse = 0;
+    int32_t player2StartPulse = 0;
+    int32_t testPulse = 0;
+    uint8_t quit = 0;
+    uint8_t soundtrackOn = 0;
+    int32_t soundtrackMode = 0;
+    uint64_t musicTestStart = 0;
+    uint64_t musicTestLastSound = 0;
+    uint64_t musicTestIndex = 0;
+    uint64_t soundTestState = 0;
+    uint16_t soundTestCount = 0;
+
+    Port() = default;
+    ~Port();
+    Port(const Port&) = delete;
+    Port& operator=(const Port&) = delete;
+
+    // Loads the set, builds the board and applies the options; false with a
+    // one-line message when the run cannot start.
+    bool Prepare(std::string& error);
+
+    // One tick of the screen; true when a frame ran.
+    bool Tick();
+    // One frame with every per-frame option around it.
+    void RunFrame();
+    // The end of a prepared run: closes and writes back what the run kept open.
+    void Finish();
+};
+
+}  // namespace port
