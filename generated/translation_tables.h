@@ -52,10 +52,14 @@ struct TranslationTables {
 // The descriptor of a build with no translated code.
 inline constexpr TranslationTables kNoTranslation{};
 
-// The translation this program runs: set once at start-up from the set profile,
+// The translation this program runs: the set profile's, installed at start-up
 // before the first frame; kNoTranslation until then.
 const TranslationTables& ActiveTranslation();
+// Installing another translation once a block table has been built from the
+// active one ends the program: the tables would go on running the old one.
 void SetActiveTranslation(const TranslationTables& tables);
+// The active translation, fixed from now on: what the block tables build from.
+const TranslationTables& FixActiveTranslation();
 
 bool HasTranslatedM68K();
 bool HasTranslatedZ80();

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "core/hooks/feature_registry.h"
+#include "port/feature_registry.h"
 
 namespace port {
 

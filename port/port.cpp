@@ -81,6 +81,7 @@ bool Port::Prepare(std::string& error) {
     const bool recordEntries = !options.recordEntries.empty();
     m.z80.recordEntries = recordEntries;
     quillmar::SetRewriteMode(options.checkRewrites != 0, options.noRewrites != 0);
+    quillmar::SetRewritePermission(quillmar::FeatureRegistry::Instance().rewriteAllowed);
     m.m68k.watchLow = options.watchLow;
     m.m68k.watchHigh = options.watchHigh;
     m.m68k.recordEntries = recordEntries;

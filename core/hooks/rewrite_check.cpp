@@ -5,7 +5,7 @@
 
 #include "core/base/fatal.h"
 #include "core/hooks/rewrites.h"
-#include "core/run/interpret_step.h"
+#include "core/m68k/m68k_interpreter.h"
 
 namespace quillmar {
 

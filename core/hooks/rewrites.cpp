@@ -6,8 +6,8 @@
 
 #include "core/base/env.h"
 #include "core/base/fatal.h"
-#include "core/hooks/feature_registry.h"
-#include "core/run/block_table.h"
+#include "core/blocks/block_table.h"
+#include "core/m68k/m68k_access.h"
 #include "generated/translation_tables.h"
 
 namespace quillmar {
@@ -78,6 +78,8 @@ void SetRewriteMode(bool check, bool noRewrites) {
     module.noRewrites = noRewrites;
 }
 
+void SetRewritePermission(RewritePermission allowed) { RewriteModule::Instance().rewriteAllowed = allowed; }
+
 bool HooksValidated() { return RewriteModule::Instance().hooksValidated; }
 
 void ValidateHooks() {
@@ -124,7 +126,7 @@ bool TryRewrite(M68KContext& cpu, uint32_t pc) {
     }
     if (module.noRewrites) return false;
     if (cpu.waitStates != 0) {
-        auto allowed = FeatureRegistry::Instance().rewriteAllowed;
+        RewritePermission allowed = module.rewriteAllowed;
         if (allowed == nullptr || !allowed()) return false;
     }
     if (Skipped(entry.name)) return false;

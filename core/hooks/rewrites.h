@@ -52,6 +52,11 @@ void RegisterRewrite(const Rewrite& entry);
 // --check-rewrites and --no-rewrites, set once while the run is prepared.
 void SetRewriteMode(bool check, bool noRewrites);
 
+// Whether a rewrite may run while wait states are on. The front end passes its
+// feature registry's rewriteAllowed while it prepares the run; null: never.
+using RewritePermission = bool (*)();
+void SetRewritePermission(RewritePermission allowed);
+
 // Every entry the translation did not list must lie where no block covers it;
 // otherwise one line and exit code 1. Runs once, from the first RunM68K.
 void ValidateHooks();
@@ -97,6 +102,7 @@ struct RewriteModule {
     bool checkRewrites = false;
     bool noRewrites = false;
     bool hooksValidated = false;
+    RewritePermission rewriteAllowed = nullptr;
     int gameCodeDepth = 0;  // above 0 while the check interprets the game's subroutine
     int rewriteDepth = 0;   // above 0 while the check runs a rewrite function
     struct Range {

@@ -1,6 +1,7 @@
 // Status register, exceptions, interrupts and reset of the 68000 context.
 #include <cstdio>
 
+#include "core/m68k/m68k_access.h"
 #include "core/m68k/m68k_context.h"
 
 namespace quillmar {

@@ -2,6 +2,7 @@
 // Effective-address decoding and operand access. Forced inline: every
 // instruction of the interpreter goes through here, and handlers built for one
 // addressing mode fold the switches away.
+#include "core/m68k/m68k_access.h"
 #include "core/m68k/m68k_context.h"
 
 namespace quillmar {

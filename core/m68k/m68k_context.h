@@ -130,6 +130,8 @@ struct M68KContext {
     void Serialize(StateStream& stream);
 
     // --- flag arithmetic (m68k_flags.h) --------------------------------------------
+    // The inline members live in m68k_access.h, m68k_flags.h and
+    // effective_address.h; m68k_interpreter.h gathers them.
     uint32_t AddFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX, bool stickyZ);
     uint32_t SubFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX, bool stickyZ, bool setX);
     uint8_t BcdArith(bool add, uint8_t src, uint8_t dst);
@@ -148,9 +150,6 @@ struct M68KContext {
     void IllegalInstruction(uint16_t opcode, uint32_t pc);
     // RTE without its time: the interpreter and translated code add their own.
     void ReturnFromException();
-
-    // --- defined with the run loop --------------------------------------------------
-    void RecordEntry(uint32_t pc);
 };
 
 static_assert(offsetof(M68KContext, flagV) == offsetof(M68KContext, flagC) + 1);
@@ -169,7 +168,3 @@ inline uint32_t PopCount16(uint16_t value) {
 }
 
 }  // namespace quillmar
-
-#include "core/m68k/m68k_access.h"
-#include "core/m68k/m68k_flags.h"
-#include "core/m68k/effective_address.h"

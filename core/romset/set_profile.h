@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "generated/translation_tables.h"
-
 namespace quillmar {
+
+struct TranslationTables;  // the generated descriptor (generated/translation_tables.h)
 
 struct ManifestEntry {
     std::string name;  // file name, no folder
@@ -53,14 +53,14 @@ struct SetProfile {
     const char* startMessage;    // appended to a start-up failure when run without arguments
     const char* soundProgramId;  // 29-byte identification text at 0x16 of the known sound program; null: none known
     ProgramCipher cipher;
-    const TranslationTables* translation;
+    const TranslationTables* translation;  // installed with SetActiveTranslation before the first frame
     const char* parentName;      // the parent set's zip name; the set name itself in the game programs
 };
 
 // The manifest of a profile: its lists, set and parent names, and cipher.
 RomManifest ManifestFromProfile(const SetProfile& profile);
 
-// The two game sets.
+// The two game sets (libraries quillmar_profile_tolvek and quillmar_profile_tolvekb).
 const SetProfile& TolvekProfile();   // Asia
 const SetProfile& TolvekbProfile();  // Brazil
 

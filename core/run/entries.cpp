@@ -1,7 +1,8 @@
+#include "core/run/entries.h"
+
 #include <algorithm>
 
-#include "core/m68k/m68k_context.h"
-#include "core/run/block_table.h"
+#include "core/blocks/block_table.h"
 
 namespace quillmar {
 
@@ -12,9 +13,10 @@ constexpr size_t kEntriesBeforeCompaction = 100000;
 
 // Where execution went on with no block to start it: the translator makes each
 // such address a routine entry next time.
-void M68KContext::RecordEntry(uint32_t address) {
-    if (!recordEntries || address >= programSize || (address & 1) != 0) return;
+void RecordEntry(M68KContext& cpu, uint32_t address) {
+    if (!cpu.recordEntries || address >= cpu.programSize || (address & 1) != 0) return;
     if (BlockTable::Instance().RoutineAt(address) != nullptr) return;
+    auto& entries = cpu.entries;
     entries.push_back(address);
     if (entries.size() > kEntriesBeforeCompaction) {
         std::sort(entries.begin(), entries.end());

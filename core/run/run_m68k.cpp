@@ -4,7 +4,8 @@
 
 #include "core/base/fatal.h"
 #include "core/hooks/rewrites.h"
-#include "core/run/interpret_step.h"
+#include "core/m68k/m68k_interpreter.h"
+#include "core/run/entries.h"
 
 namespace quillmar {
 
@@ -27,7 +28,7 @@ void IdleRewriteWait(M68KContext& cpu, uint64_t deadline) {
 inline void InterpretStep(M68KContext& cpu) {
     InterpretCharged(cpu);
     ++cpu.interpreted;
-    if (cpu.pcChanged) cpu.RecordEntry(cpu.pc);
+    if (cpu.pcChanged) RecordEntry(cpu, cpu.pc);
 }
 
 }  // namespace
@@ -47,7 +48,7 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
         // Level 0 is never taken, so most passes skip the call.
         if (cpu.pendingLevel != 0 && cpu.TakeInterrupt()) {
             cpu.cycles += kInterruptCycles;
-            cpu.RecordEntry(cpu.pc);
+            RecordEntry(cpu, cpu.pc);
         }
         if (cpu.rewriteWait.active) IdleRewriteWait(cpu, deadline);
         cpu.deadline = deadline;  // a rewrite may have zeroed it to stop the routines
@@ -60,7 +61,7 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
             if (TranslatedRoutine routine = table.RoutineAt(cpu.pc)) {
                 cpu.callDepth = 0;
                 routine(cpu);
-                cpu.RecordEntry(cpu.pc);
+                RecordEntry(cpu, cpu.pc);
                 continue;
             }
         }

@@ -5,7 +5,7 @@
 
 #include "core/base/run_mode.h"
 #include "core/m68k/m68k_context.h"
-#include "core/run/block_table.h"
+#include "core/blocks/block_table.h"
 
 namespace quillmar {
 

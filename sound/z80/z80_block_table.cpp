@@ -14,7 +14,7 @@ const Z80BlockTable& Z80BlockTable::Instance() {
     // Built once, thread-safely, and never freed.
     static const Z80BlockTable* table = [] {
         auto* t = new Z80BlockTable();
-        BuildZ80BlockTable(ActiveTranslation(), *t);
+        BuildZ80BlockTable(FixActiveTranslation(), *t);
         return t;
     }();
     return *table;

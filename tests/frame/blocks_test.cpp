@@ -8,6 +8,7 @@
 #include <cstdlib>
 
 #include "core/hooks/rewrites.h"
+#include "core/run/entries.h"
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
 #include "tests/frame/board_fixture.h"
@@ -105,6 +106,14 @@ TEST_F(Blocks, TableCoversTheUnionOfOverlappingBlocks) {
     EXPECT_FALSE(table.IsInside(sym::nmi));
     EXPECT_EQ(table.RoutineAt(sym::ovA + 1), nullptr);         // odd
     EXPECT_EQ(table.RoutineAt(sym::twiceEnd + 0x100), nullptr);  // past the limit
+}
+
+TEST_F(Blocks, ATranslationInstalledAfterTheTableWasBuiltEndsTheRun) {
+    ASSERT_TRUE(kInstalled);
+    quillmar::BlockTable::Instance();
+    quillmar::SetActiveTranslation(kTables);  // the same one again changes nothing
+    EXPECT_EXIT(quillmar::SetActiveTranslation(quillmar::kNoTranslation), ::testing::ExitedWithCode(1),
+                "translation was changed after its block table was built");
 }
 
 TEST_F(Blocks, NativeDispatchFollowsTheEntryRows) {
@@ -215,8 +224,8 @@ TEST(BlocksOnTheBoard, NativeFramesMatchInterpretedFrames) {
 
 TEST_F(Blocks, BlockStartsAreNeverRecordedAsEntries) {
     cpu.recordEntries = 1;
-    cpu.RecordEntry(sym::ovA);
-    cpu.RecordEntry(sym::ovC);
+    quillmar::RecordEntry(cpu, sym::ovA);
+    quillmar::RecordEntry(cpu, sym::ovC);
     EXPECT_EQ(cpu.entries, std::vector<uint32_t>{sym::ovC});
     cpu.entries.clear();
     cpu.pc = sym::ovA;

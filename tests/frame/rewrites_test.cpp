@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/hooks/feature_registry.h"
 #include "core/hooks/rewrites.h"
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
@@ -83,7 +82,7 @@ protected:
         cpu.SetSR(0x2000);
         seen = Seen{};
         quillmar::SetRewriteMode(false, false);
-        quillmar::FeatureRegistry::Instance().rewriteAllowed = nullptr;
+        quillmar::SetRewritePermission(nullptr);
     }
     // Runs the calling loop from its start (it ends after 1000 rounds).
     void RunLoop(uint64_t deadline) {
@@ -118,17 +117,17 @@ TEST_F(Rewrites, ARewriteRunsInPlaceOfItsSubroutine) {
     EXPECT_EQ(plain.cycles, cpu.cycles);
 }
 
-TEST_F(Rewrites, WaitStatesNeedTheFeatureRegistrysPermission) {
+TEST_F(Rewrites, WaitStatesNeedTheFrontEndsPermission) {
     cpu.waitStates = 1;
     RunLoop(5000);
     EXPECT_EQ(seen.twiceRuns, 0);
     EXPECT_GT(seen.hookRuns, 0);
 
-    quillmar::FeatureRegistry::Instance().rewriteAllowed = [] { return false; };
+    quillmar::SetRewritePermission([] { return false; });
     RunM68K(cpu, 10000, RunMode::Interp);
     EXPECT_EQ(seen.twiceRuns, 0);
 
-    quillmar::FeatureRegistry::Instance().rewriteAllowed = [] { return true; };
+    quillmar::SetRewritePermission([] { return true; });
     RunM68K(cpu, 15000, RunMode::Interp);
     EXPECT_GT(seen.twiceRuns, 0);
     EXPECT_EQ(seen.waitStatesInside, 0u);  // the rewrite runs without them

@@ -4,9 +4,9 @@
 
 #include <algorithm>
 
+#include "core/run/entries.h"
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
-#include "generated/set_translations.h"
 #include "tests/frame/flat_bus.h"
 #include "tests/frame/test_program.h"
 
@@ -33,13 +33,8 @@ protected:
 };
 
 TEST_F(RunLoop, WithoutTranslationNothingIsCovered) {
-    // What a game program links before the translator has run for its set.
-    for (const quillmar::TranslationTables* set : {&quillmar::kTranslation_tolvek, &quillmar::kTranslation_tolvekb}) {
-        EXPECT_EQ(set->blockEntries.count + set->blockRanges.count + set->hookAddresses.count +
-                      set->z80BlockEntries.count + set->z80BlockRanges.count,
-                  0u);
-    }
-    quillmar::SetActiveTranslation(quillmar::kTranslation_tolvek);
+    // What a game program runs with before the translator has written its set.
+    quillmar::SetActiveTranslation(quillmar::kNoTranslation);
     EXPECT_FALSE(quillmar::HasTranslatedM68K());
     EXPECT_FALSE(quillmar::HasTranslatedZ80());
     const auto& table = quillmar::BlockTable::Instance();
@@ -147,16 +142,16 @@ TEST_F(RunLoop, RecordsWhereComputedControlFlowWent) {
 }
 
 TEST_F(RunLoop, EntryRecordingRulesAndCompaction) {
-    cpu.RecordEntry(0x1000);
+    quillmar::RecordEntry(cpu, 0x1000);
     EXPECT_TRUE(cpu.entries.empty());  // recording off
     cpu.recordEntries = 1;
     cpu.programSize = 0x2000;
-    cpu.RecordEntry(0x1001);  // odd
-    cpu.RecordEntry(0x2000);  // past the program
+    quillmar::RecordEntry(cpu, 0x1001);  // odd
+    quillmar::RecordEntry(cpu, 0x2000);  // past the program
     EXPECT_TRUE(cpu.entries.empty());
-    for (int i = 0; i < 100000; ++i) cpu.RecordEntry(uint32_t(0x1000 - 2 * (i % 3)));
+    for (int i = 0; i < 100000; ++i) quillmar::RecordEntry(cpu, uint32_t(0x1000 - 2 * (i % 3)));
     EXPECT_EQ(cpu.entries.size(), 100000u);
-    cpu.RecordEntry(0x0FF0);
+    quillmar::RecordEntry(cpu, 0x0FF0);
     EXPECT_EQ(cpu.entries, (std::vector<uint32_t>{0x0FF0, 0x0FFC, 0x0FFE, 0x1000}));
 }
 

@@ -2,7 +2,7 @@
 // signed/unsigned reference over every byte pair.
 #include <gtest/gtest.h>
 
-#include "core/m68k/m68k_context.h"
+#include "core/m68k/m68k_flags.h"
 
 namespace {
 

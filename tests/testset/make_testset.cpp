@@ -245,6 +245,7 @@ int main(int argc, char** argv) {
 
     std::string profile =
         "// Written by make_testset: the synthetic test set's profile, with the CRCs of its files.\n"
+        "#include \"generated/translation_tables.h\"\n"
         "#include \"tests/testset/test_set.h\"\n\n"
         "namespace quillmar {\n"
         "namespace {\n\n"

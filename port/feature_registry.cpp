@@ -1,4 +1,4 @@
-#include "core/hooks/feature_registry.h"
+#include "port/feature_registry.h"
 
 namespace quillmar {
 

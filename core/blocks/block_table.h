@@ -14,7 +14,8 @@ struct BlockTable {
     std::vector<uint8_t> inside;              // 1 where pc lies in [start, end) of any block
     uint32_t limit = 0;                       // every lookup needs pc < limit and pc even
 
-    // The program's one table, built from the active translation on first use.
+    // The program's one table, built from the active translation on first use;
+    // from then on that translation can no longer be replaced.
     static const BlockTable& Instance();
 
     bool Covers(uint32_t pc) const { return pc < limit && (pc & 1) == 0; }
@@ -22,7 +23,7 @@ struct BlockTable {
     bool IsInside(uint32_t pc) const { return Covers(pc) && inside[pc >> 1] != 0; }
 };
 
-// Fills an empty table from the active translation's 68000 rows.
+// Fills an empty table from the active translation's 68000 rows, and fixes it.
 void BuildBlockTable(BlockTable& table);
 // The same from given rows.
 void BuildBlockTable(BlockTable& table, const TranslationTables& tables);

@@ -2,7 +2,8 @@
 // The program-wide registry of game features, feature commands and menu pages,
 // the hooks around a frame, and the sound program's song table. Game code and
 // the front end fill it before the first frame; from then on it is only read.
-// The core asks it one thing: whether a rewrite may run while wait states are on.
+// The core reads none of it: the run preparation hands rewriteAllowed to the
+// hooks (SetRewritePermission).
 #include <cstdint>
 #include <vector>
 

@@ -1,4 +1,4 @@
-#include "core/run/block_table.h"
+#include "core/blocks/block_table.h"
 
 #include <algorithm>
 
@@ -20,7 +20,7 @@ void BuildBlockTable(BlockTable& table, const TranslationTables& tables) {
     }
 }
 
-void BuildBlockTable(BlockTable& table) { BuildBlockTable(table, ActiveTranslation()); }
+void BuildBlockTable(BlockTable& table) { BuildBlockTable(table, FixActiveTranslation()); }
 
 const BlockTable& BlockTable::Instance() {
     static const BlockTable table = [] {

@@ -1,0 +1,31 @@
+// The Asia set's build values. Its file list is a placeholder (see game_set_lists.h).
+#include "core/romset/game_set_lists.h"
+#include "core/romset/set_profile.h"
+#include "generated/set_translations.h"
+
+namespace quillmar {
+namespace {
+
+constexpr SetProfile kTolvek{
+    "tolvek",
+    "tolvek.key",
+    "tolvek.p1:22276634 tolvek.p2:bb2e378e tolvek.p3:cc290718 tolvek.p4:524d92bb tolvek.p5:254aa22d "
+    "tolvek.p6:bc43f397",
+    game_sets::kGraphics,
+    game_sets::kZ80,
+    game_sets::kQSound,
+    "tolvek.key:14e92107",
+    "tolvek-launcher",
+    "game.tolvek",
+    "\n\nStart the game with its launcher (tolvek-launcher), which passes it your ROM set.",
+    nullptr,  // the set's sound program identification is not known to this build
+    ProgramCipher::Board,
+    &kTranslation_tolvek,
+    "tolvek",
+};
+
+}  // namespace
+
+const SetProfile& TolvekProfile() { return kTolvek; }
+
+}  // namespace quillmar
