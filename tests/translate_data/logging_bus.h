@@ -1,0 +1,127 @@
+#pragma once
+// A 68000 bus for comparing executors: the program ROM image and a separate
+// opcode image (they may differ, so that a read from the wrong address space
+// shows), work RAM, and an I/O window whose accesses are logged with their
+// cycle stamps and whose reads answer scripted values that depend only on the
+// address and the order of reads. Taking an interrupt clears the pending level.
+// A snapshot of the context is taken when the processor fetches the opcode at
+// one of the stop addresses.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "core/m68k/m68k_context.h"
+
+namespace translate_test {
+
+struct IoAccess {
+    char kind;  // 'r' or 'w'
+    uint8_t size;
+    uint32_t address;
+    uint32_t value;
+    uint64_t cycles;
+    bool operator==(const IoAccess&) const = default;
+};
+
+// What a comparison looks at, taken at the moment a stop address is fetched.
+struct Snapshot {
+    uint32_t d[8], a[8], otherSp, pc;
+    uint8_t flags[5], supervisor, mask;
+    uint64_t cycles;
+    bool operator==(const Snapshot&) const = default;
+};
+
+inline Snapshot TakeSnapshot(const quillmar::M68KContext& c) {
+    Snapshot s{};
+    std::memcpy(s.d, c.d, sizeof s.d);
+    std::memcpy(s.a, c.a, sizeof s.a);
+    s.otherSp = c.otherSp;
+    s.pc = c.pc;
+    s.flags[0] = c.flagC;
+    s.flags[1] = c.flagV;
+    s.flags[2] = c.flagZ;
+    s.flags[3] = c.flagN;
+    s.flags[4] = c.flagX;
+    s.supervisor = c.supervisor;
+    s.mask = c.interruptMask;
+    s.cycles = c.cycles;
+    return s;
+}
+
+class LoggingBus : public quillmar::M68KBus {
+public:
+    static constexpr uint32_t kIoLow = 0x800000;
+    static constexpr uint32_t kIoHigh = 0x801000;  // exclusive
+
+    std::vector<uint8_t> program;  // data space below its size
+    std::vector<uint8_t> opcodes;  // program space below its size
+    std::vector<uint8_t> work = std::vector<uint8_t>(0x10000, 0);
+    std::vector<IoAccess> log;
+    quillmar::M68KContext* cpu = nullptr;
+    uint32_t stopAddresses[2] = {0xFFFFFFFF, 0xFFFFFFFF};
+    bool stopped = false;
+    Snapshot snapshot{};
+    uint32_t reads = 0;
+
+    // Points the context at this bus's memories; the caller sets registers.
+    void Attach(quillmar::M68KContext& c) {
+        cpu = &c;
+        c.bus = this;
+        c.workRam = work.data();
+        c.programRom = program.data();
+        c.opcodes = opcodes.data();
+        c.programSize = uint32_t(program.size());
+        log.clear();
+        stopped = false;
+        reads = 0;
+    }
+
+    uint8_t Read8(uint32_t a) override {
+        if (a >= 0xFF0000) return work[a & 0xFFFF];
+        if (a < program.size()) return program[a];
+        const uint8_t v = uint8_t(Scripted(a));
+        Log('r', 1, a, v);
+        return v;
+    }
+    uint16_t Read16(uint32_t a) override {
+        if (a >= 0xFF0000) return uint16_t(work[a & 0xFFFF] << 8 | work[(a + 1) & 0xFFFF]);
+        if (a + 1 < program.size()) return uint16_t(program[a] << 8 | program[a + 1]);
+        const uint16_t v = uint16_t(Scripted(a));
+        Log('r', 2, a, v);
+        return v;
+    }
+    void Write8(uint32_t a, uint8_t v) override {
+        if (a >= 0xFF0000) work[a & 0xFFFF] = v;
+        else Log('w', 1, a, v);
+    }
+    void Write16(uint32_t a, uint16_t v) override {
+        if (a >= 0xFF0000) {
+            work[a & 0xFFFF] = uint8_t(v >> 8);
+            work[(a + 1) & 0xFFFF] = uint8_t(v);
+        } else {
+            Log('w', 2, a, v);
+        }
+    }
+    uint16_t Fetch16(uint32_t a) override {
+        if (!stopped && (a == stopAddresses[0] || a == stopAddresses[1])) {
+            stopped = true;
+            snapshot = TakeSnapshot(*cpu);
+        }
+        if (a + 1 < opcodes.size()) return uint16_t(opcodes[a] << 8 | opcodes[a + 1]);
+        const uint16_t v = uint16_t(Scripted(a));
+        Log('f', 2, a, v);
+        return v;
+    }
+    void AcknowledgeInterrupt(uint8_t) override { cpu->pendingLevel = 0; }
+
+private:
+    // Depends on the address and on how many reads came before, nothing else.
+    uint32_t Scripted(uint32_t a) {
+        uint32_t h = a * 0x9E3779B1u ^ (++reads) * 0x85EBCA77u;
+        h ^= h >> 15;
+        return h * 0x2C1B3C6Du >> 8;
+    }
+    void Log(char kind, uint8_t size, uint32_t a, uint32_t v) { log.push_back({kind, size, a, v, cpu->cycles}); }
+};
+
+}  // namespace translate_test
