@@ -8,11 +8,16 @@ namespace quillmar {
 namespace {
 constexpr uint32_t kHandshake = 0xFFF;   // shared byte the driver sets to 0x77 at its reset
 constexpr uint8_t kHandshakeReset = 0x77;
-constexpr uint8_t kStartPhases = 2;      // phases of four ticks before the start-up runs
+constexpr uint8_t kHandshakeAnswer = 0xFF;
+constexpr uint32_t kCommandsOpen = 0xFFD;  // 0x88 while the 68000 lets commands be taken
+constexpr uint8_t kCommandsOpenValue = 0x88;
+constexpr uint32_t kStereoSwitch = 0xFFE;
+constexpr uint32_t kSlotEnd = 0x00F;       // 0xFF while the command slot is free
+constexpr uint8_t kStartPhases = 2;        // phases of four ticks before the start-up runs
 }  // namespace
 
 bool IsKnownSoundProgram(const uint8_t* rom, uint64_t romSize, const char* identification) {
-    if (!rom || !identification || romSize < 0x8000) return false;
+    if (!rom || !identification || romSize < known_sound::kMinimumSize) return false;
     return std::memcmp(rom + kSoundProgramIdOffset, identification, kSoundProgramIdLength) == 0;
 }
 
@@ -44,6 +49,91 @@ void SoundDriver::Serialize(StateStream& stream) {
     stream.Transfer(&loaded, sizeof loaded);
     if (stream.ok && (loaded.ringWrite % 16 != 0 || loaded.ringRead % 16 != 0)) stream.ok = 0;
     if (stream.ok) state = loaded;
+}
+
+void SoundDriver::CopySlotToRing() {
+    for (uint32_t i = 0; i < 16; ++i) state.commandRing[(state.ringWrite + i) & 0xFF] = shared[i];
+    state.ringWrite = uint8_t(state.ringWrite + 16);
+}
+
+void SoundDriver::Tick() {
+    if (state.tickSkip != 0) {
+        --state.tickSkip;
+        return;
+    }
+    ++state.tickCount;
+    switch (state.tickCount & 3) {
+        case 0: ++state.musicSteps; break;
+        case 2: ++state.adpcmSteps; break;
+        default: ++state.commandSteps; break;  // commands at twice the rate of either update
+    }
+    if (!follower && shared[kCommandsOpen] == kCommandsOpenValue) {
+        if (shared[kSlotEnd] != 0xFF) {
+            CopySlotToRing();
+            shared[kSlotEnd] = 0xFF;
+        }
+        state.stereo = shared[kStereoSwitch];
+    }
+    if (state.startCountdown != 0) {
+        if ((state.tickCount & 3) == 0 && --state.startCountdown == 0) Start();
+        return;
+    }
+    if (follower) return;
+    if (!state.started) {
+        if (shared[kHandshake] != kHandshakeAnswer) return;
+        state.started = 1;
+    }
+    while (state.commandSteps != 0 || state.adpcmSteps != 0 || state.musicSteps != 0) {
+        pendingCycles = 0;
+        if (state.commandSteps != 0) {
+            --state.commandSteps;
+            TakeCommand();
+        }
+        if (state.adpcmSteps != 0) {
+            --state.adpcmSteps;
+            UpdateAdpcm();
+        }
+        if (state.musicSteps != 0) {
+            --state.musicSteps;
+            UpdateChannels();
+        }
+    }
+}
+
+void SoundDriver::Step(int32_t kind) {
+    if (state.startCountdown != 0) return;
+    pendingCycles = 0;
+    switch (kind) {
+        case 1: TakeCommand(); break;
+        case 2: UpdateChannels(); break;
+        case 3: UpdateAdpcm(); break;
+        default: break;
+    }
+}
+
+void SoundDriver::TakeSlotCommand() {
+    CopySlotToRing();
+    if (!follower) shared[kSlotEnd] = 0xFF;
+}
+
+namespace {
+// The Z80 program multiplies by shift and add: 17 cycles for each set bit of
+// the first operand on top of a fixed 660.
+uint32_t MultiplyCost(uint16_t a) {
+    uint32_t bits = 0;
+    for (uint32_t v = a; v != 0; v &= v - 1) ++bits;
+    return 660 + 17 * bits;
+}
+}  // namespace
+
+uint16_t SoundDriver::Scale8(uint16_t a, uint16_t b) {
+    pendingCycles += MultiplyCost(a);
+    return uint16_t((uint32_t(a) * b) >> 8);
+}
+
+uint16_t SoundDriver::Scale16(uint16_t a, uint16_t b) {
+    pendingCycles += MultiplyCost(a);
+    return uint16_t((uint32_t(a) * b) >> 16);
 }
 
 }  // namespace quillmar

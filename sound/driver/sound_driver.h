@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "core/base/state_stream.h"
+#include "sound/driver/known_sound_program.h"
 #include "sound/driver/sound_driver_state.h"
 
 namespace quillmar {
@@ -14,8 +15,8 @@ namespace quillmar {
 using ChipWriteCallback = std::function<void(uint8_t, uint16_t, uint32_t)>;
 
 // Where the sound program names itself, and how long that text is.
-constexpr uint32_t kSoundProgramIdOffset = 0x16;
-constexpr uint32_t kSoundProgramIdLength = 29;
+constexpr uint32_t kSoundProgramIdOffset = known_sound::kIdOffset;
+constexpr uint32_t kSoundProgramIdLength = known_sound::kIdLength;
 
 // True when the Z80 program is at least 0x8000 bytes and holds the 29-byte
 // identification text at 0x16. The text comes from the set profile; null means
@@ -53,8 +54,64 @@ public:
     void TakeSlotCommand();
     void PrintChannel(uint32_t channel);
 
+    // --- commands and start-up (sound_driver_commands.cpp) ---
+    void TakeCommand();
+    void SpecialCommand(const uint8_t* command);
+    void Start();
+
+    // --- channels and sequences (sound_driver_channels.cpp, sound_driver_sequence.cpp) ---
+    void StartMusic(uint32_t position);
+    void StartEffect(uint32_t position, uint8_t priority, const uint8_t* command);
+    void StartVoiceEffect(uint32_t position, const uint8_t* command);
+    bool SetupPan(PanMove& pan, const uint8_t* command);
+    void StartPan(uint32_t channel, const uint8_t* command);
+    void PrepareVoice(uint32_t channel);
+    void TickSequence(SoundChannel& channel, uint16_t tempo);
+    void TickVoiceEffect(SoundChannel& channel);
+    void RunSequence(SoundChannel& channel);
+    void ReleaseNote(SoundChannel& channel);
+    void ChannelVolume(SoundChannel& channel);
+    void EndEffect();
+
+    // --- voice output (sound_driver_output.cpp) ---
+    void UpdateChannels();
+    void UpdateChannel(SoundChannel& channel);
+    bool StepPan(PanMove& pan);
+    void WritePan(uint8_t pan);
+    void ProgramVoice(SoundChannel& channel, uint16_t sample);
+    void RestartVoice(SoundChannel& channel);
+    void SilenceVoice(uint32_t voice);
+    uint16_t Scale8(uint16_t a, uint16_t b);
+    uint16_t Scale16(uint16_t a, uint16_t b);
+
+    // --- ADPCM voices (sound_driver_adpcm.cpp) ---
+    void StartAdpcm(uint32_t position, const uint8_t* command);
+    void UpdateAdpcm();
+    void StopAdpcm(uint32_t voice);
+    void StopAllAdpcm();
+
+    // --- ROM reads: every byte at or past the image's end reads 0xFF ---
+    uint8_t RomByte(uint64_t offset) const { return offset < romSize ? rom[offset] : 0xFF; }
+    uint16_t RomWord(uint64_t offset) const { return uint16_t(RomByte(offset) | RomByte(offset + 1) << 8); }
+    uint16_t RomWordBig(uint64_t offset) const { return uint16_t(RomByte(offset) << 8 | RomByte(offset + 1)); }
+    // The word at base + (2 x index modulo 256).
+    uint16_t TableWord(uint32_t base, uint32_t index) const { return RomWord(base + ((2 * index) & 0xFF)); }
+
 private:
     void ClearState();
+    // A register write carrying the pending work plus 100 cycles of its own.
+    void Emit(uint8_t reg, uint16_t data) { EmitAfter(reg, data, pendingCycles + 100); }
+    void EmitAfter(uint8_t reg, uint16_t data, uint32_t delay) {
+        chipWrite(reg, data, delay);
+        pendingCycles = 0;
+    }
+    void CopySlotToRing();
+    void WritePanPosition(uint8_t reg, const PanMove& pan);
+    void EndChannel(SoundChannel& channel);
+    void FreshChannel(SoundChannel& channel, uint8_t priority, uint32_t start);
+    void RefreshPitchOffset(SoundChannel& channel);
+    void UpdateLfoFlags(SoundChannel& channel);
+    SoundChannel& Current() { return musicPass ? state.music[channelIndex & 15] : state.effects[channelIndex & 15]; }
 };
 
 }  // namespace quillmar
