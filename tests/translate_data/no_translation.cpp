@@ -1,10 +1,10 @@
-// Until the translator writes one, the harness checks the interpreter against
+// Until the translator writes one, a test checks the interpreter against
 // itself: the run loop's Native mode falls back to it where no block exists.
-#include "tests/translate_data/random_blocks_translation.h"
+#include "tests/translate_data/fixture_translation.h"
 
 namespace translate_test {
 
-const quillmar::TranslationTables& RandomBlocksTranslation() { return quillmar::kNoTranslation; }
-const bool kRandomBlocksTranslated = false;
+const quillmar::TranslationTables& FixtureTranslation() { return quillmar::kNoTranslation; }
+const bool kFixtureTranslated = false;
 
 }  // namespace translate_test

@@ -16,7 +16,7 @@
 #include "generated/translation_tables.h"
 #include "tests/translate_data/logging_bus.h"
 #include "tests/translate_data/random_blocks.h"
-#include "tests/translate_data/random_blocks_translation.h"
+#include "tests/translate_data/fixture_translation.h"
 
 namespace translate_test {
 namespace {
@@ -145,8 +145,8 @@ std::string Difference(const Outcome& want, const Outcome& got, bool stamps) {
 }
 
 TEST(RandomBlocks, TranslatedEqualsInterpreted) {
-    SetActiveTranslation(RandomBlocksTranslation());
-    EXPECT_EQ(HasTranslatedM68K(), kRandomBlocksTranslated);
+    SetActiveTranslation(FixtureTranslation());
+    EXPECT_EQ(HasTranslatedM68K(), kFixtureTranslated);
     RandomBlocks blocks;
     ASSERT_GE(blocks.Blocks().size(), 2000u);
     size_t first = 0, last = blocks.Blocks().size();
