@@ -61,6 +61,7 @@ public:
     uint32_t stopAddresses[2] = {0xFFFFFFFF, 0xFFFFFFFF};
     bool stopped = false;
     Snapshot snapshot{};
+    uint64_t waitTotalAtStop = 0;
     uint32_t reads = 0;
 
     // Points the context at this bus's memories; the caller sets registers.
@@ -106,6 +107,7 @@ public:
         if (!stopped && (a == stopAddresses[0] || a == stopAddresses[1])) {
             stopped = true;
             snapshot = TakeSnapshot(*cpu);
+            waitTotalAtStop = cpu->waitTotal;
         }
         if (a + 1 < opcodes.size()) return uint16_t(opcodes[a] << 8 | opcodes[a + 1]);
         const uint16_t v = uint16_t(Scripted(a));

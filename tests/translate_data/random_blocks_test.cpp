@@ -16,6 +16,7 @@
 #include "generated/translation_tables.h"
 #include "tests/translate_data/logging_bus.h"
 #include "tests/translate_data/random_blocks.h"
+#include "tests/translate_data/routine_runner.h"
 #include "tests/translate_data/fixture_translation.h"
 
 namespace translate_test {
@@ -26,13 +27,6 @@ using random_blocks::Random;
 
 constexpr uint64_t kSeed = RANDOM_BLOCKS_SEED;
 constexpr uint64_t kStartCycles = 1000;
-
-struct Outcome {
-    Snapshot state{};
-    bool finished = false;
-    std::vector<uint8_t> work;
-    std::vector<IoAccess> log;
-};
 
 class RandomBlocks {
 public:
@@ -55,25 +49,15 @@ public:
     const std::vector<uint32_t>& Blocks() const { return blocks_; }
 
     Outcome Run(size_t index, uint32_t waitStates, RunMode mode) {
-        LoggingBus bus;
-        bus.program = image_;
-        bus.opcodes = opcodes_;
-        bus.work = ram_;
-        M68KContext cpu;
-        bus.Attach(cpu);
-        cpu.Reset();
-        bus.stopAddresses[0] = random_blocks::kSentinel;
-        bus.stopAddresses[1] = random_blocks::kFault;
-        Seed(cpu, bus, index);
-        cpu.waitStates = waitStates;
-        cpu.cycles = kStartCycles;
-        RunM68K(cpu, kStartCycles + 400000, mode);
-        Outcome out;
-        out.finished = bus.stopped;
-        out.state = bus.snapshot;
-        out.work = std::move(bus.work);
-        out.log = std::move(bus.log);
-        return out;
+        RoutineRun run;
+        run.program = &image_;
+        run.opcodes = &opcodes_;
+        run.work = ram_;
+        run.entry = blocks_[index];
+        run.sentinel = random_blocks::kSentinel;
+        run.fault = random_blocks::kFault;
+        run.stack = random_blocks::kStack;
+        return RunRoutine(run, waitStates, mode, [&](M68KContext& cpu) { Seed(cpu, index); });
     }
 
 private:
@@ -83,7 +67,7 @@ private:
     uint32_t Word(uint32_t a) const { return uint32_t(image_[a] << 8 | image_[a + 1]); }
     uint32_t Long(uint32_t a) const { return Word(a) << 16 | Word(a + 2); }
 
-    void Seed(M68KContext& cpu, LoggingBus& bus, size_t index) {
+    void Seed(M68KContext& cpu, size_t index) {
         Random r(kSeed * 7919u + index);
         for (int i = 0; i < 7; ++i) cpu.d[i] = r.Value();
         cpu.d[7] = r.Below(32) * 2;
@@ -94,13 +78,6 @@ private:
         cpu.a[5] = Long(random_blocks::kDataList + 4 * uint32_t(r.Below(uint32_t(blocks_.size())))) & ~1u;
         cpu.otherSp = random_blocks::kUserStack;
         cpu.SetSR(uint16_t(0x2700 | r.Below(32)));
-        cpu.a[7] = random_blocks::kStack;
-        for (int i = 0; i < 8; ++i) bus.work[(random_blocks::kStack & 0xFFFF) + 4 + i] = uint8_t(r.Next());
-        // The return address the block's RTS pops.
-        cpu.a[7] -= 4;
-        const uint32_t back = random_blocks::kSentinel;
-        for (int i = 0; i < 4; ++i) bus.work[((cpu.a[7] & 0xFFFF) + i)] = uint8_t(back >> (24 - 8 * i));
-        cpu.pc = blocks_[index];
     }
 };
 
