@@ -50,6 +50,14 @@ void Register(const Rewrite& entry) {
     registry.indexByPc[slot] = uint8_t(registry.entries.size());
 }
 
+[[noreturn]] void FailHookWithoutProgress(const Rewrite& entry) {
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "the hook %s at %06X handled the instruction there but neither moved the PC nor charged a cycle",
+                  entry.name, entry.address & 0xFFFFFF);
+    FatalError(line);
+}
+
 }  // namespace
 
 RewriteRegistry& RewriteRegistry::Instance() {
@@ -108,7 +116,7 @@ void ValidateHooks() {
 }
 
 void ReturnFromSubroutine(M68KContext& cpu) {
-    cpu.pc = cpu.PopLong();
+    cpu.pc = cpu.PopLong() & kPcMask;
     cpu.cycles += kRtsCycles;
 }
 
@@ -121,8 +129,17 @@ bool TryRewrite(M68KContext& cpu, uint32_t pc) {
     Rewrite& entry = registry.entries[index - 1];
 
     if (entry.rewrite == nullptr) {
-        WaitStatesOff off(cpu);
-        return entry.hook != nullptr && entry.hook(cpu);
+        if (entry.hook == nullptr) return false;
+        const uint32_t pcBefore = cpu.pc;
+        const uint64_t cyclesBefore = cpu.cycles;
+        bool handled;
+        {
+            WaitStatesOff off(cpu);
+            handled = entry.hook(cpu);
+        }
+        // Handled without moving the PC or charging a cycle, it would run again for ever.
+        if (handled && cpu.pc == pcBefore && cpu.cycles == cyclesBefore) FailHookWithoutProgress(entry);
+        return handled;
     }
     if (module.noRewrites) return false;
     if (cpu.waitStates != 0) {

@@ -46,7 +46,7 @@ void M68KContext::Exception(uint32_t vector, uint32_t returnPc, int32_t level) {
     ChargeWait(at);
     ChargeWait(at + 2);
     const uint32_t high = bus->Read16(at & 0xFFFFFE);
-    pc = (high << 16) | bus->Read16((at + 2) & 0xFFFFFE);
+    pc = ((high << 16) | bus->Read16((at + 2) & 0xFFFFFE)) & kPcMask;
     pcChanged = 1;
 }
 
@@ -54,7 +54,7 @@ void M68KContext::Exception(uint32_t vector, uint32_t returnPc, int32_t level) {
 // stack pointer set aside is the one above the frame.
 void M68KContext::ReturnFromException() {
     const uint16_t sr = PopWord();
-    pc = PopLong();
+    pc = PopLong() & kPcMask;
     SetSR(sr & kSrImplemented);
 }
 
@@ -78,7 +78,7 @@ void M68KContext::Reset() {
     otherSp = 0;
     a[7] = ssp;
     ChargeWaitAlways(2);
-    pc = (uint32_t(bus->Fetch16(4)) << 16) | bus->Fetch16(6);
+    pc = ((uint32_t(bus->Fetch16(4)) << 16) | bus->Fetch16(6)) & kPcMask;
     flagC = flagV = flagZ = flagN = flagX = 0;
     callDepth = 0;
     supervisor = 1;

@@ -10,7 +10,7 @@ namespace {
 // Execute's body, forced into the step so that an instruction costs one call.
 QUILLMAR_M68K_INLINE void Dispatch(M68KContext& cpu, uint16_t opcode) {
     static const ops::Handler* const table = ops::DecodeTable();
-    cpu.instructionPc = cpu.pc - 2;
+    cpu.instructionPc = (cpu.pc - 2) & kPcMask;
     table[opcode](cpu, opcode);
 }
 
@@ -19,10 +19,11 @@ QUILLMAR_M68K_INLINE void StepInline(M68KContext& cpu) {
     cpu.ChargeWait(p);
     cpu.wordsFetched = 1;
     const uint16_t opcode = cpu.bus->Fetch16(p & 0xFFFFFE);
-    cpu.pc = p + 2;
+    const uint32_t next = (p + 2) & kPcMask;
+    cpu.pc = next;
     Dispatch(cpu, opcode);
     // A one-word instruction that moved the PC elsewhere pays one more wait.
-    if (cpu.waitStates != 0 && cpu.wordsFetched == 1 && cpu.pc != p + 2) cpu.ChargeWaitAlways();
+    if (cpu.waitStates != 0 && cpu.wordsFetched == 1 && cpu.pc != next) cpu.ChargeWaitAlways();
 }
 
 }  // namespace
@@ -32,7 +33,7 @@ void M68KContext::Execute(uint16_t opcode) { Dispatch(*this, opcode); }
 void M68KContext::Step() { StepInline(*this); }
 
 uint32_t InterpretOne(M68KContext* cpu, uint32_t pc) {
-    cpu->pc = pc;
+    cpu->pc = pc & kPcMask;
     cpu->instructionCycles = 0;
     StepInline(*cpu);
     cpu->cycles += cpu->instructionCycles;

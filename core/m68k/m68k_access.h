@@ -10,7 +10,7 @@ QUILLMAR_M68K_INLINE uint16_t M68KContext::NextWord() {
     ChargeWait(pc);
     ++wordsFetched;
     uint16_t word = bus->Fetch16(pc & 0xFFFFFE);
-    pc += 2;
+    pc = (pc + 2) & kPcMask;
     return word;
 }
 

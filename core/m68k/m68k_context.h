@@ -53,6 +53,10 @@ struct Operand {
     uint32_t value;
 };
 
+// The program counter holds 24 bits, as the processor's does: every load keeps
+// the low 24, so block look-ups and recorded entries see real addresses.
+inline constexpr uint32_t kPcMask = 0xFFFFFF;
+
 // Implemented SR bits and the value after reset.
 inline constexpr uint16_t kSrImplemented = 0xA71F;
 inline constexpr uint16_t kSrReset = 0x2700;

@@ -51,7 +51,7 @@ struct JsrJmpFamily {
     template <uint32_t C, SizeIndex, uint32_t Jmp>
     static void Run(M68KContext& cpu, uint16_t op) {
         constexpr uint32_t eaClass = C;
-        const uint32_t target = DecodeEa<C>(cpu, RegY(op), SizeLong).value;
+        const uint32_t target = DecodeEa<C>(cpu, RegY(op), SizeLong).value & kPcMask;
         // A one-word jump to the next address still pays the wait the step cannot see.
         const bool stay = cpu.wordsFetched == 1 && target == cpu.pc;
         if constexpr (Jmp == 0) {
@@ -96,7 +96,7 @@ Handler PickTst(uint16_t op) { return Pick<TstFamily>(EaClassOfOp(op), Size(op))
 void Nop(M68KContext& cpu, uint16_t) { cpu.instructionCycles += 4; }
 
 void Rts(M68KContext& cpu, uint16_t) {
-    cpu.pc = cpu.PopLong();
+    cpu.pc = cpu.PopLong() & kPcMask;
     cpu.pcChanged = 1;
     cpu.instructionCycles += 16;
 }
@@ -108,7 +108,7 @@ void Rte(M68KContext& cpu, uint16_t) {
 
 void Rtr(M68KContext& cpu, uint16_t) {
     const uint16_t ccr = cpu.PopWord();
-    cpu.pc = cpu.PopLong();
+    cpu.pc = cpu.PopLong() & kPcMask;
     cpu.SetSR(uint16_t((cpu.StatusRegister() & 0xFFE0) | (ccr & 0x1F)));
     cpu.pcChanged = 1;
     cpu.instructionCycles += 20;

@@ -33,7 +33,7 @@ struct DbccFamily {
             cpu.instructionCycles += 14;
             return;
         }
-        cpu.pc = base + disp;
+        cpu.pc = (base + disp) & kPcMask;
         cpu.instructionCycles += 10;
     }
 };
@@ -46,7 +46,7 @@ struct BranchFamily {
         const bool wordDisp = disp == 0;
         if (wordDisp) disp = SignExtend16(cpu.NextWord());
         if (Condition(cpu, Cc)) {
-            cpu.pc = base + disp;
+            cpu.pc = (base + disp) & kPcMask;
             cpu.instructionCycles += 10;
         } else {
             cpu.instructionCycles += wordDisp ? 12 : 8;
@@ -108,7 +108,7 @@ void Bsr(M68KContext& cpu, uint16_t op) {
     if (disp == 0) disp = SignExtend16(cpu.NextWord());
     cpu.a[7] -= 4;
     cpu.WriteWatched(cpu.a[7], SizeLong, cpu.pc);
-    cpu.pc = base + disp;
+    cpu.pc = (base + disp) & kPcMask;
     cpu.instructionCycles += 18;
 }
 

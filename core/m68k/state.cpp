@@ -10,6 +10,7 @@ void M68KContext::Serialize(StateStream& stream) {
     stream.Transfer(a, sizeof a);
     stream.Value(otherSp);
     stream.Value(pc);
+    pc &= kPcMask;
     // Flag bytes and levels from a stream are checked, never trusted.
     stream.Flag(flagC);
     stream.Flag(flagV);

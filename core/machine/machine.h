@@ -29,7 +29,6 @@ namespace quillmar {
 // Board sizes shared by the memory map, the scheduler and the state; the
 // board's clocks are in board_timing.h.
 inline constexpr uint32_t kWorkRamSize = 0x10000;
-inline constexpr uint32_t kVideoRamSize = 0x30000;
 inline constexpr uint32_t kObjectRamSize = 0x4000;
 inline constexpr uint32_t kExtraRamSize = 0x4000;
 inline constexpr uint32_t kSharedRamSize = 4096;

@@ -23,13 +23,6 @@ constexpr uint8_t kLevelVblank = 2;
 constexpr uint8_t kLevelRaster = 4;
 constexpr uint8_t kLevelBoth = 6;
 
-// Register indices of the blocks (address / 2 AND 31).
-constexpr int kRegDmaControl = (0x122 / 2) & 31;   // A 0x800122
-constexpr int kRegScroll1Y = (0x10E / 2) & 31;     // A 0x80010E
-constexpr int kRegScroll2Y = (0x112 / 2) & 31;     // A 0x800112
-constexpr int kRegScroll3Y = (0x116 / 2) & 31;     // A 0x800116
-constexpr int kRegPalettePages = (0x170 / 2) & 31; // B 0x800170
-
 // Read once, at the first frame, and kept for the run.
 struct FrameEnvironment {
     bool wideSet = false;
@@ -73,7 +66,7 @@ int PopCount6(uint16_t value) { return __builtin_popcount(value & 0x3F); }
 uint64_t StolenCycles(Machine& m, int32_t line) {
     const int32_t d = (line + 2) % kScanlinesPerFrame;
     const bool outside = d < 240 || d > 257;
-    const uint16_t control = m.regsA[kRegDmaControl];
+    const uint16_t control = m.regsA[kRegVideoControl];
     uint64_t n = 0;
     if ((control & 1) && outside) n += 1;
     if ((control & 2) && outside && ((m.regsA[kRegScroll1Y] + 1 + d) & 7) == 0) n += 100;

@@ -11,17 +11,13 @@
 
 namespace quillmar {
 
+using namespace known_sound;
+
 namespace {
 
 constexpr uint16_t kStereoSwitch = 0xCFFE;
-constexpr uint16_t kCommandSlotEnd = 0xC00F;
 constexpr uint16_t kQSoundStatus = 0xD007;
 constexpr uint16_t kBankSelect = 0xD003;
-constexpr uint16_t kMusicStep = 0xF002;
-constexpr uint16_t kAdpcmStep = 0xF003;
-constexpr uint16_t kStereoFlag = 0xF008;
-constexpr uint16_t kCommandReadIndex = 0xF016;
-constexpr uint16_t kCommandRing = 0xF100;
 constexpr int kTracedCommandBytes = 13;
 constexpr size_t kRecentWritesKept = 24;
 
@@ -200,11 +196,11 @@ void Machine::CompareSoundWrites() {
         };
         for (uint32_t j = 0; j < 2; ++j) {
             std::fprintf(stderr, "  Z80 %s %u:", j == 0 ? "effect" : "music", channel);
-            printBytes(0xF200 + (16 * j + channel) * 104, 104);
+            printBytes(kChannelRecords + (16 * j + channel) * kChannelRecordSize, kChannelRecordSize);
         }
-        for (uint32_t j = 0; j < 3; ++j) {
+        for (uint32_t j = 0; j < kAdpcmVoices; ++j) {
             std::fprintf(stderr, "  Z80 ADPCM %u:", j);
-            printBytes(0xFF00 + 24 * j, 24);
+            printBytes(kAdpcmRecords + kAdpcmRecordSize * j, kAdpcmRecordSize);
         }
         std::fprintf(stderr, "  Z80 stereo %02X\n", z80Ram[kStereoFlag - 0xF000]);
         std::fflush(stderr);

@@ -80,8 +80,8 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
     std::memset(masks, 1, sizeof masks);  // value 0 in the one-bit form
 
     const int32_t scanline = visibleLine + VideoRenderer::kFirstVisibleScanline;
-    const uint16_t layerControl = r.regsB[video::kRegLayerControl];
-    const uint16_t videoControl = r.regsA[video::kRegVideoControl];
+    const uint16_t layerControl = r.regsB[kRegLayerControl];
+    const uint16_t videoControl = r.regsA[kRegVideoControl];
     const LinePlan plan = PlanLine(layerControl, r.objectPriority);
 
     for (int32_t k = 0; k < 3; ++k) {

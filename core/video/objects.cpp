@@ -17,7 +17,7 @@ bool EndsList(const uint16_t* entry) { return entry[1] >= 0x8000 || entry[3] >= 
 }  // namespace
 
 void VideoRenderer::LatchObjects(const uint8_t* objectRamBank) {
-    objectPriority = outputRegs[video::kOutObjectPriority];
+    objectPriority = outputRegs[kOutObjectPriority];
     for (uint32_t i = 0; i < kObjectWords; ++i)
         objects[i] = uint16_t((objectRamBank[2 * i] << 8) | objectRamBank[2 * i + 1]);
     lastObject = int32_t(kObjectWords) - 4;
@@ -153,8 +153,8 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
         line.margin = int32_t(r.margin > VideoRenderer::kMaxMargin ? VideoRenderer::kMaxMargin : r.margin);
         line.width += 2 * line.margin;
     }
-    line.offsetX = r.outputRegs[video::kOutObjectX];
-    line.offsetY = r.outputRegs[video::kOutObjectY];
+    line.offsetX = r.outputRegs[kOutObjectX];
+    line.offsetY = r.outputRegs[kOutObjectY];
     line.graphics = r.graphics;
     line.graphicsSize = r.graphicsSize;
     line.filter = r.objectFilter;

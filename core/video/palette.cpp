@@ -15,8 +15,8 @@ uint32_t VideoRenderer::ConvertColour(uint16_t word) {
 }
 
 void VideoRenderer::UploadPalette() {
-    const uint32_t base = (uint32_t(regsA[video::kRegPaletteBase]) * 256) & 0x3FC00;
-    const uint32_t pages = regsB[video::kRegPalettePages];
+    const uint32_t base = (uint32_t(regsA[kRegPaletteBase]) * 256) & 0x3FC00;
+    const uint32_t pages = regsB[kRegPalettePages];
     uint32_t o = base;
     for (uint32_t n = 0; n < 6; ++n) {
         if (pages & (1u << n)) {

@@ -10,7 +10,7 @@
 namespace quillmar {
 
 namespace video {
-alignas(16) const uint8_t kZeroBytes[VideoRenderer::kVideoRamSize] = {};
+alignas(16) const uint8_t kZeroBytes[kVideoRamSize] = {};
 }
 
 VideoRenderer::VideoRenderer() { Connect(nullptr, 0, nullptr, nullptr, nullptr, nullptr); }

@@ -45,12 +45,12 @@ void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* m
     constexpr uint32_t groups = A == 0 ? 1 : uint32_t(size) / 8;
     constexpr uint64_t bytesPerRow = A == 2 ? 16 : 8;
 
-    int32_t scrollX = r.regsA[video::kRegScroll1X + 2 * A];
-    const int32_t scrollY = r.regsA[video::kRegScroll1X + 2 * A + 1];
-    const uint16_t control = r.regsA[video::kRegVideoControl];
-    const uint32_t rowScrollEntry = (uint32_t(r.regsA[video::kRegRowScrollStart]) + uint32_t(scanline)) & 0x3FF;
+    int32_t scrollX = r.regsA[kRegScroll1X + 2 * A];
+    const int32_t scrollY = r.regsA[kRegScroll1X + 2 * A + 1];
+    const uint16_t control = r.regsA[kRegVideoControl];
+    const uint32_t rowScrollEntry = (uint32_t(r.regsA[kRegRowScrollStart]) + uint32_t(scanline)) & 0x3FF;
     if (A == 1 && (control & 1)) {
-        const uint32_t table = (uint32_t(r.regsA[video::kRegRowScrollBase]) * 256) & 0x3F800;
+        const uint32_t table = (uint32_t(r.regsA[kRegRowScrollBase]) * 256) & 0x3F800;
         scrollX += WindowWord(r.videoRam, table + 2 * rowScrollEntry);
     }
 
@@ -71,7 +71,7 @@ void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* m
     uint32_t column = uint32_t(x / size);
     int32_t p = -(x & (size - 1));
 
-    const uint32_t mapBase = (uint32_t(r.regsA[video::kRegMapBase1 + A]) * 256) & 0x3C000;
+    const uint32_t mapBase = (uint32_t(r.regsA[kRegMapBase1 + A]) * 256) & 0x3C000;
     const uint8_t* map = video::WindowBlock(r.videoRam, mapBase, 0x4000);
     const uint32_t rowPart = (tileRow & (63 & ~(rowsPerColumn - 1))) * 64 + (tileRow & (rowsPerColumn - 1));
     constexpr uint16_t layerPalette = uint16_t(32 * (A + 1));

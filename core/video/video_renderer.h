@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/video/object_line_index.h"
+#include "core/video/video_registers.h"
 
 namespace quillmar {
 
@@ -28,7 +29,6 @@ using TileOverrideHook = bool (*)(int32_t layer, int32_t column, int32_t row, in
 class VideoRenderer {
 public:
     // Fixed sizes of the board.
-    static constexpr uint32_t kVideoRamSize = 0x30000;  // 192 KB behind a 256 KB window
     static constexpr int32_t kLineWidth = 384;
     static constexpr uint32_t kMaxMargin = 64;
     static constexpr int32_t kMaxLineWidth = kLineWidth + 2 * int32_t(kMaxMargin);

@@ -52,5 +52,6 @@ inline constexpr uint16_t kChannelRecords = 0xF200;   // 32 records: effects 0-1
 inline constexpr uint32_t kChannelRecordSize = 104;
 inline constexpr uint16_t kAdpcmRecords = 0xFF00;
 inline constexpr uint32_t kAdpcmRecordSize = 24;
+inline constexpr uint32_t kAdpcmVoices = 3;
 
 }  // namespace quillmar::known_sound

@@ -17,8 +17,10 @@ constexpr uint8_t kStartPhases = 2;        // phases of four ticks before the st
 }  // namespace
 
 bool IsKnownSoundProgram(const uint8_t* rom, uint64_t romSize, const char* identification) {
-    if (!rom || !identification || romSize < known_sound::kMinimumSize) return false;
-    return std::memcmp(rom + kSoundProgramIdOffset, identification, kSoundProgramIdLength) == 0;
+    using namespace known_sound;
+    if (!rom || !identification || romSize < kMinimumSize) return false;
+    if (strnlen(identification, kIdLength + 1) != kIdLength) return false;
+    return std::memcmp(rom + kIdOffset, identification, kIdLength) == 0;
 }
 
 SoundDriver::SoundDriver(const uint8_t* z80Rom, uint64_t z80RomSize, uint8_t* sharedRam, ChipWriteCallback callback)

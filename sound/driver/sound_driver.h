@@ -14,13 +14,10 @@ namespace quillmar {
 // (register, data, Z80 cycles since the driver's previous write)
 using ChipWriteCallback = std::function<void(uint8_t, uint16_t, uint32_t)>;
 
-// Where the sound program names itself, and how long that text is.
-constexpr uint32_t kSoundProgramIdOffset = known_sound::kIdOffset;
-constexpr uint32_t kSoundProgramIdLength = known_sound::kIdLength;
-
 // True when the Z80 program is at least 0x8000 bytes and holds the 29-byte
-// identification text at 0x16. The text comes from the set profile; null means
-// no sound program is known, so no driver.
+// identification text at 0x16 (known_sound_program.h). The text comes from the
+// set profile; null, or a text of another length, means no program is known,
+// so no driver.
 bool IsKnownSoundProgram(const uint8_t* rom, uint64_t romSize, const char* identification);
 
 class SoundDriver {

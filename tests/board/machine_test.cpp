@@ -110,6 +110,13 @@ TEST(Machine, DriverOnlyForTheKnownSoundProgram) {
     std::vector<uint8_t> shortProgram(0x7FFF, 0);
     std::memcpy(&shortProgram[0x16], kSoundProgramId, 29);
     EXPECT_FALSE(IsKnownSoundProgram(shortProgram.data(), shortProgram.size(), kSoundProgramId));
+
+    // A text of another length never matches, and nothing past its end is read.
+    const std::string head(kSoundProgramId, 4);
+    EXPECT_FALSE(IsKnownSoundProgram(board.set.z80.data(), board.set.z80.size(), head.c_str()));
+    const std::string longer = std::string(kSoundProgramId) + "X";
+    EXPECT_FALSE(IsKnownSoundProgram(board.set.z80.data(), board.set.z80.size(), longer.c_str()));
+    EXPECT_TRUE(IsKnownSoundProgram(board.set.z80.data(), board.set.z80.size(), kSoundProgramId));
 }
 
 }  // namespace

@@ -266,4 +266,43 @@ TEST(RewritesDeath, SkipListMatchesWholeNames) {
         ::testing::ExitedWithCode(0), "");
 }
 
+bool HandlesNothing(M68KContext&) { return true; }
+bool StepsOver(M68KContext& cpu) {
+    cpu.pc += 2;
+    return true;
+}
+bool ChargesOnly(M68KContext& cpu) {
+    cpu.cycles += 4;
+    return true;
+}
+
+// A hook that says it handled the instruction must have moved the PC or charged
+// time; one that did neither would be asked again at once, for ever.
+TEST(RewritesDeath, AHookThatMakesNoProgressStopsTheRun) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto runFrom = [](uint32_t address, quillmar::HookFunction hook) {
+        quillmar::RegisterHook(address, "stuck", hook);
+        FlatBus bus;
+        M68KContext cpu;
+        bus.Attach(cpu, frame_test::LoadProgram("frame_prog.bin"));
+        cpu.pc = address;
+        RunM68K(cpu, cpu.cycles + 100, RunMode::Interp);
+        return cpu.pc;
+    };
+    EXPECT_EXIT(runFrom(0x80000, HandlesNothing), ::testing::ExitedWithCode(1),
+                "the hook stuck at 080000 handled the instruction there but neither moved the PC nor charged a cycle");
+    EXPECT_EXIT(
+        {
+            const uint32_t after = runFrom(0x80000, StepsOver);
+            std::exit(after > 0x80002 ? 0 : 2);
+        },
+        ::testing::ExitedWithCode(0), "");
+    EXPECT_EXIT(
+        {
+            runFrom(0x80000, ChargesOnly);  // handled each time, so the slice idles out on the hook
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
 }  // namespace

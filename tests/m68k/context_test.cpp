@@ -2,6 +2,7 @@
 // watch report and the M68K state section.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "core/base/state_stream.h"
@@ -262,6 +263,19 @@ TEST(M68KContext, StateSectionRejectsBadStreams) {
         EXPECT_LE(loaded.interruptMask, 7) << k.what;
         EXPECT_LE(loaded.flagC, 1) << k.what;
     }
+}
+
+TEST(M68KContext, StateLoadKeepsTwentyFourBitsOfThePc) {
+    M68KContext saved;
+    std::vector<uint8_t> bytes = FillAndSave(saved);
+    // The PC follows the tag, D0-D7, A0-A7 and the other stack pointer, host order.
+    const uint32_t wide = 0xFF123456;
+    std::memcpy(&bytes[4 + 32 + 32 + 4], &wide, 4);
+    M68KContext loaded;
+    StateStream in = StateStream::ForReading(bytes);
+    loaded.Serialize(in);
+    EXPECT_TRUE(in.ok);
+    EXPECT_EQ(loaded.pc, 0x123456u);
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 namespace quillmar::test {
 
 struct VideoScene {
-    std::vector<uint8_t> videoRam = std::vector<uint8_t>(VideoRenderer::kVideoRamSize);
+    std::vector<uint8_t> videoRam = std::vector<uint8_t>(kVideoRamSize);
     std::vector<uint8_t> graphics;
     std::vector<uint8_t> objectRam = std::vector<uint8_t>(2 * VideoRenderer::kObjectBankBytes);
     uint16_t regsA[32] = {};
