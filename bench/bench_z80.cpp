@@ -1,5 +1,5 @@
-// Emulated Z80 cycles per second on an instruction-mix program, run the way the
-// board runs it: slices of a scanline, an interrupt every 32,000 cycles.
+// Emulated Z80 cycles per second on a workload in the manner of compiled code,
+// run the way the board runs it: slices of a scanline, an interrupt every 32,000 cycles.
 // x_realtime is the emulated rate over the board's 8 MHz.
 #include <benchmark/benchmark.h>
 
@@ -14,11 +14,21 @@ namespace {
 
 using namespace quillmar;
 
+// Memory laid out as on the board: the program in the fixed ROM, Z80 RAM at
+// 0xF000, both read as plain arrays; writes to RAM's first page go through the
+// call, as the board's do.
 class RamBus : public Z80Bus {
 public:
     uint8_t memory[0x10000] = {};
+    RamBus() {
+        for (int page = 0; page < 0x80; ++page) readPages[page] = memory + page * 0x100;
+        for (int page = 0xF0; page < 0x100; ++page) readPages[page] = memory + page * 0x100;
+        for (int page = 0xF1; page < 0x100; ++page) writePages[page] = memory + page * 0x100;
+    }
     uint8_t Read(uint16_t address) override { return memory[address]; }
-    void Write(uint16_t address, uint8_t value) override { memory[address] = value; }
+    void Write(uint16_t address, uint8_t value) override {
+        if (address >= 0xF000) memory[address] = value;  // the ROM stays as loaded
+    }
     uint8_t In(uint16_t) override { return 0xFF; }
     void Out(uint16_t, uint8_t) override {}
     bool IsBankSwitch(uint16_t) override { return false; }

@@ -28,6 +28,7 @@ Machine::Machine(const RomSet& set, const char* soundProgramId)
     m68k.watchLow = 1;  // watch off
     m68k.watchHigh = 0;
     z80.bus = this;
+    PublishZ80Pages();
 
     renderer.Connect(set.graphics.data(), set.graphics.size(), videoRam.data(), regsA, regsB, outputRegs);
     renderer.ApplyLayerMaskEnvironment();

@@ -145,7 +145,11 @@ private:
     // removed; 0 whenever RunSound is not running.
     size_t chipQueueHead = 0;
 
+    // The sound program's array the Z80's ROM pages point into.
+    const uint8_t* publishedRom = nullptr;
+
     void WriteZ80Control(uint16_t value, uint16_t mask);
+    void PublishZ80Pages();
     void WriteVideoRegister(uint32_t address, uint16_t value, uint16_t mask);
     uint16_t ReadVideoRegisterB(uint32_t address);
     uint16_t ReadInputs(uint32_t address);

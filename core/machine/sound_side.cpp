@@ -23,6 +23,23 @@ constexpr size_t kRecentWritesKept = 24;
 
 }  // namespace
 
+// The Z80 pages that read or write as plain arrays: the fixed ROM, shared RAM
+// and Z80 RAM. Left to Read and Write: the banked window (the bank moves), the
+// chip and bank registers, the page of 0xCFFE (its read may be forced to 0), and
+// the pages that hold the command slot's last byte and the driver's lockstep
+// addresses (written with side effects).
+void Machine::PublishZ80Pages() {
+    const std::vector<uint8_t>& rom = romSet->z80;
+    publishedRom = rom.data();
+    for (uint32_t page = 0; page < 0x80; ++page) {
+        readPages[page] = (page + 1) * 0x100 <= rom.size() ? rom.data() + page * 0x100 : nullptr;
+    }
+    for (uint32_t page = 0xC0; page < 0xCF; ++page) readPages[page] = sharedRam + (page - 0xC0) * 0x100;
+    for (uint32_t page = 0xC1; page < 0xD0; ++page) writePages[page] = sharedRam + (page - 0xC0) * 0x100;
+    for (uint32_t page = 0xF0; page < 0x100; ++page) readPages[page] = z80Ram + (page - 0xF0) * 0x100;
+    for (uint32_t page = 0xF1; page < 0x100; ++page) writePages[page] = z80Ram + (page - 0xF0) * 0x100;
+}
+
 uint8_t Machine::Read(uint16_t address) {
     const std::vector<uint8_t>& rom = romSet->z80;
     if (address < 0x8000) return address < rom.size() ? rom[address] : 0xFF;
@@ -106,6 +123,7 @@ void Machine::SetBank(uint8_t bank) { z80Bank = bank; }
 
 void Machine::RunSound(int32_t cycles) {
     soundClock += uint64_t(cycles);
+    if (publishedRom != romSet->z80.data()) PublishZ80Pages();
     while (z80.cycles < soundClock) {
         // Each step ends at the next event: the line's end, the interrupt, a sample.
         const uint64_t until = std::min({soundClock, nextZ80Irq, nextSampleTime});

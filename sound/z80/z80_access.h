@@ -1,43 +1,51 @@
 #pragma once
 // Memory, stack and register access of the Z80. Inline: translated sound
-// routines call these once or more per instruction.
+// routines call these once or more per instruction. Pages the bus publishes
+// are read and written in place; the rest goes through its calls.
 #include "sound/z80/z80_context.h"
 #include "sound/z80/z80_tables.h"
 
 namespace quillmar {
 
-inline uint8_t Z80Context::Read8(uint16_t address) { return bus->Read(address); }
-inline void Z80Context::Write8(uint16_t address, uint8_t value) { bus->Write(address, value); }
+[[gnu::always_inline]] inline uint8_t Z80Context::Read8(uint16_t address) {
+    if (const uint8_t* page = bus->readPages[address >> 8]) return page[address & 0xFF];
+    return bus->Read(address);
+}
 
-inline uint16_t Z80Context::Read16(uint16_t address) {
-    uint8_t low = bus->Read(address);
-    uint8_t high = bus->Read(uint16_t(address + 1));
+[[gnu::always_inline]] inline void Z80Context::Write8(uint16_t address, uint8_t value) {
+    if (uint8_t* page = bus->writePages[address >> 8]) page[address & 0xFF] = value;
+    else bus->Write(address, value);
+}
+
+[[gnu::always_inline]] inline uint16_t Z80Context::Read16(uint16_t address) {
+    uint8_t low = Read8(address);
+    uint8_t high = Read8(uint16_t(address + 1));
     return uint16_t(high << 8 | low);
 }
 
-inline void Z80Context::Write16(uint16_t address, uint16_t value) {
-    bus->Write(address, uint8_t(value));
-    bus->Write(uint16_t(address + 1), uint8_t(value >> 8));
+[[gnu::always_inline]] inline void Z80Context::Write16(uint16_t address, uint16_t value) {
+    Write8(address, uint8_t(value));
+    Write8(uint16_t(address + 1), uint8_t(value >> 8));
 }
 
-inline void Z80Context::Push(uint16_t value) {
+[[gnu::always_inline]] inline void Z80Context::Push(uint16_t value) {
     sp = uint16_t(sp - 2);
-    bus->Write(sp, uint8_t(value));
-    bus->Write(uint16_t(sp + 1), uint8_t(value >> 8));
+    Write8(sp, uint8_t(value));
+    Write8(uint16_t(sp + 1), uint8_t(value >> 8));
 }
 
-inline uint16_t Z80Context::Pop() {
-    uint8_t low = bus->Read(sp);
-    uint8_t high = bus->Read(uint16_t(sp + 1));
+[[gnu::always_inline]] inline uint16_t Z80Context::Pop() {
+    uint8_t low = Read8(sp);
+    uint8_t high = Read8(uint16_t(sp + 1));
     sp = uint16_t(sp + 2);
     return uint16_t(high << 8 | low);
 }
 
-inline uint8_t Z80Context::FetchOpcode() { return bus->Read(pc++); }
+[[gnu::always_inline]] inline uint8_t Z80Context::FetchOpcode() { return Read8(pc++); }
 
-inline uint16_t Z80Context::Fetch16() {
-    uint8_t low = bus->Read(pc++);
-    uint8_t high = bus->Read(pc++);
+[[gnu::always_inline]] inline uint16_t Z80Context::Fetch16() {
+    uint8_t low = Read8(pc++);
+    uint8_t high = Read8(pc++);
     return uint16_t(high << 8 | low);
 }
 
@@ -80,10 +88,10 @@ inline void Z80Context::SetReg8(int code, int index, uint8_t value) {
     regs[code] = value;
 }
 
-inline uint16_t Z80Context::IndexAddress(int index) {
+[[gnu::always_inline]] inline uint16_t Z80Context::IndexAddress(int index) {
     if (index == kIndexHL) return HL();
     instructionCycles += 8;
-    int8_t d = int8_t(bus->Read(pc++));
+    int8_t d = int8_t(Read8(pc++));
     return uint16_t((index == kIndexIX ? ix : iy) + d);
 }
 

@@ -7,6 +7,13 @@ namespace quillmar {
 
 class Z80Bus {
 public:
+    // Pages of 256 bytes that read, or write, exactly as plain memory: no side
+    // effect, nothing else mapped there. The Z80's memory helpers reach a
+    // published page without a call; a null page goes through Read or Write.
+    // A bus publishes a page only while Read/Write would do the same.
+    const uint8_t* readPages[256] = {};
+    uint8_t* writePages[256] = {};
+
     virtual ~Z80Bus() = default;
     virtual uint8_t Read(uint16_t address) = 0;
     virtual void Write(uint16_t address, uint8_t value) = 0;

@@ -1,7 +1,9 @@
-// The unprefixed opcodes and the DD/FD index prefixes. One decoder per index
-// choice (a template): the context's inline accessors get a constant index, so
-// HL, H and L resolve at compile time.
-#include "sound/z80/z80_context.h"
+// The unprefixed opcodes and the DD/FD index prefixes. Each opcode is its own
+// instance of one template, so register codes, conditions, ALU kinds and
+// T-states are constants and the decoder is one dense switch; one decoder per
+// index choice, so HL, H and L resolve at compile time. The run loop's
+// interpreter path lives here too, so the plain decoder inlines into it.
+#include "sound/z80/z80_interpreter.h"
 
 namespace quillmar {
 
@@ -21,201 +23,279 @@ inline void Daa(Z80Context& z) {
 }
 
 template <int I>
-void ExecuteWith(Z80Context& z, uint8_t op) {
-    z.instructionCycles += Z80CycleTable[op];
-    const int y = (op >> 3) & 7;
-    const int p = y >> 1;
+bool Dispatch(Z80Context& z, uint8_t op);
+
+// DD and FD: each prefix of a chain costs 4 and a fetch, and the last one
+// wins. A loop, so a long chain takes no stack.
+[[gnu::noinline]] void ExecutePrefixed(Z80Context& z, uint8_t op) {
+    uint8_t prefix;
+    do {
+        prefix = op;
+        z.instructionCycles += 4;
+        z.r = uint8_t(z.r + 1);
+        op = z.FetchOpcode();
+    } while (op == 0xDD || op == 0xFD);
+    if (prefix == 0xDD) Dispatch<kIndexIX>(z, op);
+    else Dispatch<kIndexIY>(z, op);
+}
+
+inline int8_t FetchDisplacement(Z80Context& z) { return int8_t(z.Read8(z.pc++)); }
+
+// One opcode under one index choice.
+template <int I, int Op>
+[[gnu::always_inline]] inline void Run(Z80Context& z) {
+    constexpr int y = (Op >> 3) & 7;
+    constexpr int src = Op & 7;
+    constexpr int p = y >> 1;
     uint8_t& a = z.regs[kRegA];
-    switch (op) {
-        case 0x00: return;  // NOP
-        case 0x08: z.ExAf(); return;
-        case 0x10: {  // DJNZ
-            int8_t d = int8_t(z.Read8(z.pc++));
-            if (--z.regs[kRegB] != 0) {
-                z.pc = uint16_t(z.pc + d);
-                z.instructionCycles += 5;
-            }
-            return;
-        }
-        case 0x18: {  // JR e
-            int8_t d = int8_t(z.Read8(z.pc++));
+    z.instructionCycles += Z80CycleTable[Op];
+
+    if constexpr (Op == 0x00) {  // NOP
+    } else if constexpr (Op == 0x08) {
+        z.ExAf();
+    } else if constexpr (Op == 0x10) {  // DJNZ
+        int8_t d = FetchDisplacement(z);
+        if (--z.regs[kRegB] != 0) {
             z.pc = uint16_t(z.pc + d);
-            return;
+            z.instructionCycles += 5;
         }
-        case 0x20: case 0x28: case 0x30: case 0x38: {  // JR cc,e
-            int8_t d = int8_t(z.Read8(z.pc++));
-            if (z.Condition(y - 4)) {
-                z.pc = uint16_t(z.pc + d);
-                z.instructionCycles += 5;
-            }
-            return;
+    } else if constexpr (Op == 0x18) {  // JR e
+        int8_t d = FetchDisplacement(z);
+        z.pc = uint16_t(z.pc + d);
+    } else if constexpr ((Op & 0xE7) == 0x20) {  // JR cc,e
+        int8_t d = FetchDisplacement(z);
+        if (z.Condition(y - 4)) {
+            z.pc = uint16_t(z.pc + d);
+            z.instructionCycles += 5;
         }
-        case 0x01: case 0x11: case 0x21: case 0x31: z.SetPair(p, I, z.Fetch16()); return;
-        case 0x09: case 0x19: case 0x29: case 0x39: z.Add16(I, z.GetPair(p, I)); return;
-        case 0x02: z.Write8(z.BC(), a); return;
-        case 0x12: z.Write8(z.DE(), a); return;
-        case 0x22: z.Write16(z.Fetch16(), z.GetPair(2, I)); return;
-        case 0x32: z.Write8(z.Fetch16(), a); return;
-        case 0x0A: a = z.Read8(z.BC()); return;
-        case 0x1A: a = z.Read8(z.DE()); return;
-        case 0x2A: z.SetPair(2, I, z.Read16(z.Fetch16())); return;
-        case 0x3A: a = z.Read8(z.Fetch16()); return;
-        case 0x03: case 0x13: case 0x23: case 0x33: z.SetPair(p, I, uint16_t(z.GetPair(p, I) + 1)); return;
-        case 0x0B: case 0x1B: case 0x2B: case 0x3B: z.SetPair(p, I, uint16_t(z.GetPair(p, I) - 1)); return;
-        case 0x04: case 0x0C: case 0x14: case 0x1C: case 0x24: case 0x2C: case 0x3C:
-            z.SetReg8(y, I, z.Inc8(z.GetReg8(y, I)));
-            return;
-        case 0x34: {
-            uint16_t address = z.IndexAddress(I);
-            z.Write8(address, z.Inc8(z.Read8(address)));
-            return;
-        }
-        case 0x05: case 0x0D: case 0x15: case 0x1D: case 0x25: case 0x2D: case 0x3D:
-            z.SetReg8(y, I, z.Dec8(z.GetReg8(y, I)));
-            return;
-        case 0x35: {
-            uint16_t address = z.IndexAddress(I);
-            z.Write8(address, z.Dec8(z.Read8(address)));
-            return;
-        }
-        case 0x06: case 0x0E: case 0x16: case 0x1E: case 0x26: case 0x2E: case 0x3E:
-            z.SetReg8(y, I, z.Read8(z.pc++));
-            return;
-        case 0x36: {  // LD (HL),n; the indexed form costs 19, 3 less than its parts
-            uint16_t address = z.IndexAddress(I);
-            z.Write8(address, z.Read8(z.pc++));
-            if constexpr (I != kIndexHL) z.instructionCycles -= 3;
-            return;
-        }
-        case 0x07: case 0x0F: case 0x17: case 0x1F: z.RotateA(y); return;
-        case 0x27: Daa(z); return;
-        case 0x2F:  // CPL
-            a = uint8_t(~a);
-            z.f = uint8_t((z.f & (kFlagS | kFlagZ | kFlagPV | kFlagC)) | (a & 0x28) | kFlagH | kFlagN);
-            return;
-        case 0x37:  // SCF
-            z.f = uint8_t((z.f & (kFlagS | kFlagZ | kFlagPV)) | (a & 0x28) | kFlagC);
-            return;
-        case 0x3F:  // CCF
-            z.f = uint8_t((z.f & (kFlagS | kFlagZ | kFlagPV)) | (a & 0x28) | ((z.f & kFlagC) ? kFlagH : kFlagC));
-            return;
-
-        case 0x76: z.halted = 1; return;  // HALT: PC already points past it
-        case 0x40 ... 0x75:
-        case 0x77 ... 0x7F: {
-            const int src = op & 7;
-            if (src == 6) z.regs[y] = z.Read8(z.IndexAddress(I));  // LD r,(IX+d): plain H and L
-            else if (y == 6) z.Write8(z.IndexAddress(I), z.regs[src]);
-            else z.SetReg8(y, I, z.GetReg8(src, I));
-            return;
-        }
-        case 0x80 ... 0xBF: {
-            const int src = op & 7;
-            z.Alu8(y, src == 6 ? z.Read8(z.IndexAddress(I)) : z.GetReg8(src, I));
-            return;
-        }
-
-        case 0xC0: case 0xC8: case 0xD0: case 0xD8: case 0xE0: case 0xE8: case 0xF0: case 0xF8:  // RET cc
-            if (z.Condition(y)) {
-                z.pc = z.Pop();
-                z.instructionCycles += 6;
-                z.pcChanged = 1;
-            }
-            return;
-        case 0xC1: case 0xD1: case 0xE1: z.SetPair(p, I, z.Pop()); return;
-        case 0xF1: {  // POP AF
-            uint16_t v = z.Pop();
-            z.f = uint8_t(v);
-            a = uint8_t(v >> 8);
-            return;
-        }
-        case 0xC9:  // RET
+    } else if constexpr ((Op & 0xCF) == 0x01) {
+        z.SetPair(p, I, z.Fetch16());
+    } else if constexpr ((Op & 0xCF) == 0x09) {
+        z.Add16(I, z.GetPair(p, I));
+    } else if constexpr (Op == 0x02) {
+        z.Write8(z.BC(), a);
+    } else if constexpr (Op == 0x12) {
+        z.Write8(z.DE(), a);
+    } else if constexpr (Op == 0x22) {
+        z.Write16(z.Fetch16(), z.GetPair(2, I));
+    } else if constexpr (Op == 0x32) {
+        z.Write8(z.Fetch16(), a);
+    } else if constexpr (Op == 0x0A) {
+        a = z.Read8(z.BC());
+    } else if constexpr (Op == 0x1A) {
+        a = z.Read8(z.DE());
+    } else if constexpr (Op == 0x2A) {
+        z.SetPair(2, I, z.Read16(z.Fetch16()));
+    } else if constexpr (Op == 0x3A) {
+        a = z.Read8(z.Fetch16());
+    } else if constexpr ((Op & 0xCF) == 0x03) {
+        z.SetPair(p, I, uint16_t(z.GetPair(p, I) + 1));
+    } else if constexpr ((Op & 0xCF) == 0x0B) {
+        z.SetPair(p, I, uint16_t(z.GetPair(p, I) - 1));
+    } else if constexpr (Op == 0x34) {
+        uint16_t address = z.IndexAddress(I);
+        z.Write8(address, z.Inc8(z.Read8(address)));
+    } else if constexpr (Op == 0x35) {
+        uint16_t address = z.IndexAddress(I);
+        z.Write8(address, z.Dec8(z.Read8(address)));
+    } else if constexpr ((Op & 0xC7) == 0x04) {
+        z.SetReg8(y, I, z.Inc8(z.GetReg8(y, I)));
+    } else if constexpr ((Op & 0xC7) == 0x05) {
+        z.SetReg8(y, I, z.Dec8(z.GetReg8(y, I)));
+    } else if constexpr (Op == 0x36) {  // LD (HL),n; the indexed form costs 19, 3 less than its parts
+        uint16_t address = z.IndexAddress(I);
+        z.Write8(address, z.Read8(z.pc++));
+        if constexpr (I != kIndexHL) z.instructionCycles -= 3;
+    } else if constexpr ((Op & 0xC7) == 0x06) {
+        z.SetReg8(y, I, z.Read8(z.pc++));
+    } else if constexpr ((Op & 0xE7) == 0x07) {
+        z.RotateA(y);
+    } else if constexpr (Op == 0x27) {
+        Daa(z);
+    } else if constexpr (Op == 0x2F) {  // CPL
+        a = uint8_t(~a);
+        z.f = uint8_t((z.f & (kFlagS | kFlagZ | kFlagPV | kFlagC)) | (a & 0x28) | kFlagH | kFlagN);
+    } else if constexpr (Op == 0x37) {  // SCF
+        z.f = uint8_t((z.f & (kFlagS | kFlagZ | kFlagPV)) | (a & 0x28) | kFlagC);
+    } else if constexpr (Op == 0x3F) {  // CCF
+        z.f = uint8_t((z.f & (kFlagS | kFlagZ | kFlagPV)) | (a & 0x28) | ((z.f & kFlagC) ? kFlagH : kFlagC));
+    } else if constexpr (Op == 0x76) {  // HALT: PC already points past it
+        z.halted = 1;
+    } else if constexpr (Op >= 0x40 && Op < 0x80) {
+        if constexpr (src == 6) z.regs[y] = z.Read8(z.IndexAddress(I));  // LD r,(IX+d): plain H and L
+        else if constexpr (y == 6) z.Write8(z.IndexAddress(I), z.regs[src]);
+        else z.SetReg8(y, I, z.GetReg8(src, I));
+    } else if constexpr (Op >= 0x80 && Op < 0xC0) {
+        if constexpr (src == 6) z.Alu8(y, z.Read8(z.IndexAddress(I)));
+        else z.Alu8(y, z.GetReg8(src, I));
+    } else if constexpr ((Op & 0xC7) == 0xC0) {  // RET cc
+        if (z.Condition(y)) {
             z.pc = z.Pop();
+            z.instructionCycles += 6;
             z.pcChanged = 1;
-            return;
-        case 0xD9: z.Exx(); return;
-        case 0xE9:  // JP (HL)
-            z.pc = z.GetPair(2, I);
-            z.pcChanged = 1;
-            return;
-        case 0xF9: z.sp = z.GetPair(2, I); return;
-        case 0xC2: case 0xCA: case 0xD2: case 0xDA: case 0xE2: case 0xEA: case 0xF2: case 0xFA: {  // JP cc,nn
-            uint16_t target = z.Fetch16();
-            if (z.Condition(y)) z.pc = target;
-            return;
         }
-        case 0xC3: z.pc = z.Fetch16(); return;
-        case 0xCB: z.ExecuteCB(I); return;
-        case 0xD3: {  // OUT (n),A
-            uint8_t n = z.Read8(z.pc++);
-            z.bus->Out(uint16_t(a << 8 | n), a);
-            return;
-        }
-        case 0xDB: {  // IN A,(n): flags kept
-            uint8_t n = z.Read8(z.pc++);
-            a = z.bus->In(uint16_t(a << 8 | n));
-            return;
-        }
-        case 0xE3: {  // EX (SP),HL
-            uint16_t v = z.Read16(z.sp);
-            z.Write16(z.sp, z.GetPair(2, I));
-            z.SetPair(2, I, v);
-            return;
-        }
-        case 0xEB: {  // EX DE,HL: never indexed
-            uint16_t de = z.DE();
-            z.SetDE(z.HL());
-            z.SetHL(de);
-            return;
-        }
-        case 0xF3: z.iff1 = z.iff2 = 0; return;
-        case 0xFB:
-            z.iff1 = z.iff2 = 1;
-            z.eiDelay = 1;
-            return;
-        case 0xC4: case 0xCC: case 0xD4: case 0xDC: case 0xE4: case 0xEC: case 0xF4: case 0xFC: {  // CALL cc,nn
-            uint16_t target = z.Fetch16();
-            if (z.Condition(y)) {
-                z.Push(z.pc);
-                z.pc = target;
-                z.instructionCycles += 7;
-            }
-            return;
-        }
-        case 0xC5: case 0xD5: case 0xE5: z.Push(z.GetPair(p, I)); return;
-        case 0xF5: z.Push(uint16_t(a << 8 | z.f)); return;
-        case 0xCD: {
-            uint16_t target = z.Fetch16();
+    } else if constexpr (Op == 0xF1) {  // POP AF
+        uint16_t v = z.Pop();
+        z.f = uint8_t(v);
+        a = uint8_t(v >> 8);
+    } else if constexpr ((Op & 0xCF) == 0xC1) {
+        z.SetPair(p, I, z.Pop());
+    } else if constexpr (Op == 0xC9) {  // RET
+        z.pc = z.Pop();
+        z.pcChanged = 1;
+    } else if constexpr (Op == 0xD9) {
+        z.Exx();
+    } else if constexpr (Op == 0xE9) {  // JP (HL)
+        z.pc = z.GetPair(2, I);
+        z.pcChanged = 1;
+    } else if constexpr (Op == 0xF9) {
+        z.sp = z.GetPair(2, I);
+    } else if constexpr ((Op & 0xC7) == 0xC2) {  // JP cc,nn
+        uint16_t target = z.Fetch16();
+        if (z.Condition(y)) z.pc = target;
+    } else if constexpr (Op == 0xC3) {
+        z.pc = z.Fetch16();
+    } else if constexpr (Op == 0xCB) {
+        z.ExecuteCB(I);
+    } else if constexpr (Op == 0xD3) {  // OUT (n),A
+        uint8_t n = z.Read8(z.pc++);
+        z.bus->Out(uint16_t(a << 8 | n), a);
+    } else if constexpr (Op == 0xDB) {  // IN A,(n): flags kept
+        uint8_t n = z.Read8(z.pc++);
+        a = z.bus->In(uint16_t(a << 8 | n));
+    } else if constexpr (Op == 0xE3) {  // EX (SP),HL
+        uint16_t v = z.Read16(z.sp);
+        z.Write16(z.sp, z.GetPair(2, I));
+        z.SetPair(2, I, v);
+    } else if constexpr (Op == 0xEB) {  // EX DE,HL: never indexed
+        uint16_t de = z.DE();
+        z.SetDE(z.HL());
+        z.SetHL(de);
+    } else if constexpr (Op == 0xF3) {
+        z.iff1 = z.iff2 = 0;
+    } else if constexpr (Op == 0xFB) {
+        z.iff1 = z.iff2 = 1;
+        z.eiDelay = 1;
+    } else if constexpr ((Op & 0xC7) == 0xC4) {  // CALL cc,nn
+        uint16_t target = z.Fetch16();
+        if (z.Condition(y)) {
             z.Push(z.pc);
             z.pc = target;
-            return;
+            z.instructionCycles += 7;
         }
-        case 0xDD:
-        case 0xFD:
-            // A prefix costs 4 and a fetch; the last of a chain wins.
-            z.instructionCycles += 4;
-            z.r = uint8_t(z.r + 1);
-            if (op == 0xDD) ExecuteWith<kIndexIX>(z, z.FetchOpcode());
-            else ExecuteWith<kIndexIY>(z, z.FetchOpcode());
-            return;
-        case 0xED: z.ExecuteED(); return;
-        case 0xC6: case 0xCE: case 0xD6: case 0xDE: case 0xE6: case 0xEE: case 0xF6: case 0xFE:
-            z.Alu8(y, z.Read8(z.pc++));
-            return;
-        default:  // RST
-            z.Push(z.pc);
-            z.pc = uint16_t(y * 8);
-            return;
+    } else if constexpr (Op == 0xF5) {
+        z.Push(uint16_t(a << 8 | z.f));
+    } else if constexpr ((Op & 0xCF) == 0xC5) {
+        z.Push(z.GetPair(p, I));
+    } else if constexpr (Op == 0xCD) {
+        uint16_t target = z.Fetch16();
+        z.Push(z.pc);
+        z.pc = target;
+    } else if constexpr (Op == 0xDD || Op == 0xFD) {
+        ExecutePrefixed(z, uint8_t(Op));
+    } else if constexpr (Op == 0xED) {
+        z.ExecuteED();
+    } else if constexpr ((Op & 0xC7) == 0xC6) {
+        z.Alu8(y, z.Read8(z.pc++));
+    } else {
+        static_assert((Op & 0xC7) == 0xC7, "every opcode has a form");  // RST
+        z.Push(z.pc);
+        z.pc = uint16_t(y * 8);
     }
 }
+
+// True after the opcodes that may halt, delay interrupts after EI or enable
+// them (RETN): only then need the run loop's tests look again.
+constexpr bool MayStop(int op) { return op == 0x76 || op == 0xFB || op == 0xED || op == 0xDD || op == 0xFD; }
+
+#define Z80_CASE(n) \
+    case n: Run<I, n>(z); return MayStop(n);
+#define Z80_CASES8(n) \
+    Z80_CASE(n) Z80_CASE(n + 1) Z80_CASE(n + 2) Z80_CASE(n + 3) Z80_CASE(n + 4) Z80_CASE(n + 5) Z80_CASE(n + 6) \
+    Z80_CASE(n + 7)
+#define Z80_CASES64(n) \
+    Z80_CASES8(n) Z80_CASES8(n + 8) Z80_CASES8(n + 16) Z80_CASES8(n + 24) Z80_CASES8(n + 32) Z80_CASES8(n + 40) \
+    Z80_CASES8(n + 48) Z80_CASES8(n + 56)
+
+template <int I>
+[[gnu::always_inline]] inline bool Dispatch(Z80Context& z, uint8_t op) {
+    switch (op) {
+        Z80_CASES64(0x00)
+        Z80_CASES64(0x40)
+        Z80_CASES64(0x80)
+        Z80_CASES64(0xC0)
+    }
+    __builtin_unreachable();
+}
+
+#undef Z80_CASES64
+#undef Z80_CASES8
+#undef Z80_CASE
 
 }  // namespace
 
 void Z80Context::Execute(uint8_t opcode, int index) {
     switch (index) {
-        case kIndexHL: ExecuteWith<kIndexHL>(*this, opcode); break;
-        case kIndexIX: ExecuteWith<kIndexIX>(*this, opcode); break;
-        default: ExecuteWith<kIndexIY>(*this, opcode); break;
+        case kIndexHL: Dispatch<kIndexHL>(*this, opcode); break;
+        case kIndexIX: Dispatch<kIndexIX>(*this, opcode); break;
+        default: Dispatch<kIndexIY>(*this, opcode); break;
+    }
+}
+
+void InterpretOne(Z80Context& z) {
+    z.instructionCycles = 0;
+    z.pcChanged = 0;
+    Dispatch<kIndexHL>(z, z.FetchOpcode());
+    z.cycles += z.instructionCycles;
+}
+
+namespace {
+
+template <RunMode Mode, bool Record>
+void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table) {
+    // Only HALT, EI and the ED and prefixed groups change what the run loop
+    // tests (the interrupt line moves only between calls), so the tests wait
+    // for one of them.
+    bool look = false;
+    for (;;) {
+        z.r = uint8_t(z.r + 1);
+        z.instructionCycles = 0;
+        z.pcChanged = 0;
+        look |= Dispatch<kIndexHL>(z, z.FetchOpcode());
+        z.cycles += z.instructionCycles;
+        ++z.interpreted;
+        if constexpr (Record) {
+            if (z.pcChanged) RecordEntryIn(z, table, z.pc);
+        }
+        if (look && z.halted) return;
+        if constexpr (Mode != RunMode::Interp) {
+            // Inside a translated block: on to its next block start, untested.
+            if (table.inside[z.pc] && !table.routines[z.pc]) continue;
+            if constexpr (Mode == RunMode::Native) {
+                if (table.routines[z.pc]) return;
+            }
+        }
+        if (look) {
+            if (z.eiDelay || (z.irqLine & z.iff1)) return;
+            look = false;
+        }
+        if (z.cycles >= deadline) return;
+    }
+}
+
+template <RunMode Mode>
+void InterpretRunIn(Z80Context& z, uint64_t deadline, const Z80BlockTable& table) {
+    if (z.recordEntries) InterpretRunAs<Mode, true>(z, deadline, table);
+    else InterpretRunAs<Mode, false>(z, deadline, table);
+}
+
+}  // namespace
+
+void InterpretRun(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable& table) {
+    switch (mode) {
+        case RunMode::Interp: InterpretRunIn<RunMode::Interp>(z, deadline, table); break;
+        case RunMode::Blocks: InterpretRunIn<RunMode::Blocks>(z, deadline, table); break;
+        default: InterpretRunIn<RunMode::Native>(z, deadline, table); break;
     }
 }
 

@@ -1,51 +1,84 @@
-// The CB group: rotates and shifts, BIT, RES and SET, plain and indexed.
+// The CB group: rotates and shifts, BIT, RES and SET, plain and indexed. One
+// template instance per operation byte and index choice, one dense switch each.
 #include "sound/z80/z80_context.h"
 
 namespace quillmar {
 
 namespace {
 
-inline uint8_t Operate(Z80Context& z, int x, int y, uint8_t value) {
-    switch (x) {
-        case 0: return z.RotateShift(y, value);
-        case 2: return uint8_t(value & ~(1u << y));
-        default: return uint8_t(value | (1u << y));
+template <int Op>
+inline uint8_t Operate(Z80Context& z, uint8_t value) {
+    constexpr int x = Op >> 6, y = (Op >> 3) & 7;
+    if constexpr (x == 0) return z.RotateShift(y, value);
+    else if constexpr (x == 2) return uint8_t(value & ~(1u << y));
+    else return uint8_t(value | (1u << y));
+}
+
+// One operation; address is the operand's for the indexed forms.
+template <int I, int Op>
+[[gnu::always_inline]] inline void RunCB(Z80Context& z, uint16_t address) {
+    constexpr int x = Op >> 6, y = (Op >> 3) & 7, reg = Op & 7;
+    if constexpr (I == kIndexHL && reg != 6) {
+        z.instructionCycles += 8;
+        uint8_t value = z.regs[reg];
+        if constexpr (x == 1) z.Bit(y, value, value);
+        else z.regs[reg] = Operate<Op>(z, value);
+    } else {
+        if constexpr (I == kIndexHL) address = z.HL();
+        uint8_t value = z.Read8(address);
+        if constexpr (x == 1) {
+            // Bits 5 and 3 come from the high byte of the operand's address.
+            z.Bit(y, value, uint8_t(address >> 8));
+            z.instructionCycles += I == kIndexHL ? 12 : 16;
+        } else {
+            uint8_t result = Operate<Op>(z, value);
+            z.Write8(address, result);
+            // The indexed forms also copy the result into register z (plain H and L).
+            if constexpr (I != kIndexHL && reg != 6) z.regs[reg] = result;
+            z.instructionCycles += I == kIndexHL ? 15 : 19;
+        }
     }
 }
+
+#define Z80_CASE(n) \
+    case n: RunCB<I, n>(z, address); return;
+#define Z80_CASES8(n) \
+    Z80_CASE(n) Z80_CASE(n + 1) Z80_CASE(n + 2) Z80_CASE(n + 3) Z80_CASE(n + 4) Z80_CASE(n + 5) Z80_CASE(n + 6) \
+    Z80_CASE(n + 7)
+#define Z80_CASES64(n) \
+    Z80_CASES8(n) Z80_CASES8(n + 8) Z80_CASES8(n + 16) Z80_CASES8(n + 24) Z80_CASES8(n + 32) Z80_CASES8(n + 40) \
+    Z80_CASES8(n + 48) Z80_CASES8(n + 56)
+
+template <int I>
+void ExecuteCBWith(Z80Context& z) {
+    uint16_t address = 0;
+    if constexpr (I != kIndexHL) {
+        // DD CB d op: the displacement comes before the operation byte.
+        int8_t d = int8_t(z.Read8(z.pc++));
+        address = uint16_t((I == kIndexIX ? z.ix : z.iy) + d);
+    }
+    const uint8_t op = z.FetchOpcode();
+    z.r = uint8_t(z.r + 1);
+    switch (op) {
+        Z80_CASES64(0x00)
+        Z80_CASES64(0x40)
+        Z80_CASES64(0x80)
+        Z80_CASES64(0xC0)
+    }
+}
+
+#undef Z80_CASES64
+#undef Z80_CASES8
+#undef Z80_CASE
 
 }  // namespace
 
 void Z80Context::ExecuteCB(int index) {
-    uint16_t address = 0;
-    if (index != kIndexHL) {
-        // DD CB d op: the displacement comes before the operation byte.
-        int8_t d = int8_t(Read8(pc++));
-        address = uint16_t((index == kIndexIX ? ix : iy) + d);
+    switch (index) {
+        case kIndexHL: ExecuteCBWith<kIndexHL>(*this); break;
+        case kIndexIX: ExecuteCBWith<kIndexIX>(*this); break;
+        default: ExecuteCBWith<kIndexIY>(*this); break;
     }
-    const uint8_t op = FetchOpcode();
-    r = uint8_t(r + 1);
-    const int x = op >> 6, y = (op >> 3) & 7, z = op & 7;
-
-    if (index == kIndexHL && z != 6) {
-        instructionCycles += 8;
-        uint8_t value = regs[z];
-        if (x == 1) Bit(y, value, value);
-        else regs[z] = Operate(*this, x, y, value);
-        return;
-    }
-    if (index == kIndexHL) address = HL();
-    uint8_t value = Read8(address);
-    if (x == 1) {
-        // Bits 5 and 3 come from the high byte of the operand's address.
-        Bit(y, value, uint8_t(address >> 8));
-        instructionCycles += index == kIndexHL ? 12 : 16;
-        return;
-    }
-    uint8_t result = Operate(*this, x, y, value);
-    Write8(address, result);
-    // The indexed forms also copy the result into register z (plain H and L).
-    if (index != kIndexHL && z != 6) regs[z] = result;
-    instructionCycles += index == kIndexHL ? 15 : 19;
 }
 
 }  // namespace quillmar

@@ -6,6 +6,7 @@
 #include "core/base/fatal.h"
 #include "sound/z80/z80_block_table.h"
 #include "sound/z80/z80_context.h"
+#include "sound/z80/z80_interpreter.h"
 
 namespace quillmar {
 
@@ -13,7 +14,13 @@ namespace {
 
 constexpr size_t kEntriesCompactAbove = 100000;
 
-void Record(Z80Context& z, const Z80BlockTable& table, uint16_t address) {
+inline void Record(Z80Context& z, const Z80BlockTable& table, uint16_t address) {
+    if (z.recordEntries) RecordEntryIn(z, table, address);
+}
+
+}  // namespace
+
+void RecordEntryIn(Z80Context& z, const Z80BlockTable& table, uint16_t address) {
     if (!z.recordEntries || address >= 0x8000 || table.routines[address]) return;
     z.entries.push_back(address);
     if (z.entries.size() > kEntriesCompactAbove) {
@@ -21,15 +28,6 @@ void Record(Z80Context& z, const Z80BlockTable& table, uint16_t address) {
         z.entries.erase(std::unique(z.entries.begin(), z.entries.end()), z.entries.end());
     }
 }
-
-inline void InterpretOne(Z80Context& z) {
-    z.instructionCycles = 0;
-    z.pcChanged = 0;
-    z.Execute(z.FetchOpcode(), kIndexHL);
-    z.cycles += z.instructionCycles;
-}
-
-}  // namespace
 
 void Z80Context::RecordEntry(uint16_t address) {
     if (!recordEntries) return;
@@ -58,7 +56,8 @@ void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable&
             if (z.pcChanged) Record(z, table, z.pc);
             continue;
         }
-        if (uint32_t n = z.TakeInterrupt()) {
+        if (z.irqLine && z.iff1) {
+            const uint32_t n = z.TakeInterrupt();
             z.cycles += n;
             Record(z, table, z.pc);
             continue;
@@ -78,12 +77,8 @@ void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable&
         }
         // Interpret; inside a translated block keep going to its next block
         // start, so interrupts land only where translated code would take them.
-        do {
-            z.r = uint8_t(z.r + 1);
-            InterpretOne(z);
-            ++z.interpreted;
-            if (z.pcChanged) Record(z, table, z.pc);
-        } while (mode != RunMode::Interp && !z.halted && table.inside[z.pc] && !table.routines[z.pc]);
+        // The path runs on while none of the tests above would apply.
+        InterpretRun(z, deadline, mode, table);
     }
 }
 

@@ -148,6 +148,23 @@ TEST_F(Z80Test, CyclesAndRefreshCountsOfSingleInstructions) {
     }
 }
 
+// A chain of prefixes is one instruction however long, taken without a stack
+// frame per prefix; the last prefix chooses the index register.
+TEST_F(Z80Test, LongPrefixChainIsOneInstruction) {
+    std::vector<uint8_t> code;
+    for (int k = 0; k < 8192; ++k) code.push_back(k % 2 ? 0xDD : 0xFD);
+    code.push_back(0x21);  // ... DD LD IX,0x1234
+    code.push_back(0x34);
+    code.push_back(0x12);
+    z.cycles = 0;
+    Load(0, code);
+    Step();
+    EXPECT_EQ(z.ix, 0x1234);
+    EXPECT_EQ(z.pc, 8195);
+    EXPECT_EQ(z.cycles, 8192u * 4 + 10);
+    EXPECT_EQ(z.r, uint8_t(8193));
+}
+
 TEST_F(Z80Test, IndexedRotateAlsoCopiesIntoThePlainRegister) {
     z.ix = 0x8000;
     bus.memory[0x8005] = 0x81;
