@@ -13,6 +13,8 @@
 | Each frame then runs the C jobs of workload.c (sort, CRC, a state machine,
 | 32-bit multiply and divide, the first eight objects moving) and the
 | routines below that only hand-written code has (Oddities).
+| It also runs the sound program: starts the Z80, answers its handshake and
+| posts a sound command every eighth frame (SoundHost).
 
 | --- the board ---
         .equ    WorkRam,     0xFF0000
@@ -29,12 +31,18 @@
         .equ    Outputs,     0x400000
         .equ    PalettePages, RegsB + 0x30  | which pages an upload converts
         .equ    PaletteUpload, RegsA + 0x0A | writing the source's base starts the upload
+        .equ    Z80Control,  0x804040       | low byte bit 3: the Z80 runs
+        .equ    SharedRam,   0x618001       | Z80 0xC000 + n is the odd byte at SharedRam + 2n
+        .equ    SoundSlotLast, SharedRam + 2 * 0x00F
+        .equ    SoundMark,   SharedRam + 2 * 0xFFD  | 0x88: the slot is offered
+        .equ    SoundHandshake, SharedRam + 2 * 0xFFF
 
 | --- work RAM ---
         .equ    FrameCount,  WorkRam + 0x0  | long: VBLANKs the main loop has seen
         .equ    VblankFlag,  WorkRam + 0x4  | byte: set by the interrupt, cleared by the main loop
         .equ    OddSum,      WorkRam + 0x8  | long: what Oddities computed
         .equ    OddCount,    WorkRam + 0xC  | long: how often it ran
+        .equ    SoundPosted, WorkRam + 0x10 | byte: a command was posted once
         .equ    World,       WorkRam + 0x100 | the C jobs' state (workload.h)
 
         .section .vectors,"a"
@@ -69,6 +77,8 @@ Reset:
         bsr     WriteRegisters
         clr.l   OddSum
         clr.l   OddCount
+        clr.b   SoundPosted
+        move.b  #0x08,Z80Control + 1        | start the Z80
         move.l  #0x1234567,-(%sp)
         pea     World
         jsr     WorldInit
@@ -83,6 +93,7 @@ MainLoop:
         jsr     FrameWork
         addq.l  #8,%sp
         bsr     Oddities
+        bsr     SoundHost
         bra.s   MainLoop
 
 WaitVblank:
@@ -213,6 +224,37 @@ WriteRegisters:
         move.w  (%a0)+,(%a1)
         bra.s   1b
 2:      rts
+
+| --- sound: the handshake, then a command every eighth frame once the Z80
+| took the last one (it writes 0xFF to the slot's last byte). Byte 15 goes
+| last: it makes the slot hold a command. ---
+SoundHost:
+        cmp.b   #0x77,SoundHandshake
+        bne.s   1f
+        move.b  #0xFF,SoundHandshake
+1:      move.l  FrameCount,%d0
+        moveq   #7,%d1
+        and.l   %d0,%d1
+        bne.s   9f
+        tst.b   SoundPosted
+        beq.s   2f
+        cmp.b   #0xFF,SoundSlotLast
+        bne.s   9f
+2:      lsr.l   #3,%d0
+        lea     SharedRam,%a0
+        move.l  %d0,%d1
+        lsr.b   #2,%d1
+        add.b   %d0,%d1
+        move.b  %d1,(%a0)                   | byte 0: the command
+        move.b  %d0,2(%a0)                  | byte 1: the channel
+        mulu.w  #7,%d0
+        move.b  %d0,4(%a0)                  | bytes 2 and 3: operands
+        lsr.w   #1,%d0
+        move.b  %d0,6(%a0)
+        clr.b   30(%a0)                     | byte 15
+        move.b  #0x88,SoundMark
+        st      SoundPosted
+9:      rts
 
 | --- what a compiler never writes, run once a frame; D2 collects results ---
 Oddities:
