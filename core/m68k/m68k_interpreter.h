@@ -19,6 +19,14 @@ inline constexpr uint8_t EaCycles[2][15] = {
 };
 inline uint32_t EaTime(uint32_t eaClass, SizeIndex size) { return EaCycles[size == SizeLong ? 1 : 0][eaClass]; }
 
+// Times of the control and address instructions by class, shared by the
+// interpreter and the translator (0 where a class does not occur).
+inline constexpr uint8_t JumpCycles[15] = {0, 0, 8, 0, 0, 10, 14, 10, 12, 10, 14, 0, 0, 0, 0};
+inline constexpr uint8_t LeaCycles[15] = {0, 0, 4, 0, 0, 8, 12, 8, 12, 8, 12, 0, 0, 0, 0};
+inline constexpr uint8_t PeaCycles[15] = {0, 0, 12, 0, 0, 16, 20, 16, 20, 16, 20, 0, 0, 0, 0};
+inline constexpr uint8_t MovemToMemoryCycles[15] = {0, 0, 8, 0, 8, 12, 14, 12, 16, 0, 0, 0, 0, 0, 0};
+inline constexpr uint8_t MovemFromMemoryCycles[15] = {0, 0, 16, 12, 0, 20, 22, 20, 24, 20, 22, 0, 0, 0, 0};
+
 // DecodeOperand (effective_address.h, included by the context) fetches an
 // effective address's extension words and applies the (An)+ / -(An) steps.
 

@@ -5,15 +5,11 @@
 namespace quillmar::ops {
 namespace {
 
-constexpr uint8_t kJumpCycles[15] = {0, 0, 8, 0, 0, 10, 14, 10, 12, 10, 14, 0, 0, 0, 0};
-constexpr uint8_t kLeaCycles[15] = {0, 0, 4, 0, 0, 8, 12, 8, 12, 8, 12, 0, 0, 0, 0};
-constexpr uint8_t kPeaCycles[15] = {0, 0, 12, 0, 0, 16, 20, 16, 20, 16, 20, 0, 0, 0, 0};
-
 struct LeaFamily {
     template <uint32_t C, SizeIndex, uint32_t>
     static void Run(M68KContext& cpu, uint16_t op) {
         cpu.a[RegX(op)] = DecodeEa<C>(cpu, RegY(op), SizeLong).value;
-        cpu.instructionCycles += kLeaCycles[C];
+        cpu.instructionCycles += LeaCycles[C];
     }
 };
 
@@ -61,7 +57,7 @@ struct JsrJmpFamily {
         }
         cpu.pc = target;
         if (stay) cpu.ChargeWaitAlways();
-        cpu.instructionCycles += kJumpCycles[eaClass];
+        cpu.instructionCycles += JumpCycles[eaClass];
         cpu.pcChanged = (eaClass <= 6 || eaClass == 10) ? 1 : 0;
     }
 };
@@ -72,7 +68,7 @@ struct PeaFamily {
         const uint32_t address = DecodeEa<C>(cpu, RegY(op), SizeLong).value;
         cpu.a[7] -= 4;
         cpu.WriteWatched(cpu.a[7], SizeLong, address);
-        cpu.instructionCycles += kPeaCycles[C];
+        cpu.instructionCycles += PeaCycles[C];
     }
 };
 

@@ -4,9 +4,6 @@
 namespace quillmar::ops {
 namespace {
 
-constexpr uint8_t kMovemToMemoryCycles[15] = {0, 0, 8, 0, 8, 12, 14, 12, 16, 0, 0, 0, 0, 0, 0};
-constexpr uint8_t kMovemFromMemoryCycles[15] = {0, 0, 16, 12, 0, 20, 22, 20, 24, 20, 22, 0, 0, 0, 0};
-
 inline uint32_t& Register(M68KContext& cpu, uint32_t i) { return i < 8 ? cpu.d[i] : cpu.a[i - 8]; }
 
 // Registers to memory.
@@ -38,7 +35,7 @@ struct MovemToMemoryFamily {
                 address += step;
             }
             if (mode == 3) cpu.a[ry] = address;
-            cpu.instructionCycles += kMovemToMemoryCycles[C] + n * perRegister;
+            cpu.instructionCycles += MovemToMemoryCycles[C] + n * perRegister;
         }
     }
 };
@@ -70,7 +67,7 @@ struct MovemFromMemoryFamily {
             address += step;
         }
         if (mode == 3) cpu.a[ry] = address;
-        cpu.instructionCycles += kMovemFromMemoryCycles[C] + n * (size == SizeLong ? 8 : 4);
+        cpu.instructionCycles += MovemFromMemoryCycles[C] + n * (size == SizeLong ? 8 : 4);
     }
 };
 

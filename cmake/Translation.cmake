@@ -1,0 +1,82 @@
+# Translated 68000 programs: pellast runs at build time and writes its sources
+# into the build tree (never into the source tree); they are compiled into a
+# library like any other sources. A pellast failure fails the build.
+include(ExternalProject)
+
+set(TOLVEK_PELLAST_SHARDS 8 CACHE STRING "Number of routine source files a translation is split into")
+
+# The pellast to run: the one this build makes, or, in a cross build, one made
+# for the build machine from the same sources (it must run here).
+if(CMAKE_CROSSCOMPILING)
+  set(TOLVEK_HOST_PELLAST "" CACHE FILEPATH "A pellast built for the build machine (empty: build one)")
+  if(TOLVEK_HOST_PELLAST)
+    set(TOLVEK_PELLAST_COMMAND "${TOLVEK_HOST_PELLAST}")
+    set(TOLVEK_PELLAST_DEPENDS "${TOLVEK_HOST_PELLAST}")
+  else()
+    set(host_dir "${CMAKE_BINARY_DIR}/host-pellast")
+    ExternalProject_Add(host_pellast
+      SOURCE_DIR "${CMAKE_SOURCE_DIR}"
+      BINARY_DIR "${host_dir}"
+      CMAKE_ARGS -DTOLVEK_PELLAST_ONLY=ON -DCMAKE_BUILD_TYPE=Release -G Ninja
+                 -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+                 -DCMAKE_TOOLCHAIN_FILE= -DTOLVEK_DEPS=${TOLVEK_DEPS}
+      BUILD_COMMAND ${CMAKE_COMMAND} --build "${host_dir}" --target pellast
+      BUILD_ALWAYS ON
+      BUILD_BYPRODUCTS "${host_dir}/tools/pellast/pellast"
+      INSTALL_COMMAND "")
+    set(TOLVEK_PELLAST_COMMAND "${host_dir}/tools/pellast/pellast")
+    set(TOLVEK_PELLAST_DEPENDS host_pellast "${host_dir}/tools/pellast/pellast")
+  endif()
+else()
+  set(TOLVEK_PELLAST_COMMAND $<TARGET_FILE:pellast>)
+  set(TOLVEK_PELLAST_DEPENDS pellast)
+endif()
+
+# tolvek_translate(<name> (IMAGE <file> | ROM <folder-or-zip> PROFILE <profile>)
+#                  [ENTRIES <file>] [DEPENDS <files or targets>...])
+# Library quillmar_translation_<name>, which defines quillmar::kTranslation_<name>,
+# from the sources pellast writes to ${CMAKE_BINARY_DIR}/generated/<name>/ (with
+# the listing <name>_listing.txt and each stage's dump under dump/).
+function(tolvek_translate name)
+  cmake_parse_arguments(T "" "IMAGE;ROM;PROFILE;ENTRIES" "DEPENDS" ${ARGN})
+  set(dir "${CMAKE_BINARY_DIR}/generated/${name}")
+  set(args --name ${name} --out "${dir}" --dump "${dir}/dump" --shards ${TOLVEK_PELLAST_SHARDS})
+  set(inputs ${T_DEPENDS})
+  if(T_IMAGE)
+    list(APPEND args --image "${T_IMAGE}")
+    list(APPEND inputs "${T_IMAGE}")
+  elseif(T_ROM AND T_PROFILE)
+    list(APPEND args --rom "${T_ROM}" --profile ${T_PROFILE})
+    if(IS_DIRECTORY "${T_ROM}")
+      file(GLOB rom_files CONFIGURE_DEPENDS "${T_ROM}/*")
+      list(APPEND inputs ${rom_files})
+    elseif(EXISTS "${T_ROM}")
+      list(APPEND inputs "${T_ROM}")
+    endif()
+  else()
+    message(FATAL_ERROR "tolvek_translate(${name}): give IMAGE, or ROM and PROFILE")
+  endif()
+  if(T_ENTRIES)
+    list(APPEND args --entries "${T_ENTRIES}")
+    list(APPEND inputs "${T_ENTRIES}")
+  endif()
+
+  set(sources "${dir}/${name}_tables.cpp")
+  math(EXPR last "${TOLVEK_PELLAST_SHARDS} - 1")
+  foreach(i RANGE ${last})
+    if(i LESS 10)
+      set(i "0${i}")
+    endif()
+    list(APPEND sources "${dir}/${name}_routines_${i}.cpp")
+  endforeach()
+  add_custom_command(
+    OUTPUT ${sources} "${dir}/${name}_routines.h" "${dir}/${name}_listing.txt"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}/dump"
+    COMMAND ${TOLVEK_PELLAST_COMMAND} ${args}
+    DEPENDS ${TOLVEK_PELLAST_DEPENDS} ${inputs}
+    COMMENT "Translating the 68000 program of ${name}"
+    VERBATIM)
+  add_library(quillmar_translation_${name} STATIC ${sources})
+  target_include_directories(quillmar_translation_${name} PUBLIC ${CMAKE_SOURCE_DIR} "${dir}")
+  target_link_libraries(quillmar_translation_${name} PUBLIC quillmar_translation quillmar_m68k quillmar_run)
+endfunction()

@@ -1,0 +1,14 @@
+#pragma once
+// What generated 68000 routines see: the context, the memory helpers, the
+// interpreter for the instructions they leave to it, and the contract failure.
+// Generated sources include this header and nothing else of the runtime.
+#include "core/m68k/m68k_context.h"
+#include "core/m68k/m68k_interpreter.h"
+#include "core/m68k/memory_helpers.h"
+#include "generated/translation_tables.h"
+
+namespace quillmar {
+
+[[noreturn]] void FailNoBlock(M68KContext& context, uint32_t entry);
+
+}  // namespace quillmar

@@ -1,0 +1,123 @@
+| Fixtures of the routine frame, control flow and cycle accounting of
+| translated code. Each case starts at a label the tests name; the labels
+| called entry_* are routine entries (the build writes them to the entries
+| file the translation takes). Work RAM holds the stack.
+
+        .equ    Io,          0x600000       | logged by the test bus, no wait states
+        .equ    IoWaited,    0x400000       | logged, waited
+
+        .text
+vectors:
+        .long   0xFFFF00                    | initial SSP
+        .long   entry_idle                  | initial PC
+        .fill   0x100 - 8, 1, 0
+
+| Entered at the deadline at a block start reached by fall-through.
+entry_fall:
+        nop
+        nop
+fallHead:
+        nop
+        dbf     %d0,fallHead
+idle:   bra.s   idle
+entry_idle:
+        bra.s   entry_idle
+
+| A shared block: fromLow (lower entry) owns sharedRet; entry_otherReturn's
+| BSR returns there, so its call leaves, and the RTS of the callee brings the
+| run loop to the other routine's block.
+entry_low:
+        nop
+        bra.s   sharedRet
+entry_otherReturn:
+        bsr.s   subroutine
+sharedRet:
+        nop
+        bra.s   sharedRet
+
+subroutine:
+        nop
+entry_subroutineRts:                        | reached by JSR 2(A3) too
+        rts
+
+| Recursion: D0.W + 1 nested calls of recurse.
+entry_recursion:
+        bsr.s   recurse
+        bra.s   idle
+recurse:
+        dbf     %d0,deeper
+        rts
+deeper:
+        bsr.s   recurse
+        move.w  %d0,Io
+        rts
+
+| A one-instruction stub: RESET has no translation.
+entry_stub:
+        reset
+
+| The worked example of the cycle accounting.
+entry_worked:
+        addq.w  #1,8(%a6)
+        tst.b   3(%a0)
+        beq.s   workedTaken
+        move.w  %d0,(%a1)+
+        rts
+workedTaken:
+        bra.s   workedTaken
+
+| Loops, Scc and the branch forms with their cycles: D1 counts, D2 and D3
+| steer the conditions.
+entry_loops:
+        moveq   #5,%d1
+loopsOuter:
+        tst.w   %d2
+        seq     %d4
+        sne     Io+0x10
+        sgt     (%a2)+
+        dbf     %d1,loopsOuter
+        cmp.w   %d2,%d3
+        bhi.s   loopsHigh
+        blt.w   loopsLow
+        jmp     loopsEnd
+loopsHigh:
+        addq.w  #1,%d2
+        bra.w   loopsOuter
+loopsLow:
+        subq.w  #1,%d2
+        jmp     loopsOuter(%pc)
+loopsEnd:
+        bsr.w   subroutine
+        jsr     subroutine
+        jsr     subroutine(%pc)
+        lea     subroutine,%a3
+        jsr     (%a3)
+        jsr     2(%a3)
+        bra.w   entry_loops
+
+| A routine with a block below its entry, entered there by the run loop too.
+belowBlock:
+        nop
+        bra.w   entry_above
+entry_above:
+        bmi.s   belowBlock
+        rts
+
+| A computed jump through a table of offsets, and a return address kept in a
+| register.
+entry_table:
+        move.w  Io,%d0
+        andi.w  #6,%d0
+        move.w  table(%pc,%d0.w),%d0
+        jmp     table(%pc,%d0.w)
+table:
+        .word   tableA - table, tableB - table, tableC - table, tableA - table
+tableA: nop
+        bra.s   entry_table
+tableB: lea     entry_table,%a4
+        bra.s   viaRegister
+tableC: nop
+        bra.s   tableA
+viaRegister:
+        nop
+        jmp     (%a4)

@@ -1,0 +1,264 @@
+// The routine frame, control flow and cycle accounting of translated code on
+// the frame fixtures: each case from its own entry, and every case run by
+// Native against Blocks with deadlines swept, wait states 0 and 1.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "core/base/files.h"
+#include "core/run/block_table.h"
+#include "frame_cases_symbols.h"
+#include "tests/translate/differential.h"
+
+namespace quillmar {
+extern const TranslationTables kTranslation_frame_cases;
+}
+
+namespace {
+
+using quillmar::RunM68K;
+using quillmar::RunMode;
+using translate_test::Executor;
+using translate_test::MakeExecutor;
+using translate_test::Start;
+namespace sym = frame_cases;
+
+// Linked the way a game program links its translation: active before the first run.
+const bool kInstalled = (quillmar::SetActiveTranslation(quillmar::kTranslation_frame_cases), true);
+
+constexpr uint32_t kStack = 0xFFFF00;
+constexpr uint32_t kReturn = 0xFFFFFFF0u & 0xFFFFFF;  // never executed: only pushed and popped
+
+std::vector<uint8_t> Program() {
+    std::vector<uint8_t> bytes;
+    EXPECT_TRUE(quillmar::ReadFile(FRAME_CASES_BIN, bytes));
+    if (bytes.size() & 1) bytes.push_back(0);
+    return bytes;
+}
+
+Start StartAt(uint32_t pc, uint32_t waitStates) {
+    Start s;
+    s.pc = pc;
+    s.a[7] = kStack;
+    s.a[6] = 0xFF1000;
+    s.a[2] = 0xFF2000;
+    s.a[1] = 0xFF3000;
+    s.a[0] = 0x600100;
+    s.waitStates = waitStates;
+    return s;
+}
+
+std::unique_ptr<Executor> Make(RunMode mode, const Start& start) {
+    const std::vector<uint8_t> program = Program();
+    auto e = MakeExecutor(mode, program, program, start);
+    // The return address the cases' final RTS pops.
+    e->bus.work[0xFF00] = 0x00;
+    e->bus.work[0xFF01] = uint8_t(sym::entry_idle >> 16);
+    e->bus.work[0xFF02] = uint8_t(sym::entry_idle >> 8);
+    e->bus.work[0xFF03] = uint8_t(sym::entry_idle);
+    return e;
+}
+
+// Runs Native until the PC reaches stop, slice by slice, and the same under
+// the other executor; both must charge the same cycles on the way.
+uint64_t CostTo(RunMode mode, const Start& start, uint32_t stop, int slices = 64) {
+    auto e = Make(mode, start);
+    for (int i = 0; i < slices && e->cpu.pc != stop; ++i) RunM68K(e->cpu, e->cpu.cycles + 1, mode);
+    EXPECT_EQ(e->cpu.pc, stop);
+    return e->cpu.cycles;
+}
+
+TEST(FrameCases, TranslationIsLinked) {
+    ASSERT_TRUE(kInstalled);
+    const quillmar::BlockTable& table = quillmar::BlockTable::Instance();
+    EXPECT_NE(table.RoutineAt(sym::entry_fall), nullptr);
+    EXPECT_NE(table.RoutineAt(sym::entry_recursion), nullptr);
+}
+
+// Entered with the cycle count at the deadline once the first block has run:
+// the fall-through into the next block stops at its test, having run nothing.
+TEST(FrameCases, FallThroughIntoABlockAtTheDeadlineRunsNothingOfIt) {
+    for (uint32_t w : {0u, 1u}) {
+        auto e = Make(RunMode::Native, StartAt(sym::entry_fall, w));
+        const uint64_t firstBlock = 8 + 2 * w;  // two NOPs and their words
+        RunM68K(e->cpu, firstBlock, RunMode::Native);
+        EXPECT_EQ(e->cpu.pc, sym::fallHead);
+        EXPECT_EQ(e->cpu.cycles, firstBlock);
+        EXPECT_EQ(e->cpu.d[0], 0u);  // the DBF there has not run
+        RunM68K(e->cpu, firstBlock, RunMode::Native);  // at the deadline: nothing runs
+        EXPECT_EQ(e->cpu.cycles, firstBlock);
+    }
+}
+
+// 70 nested calls: natively at most 64 deep, the rest through the run loop,
+// with the results of the interpreter.
+TEST(FrameCases, DeepRecursionNestsAtMost64AndEndsAsInterpreted) {
+    for (uint32_t w : {0u, 1u}) {
+        Start start = StartAt(sym::entry_recursion, w);
+        start.d[0] = 69;
+        start.a[7] = 0x110000;  // pushes go through the bus, which notes the depth of each
+        auto native = Make(RunMode::Native, start);
+        auto blocks = Make(RunMode::Blocks, start);
+        for (auto* e : {native.get(), blocks.get()}) {
+            for (int i = 0; i < 100 && e->cpu.pc != sym::idle; ++i) RunM68K(e->cpu, e->cpu.cycles + 100000, e->mode);
+            EXPECT_EQ(e->cpu.pc, sym::idle);
+        }
+        EXPECT_EQ(native->bus.log.size(), 69u);  // one write per nested return
+        EXPECT_EQ(native->bus.maxCallDepth, 64u);
+        EXPECT_EQ(native->cpu.callDepth, 0u);
+        EXPECT_EQ(native->cpu.a[7], 0x110000u);
+        native->cpu.cycles = blocks->cpu.cycles;  // each overshoots its last deadline its own way
+        EXPECT_TRUE(translate_test::SameState(*native, *blocks, w == 0));
+    }
+}
+
+// The call's return point is a block of another routine: the caller ends at
+// the call, and after the callee's RTS the run loop enters that routine there.
+TEST(FrameCases, CallReturningIntoAnotherRoutinesBlockLeaves) {
+    const quillmar::BlockTable& table = quillmar::BlockTable::Instance();
+    EXPECT_EQ(table.RoutineAt(sym::sharedRet), table.RoutineAt(sym::entry_low));
+    EXPECT_NE(table.RoutineAt(sym::sharedRet), table.RoutineAt(sym::entry_otherReturn));
+    auto e = Make(RunMode::Native, StartAt(sym::entry_otherReturn, 0));
+    RunM68K(e->cpu, 1, RunMode::Native);  // one routine: the call alone
+    EXPECT_EQ(e->cpu.pc, sym::subroutine);
+    EXPECT_EQ(e->cpu.a[7], kStack - 4);
+    EXPECT_EQ(e->bus.work[0xFEFF], sym::sharedRet & 0xFF);
+    EXPECT_EQ(e->cpu.cycles, 18u);
+    RunM68K(e->cpu, 1000, RunMode::Native);
+    EXPECT_EQ(e->cpu.a[7], kStack);
+}
+
+// An interpreter stub at the deadline leaves the PC at its entry; below it,
+// it runs exactly one instruction (RESET: 132 cycles and one word).
+TEST(FrameCases, StubRunsOneInstructionBelowTheDeadlineAndNothingAtIt) {
+    for (uint32_t w : {0u, 1u}) {
+        auto e = Make(RunMode::Native, StartAt(sym::entry_stub, w));
+        quillmar::TranslatedRoutine stub = quillmar::BlockTable::Instance().RoutineAt(sym::entry_stub);
+        ASSERT_NE(stub, nullptr);
+        e->cpu.deadline = 0;
+        stub(e->cpu);
+        EXPECT_EQ(e->cpu.pc, sym::entry_stub);
+        EXPECT_EQ(e->cpu.cycles, 0u);
+        e->cpu.deadline = 1;
+        stub(e->cpu);
+        EXPECT_EQ(e->cpu.pc, sym::entry_stub + 2);
+        EXPECT_EQ(e->cpu.cycles, 132u + w);
+    }
+}
+
+// The worked example of the cycle accounting: ADDQ.W #1,8(A6); TST.B 3(A0);
+// BEQ.S; MOVE.W D0,(A1)+; RTS. Work RAM is waited (bit 23), the I/O byte at
+// A0 + 3 is not. Taken: 12 + 8 + 12 + 10 cycles, 6 program words, and the
+// ADDQ's read and write waits. Not taken: 12 + 8 + 12 + 8 + 8 + 16 cycles, 8
+// program words (the RTS pays its extra word: it returns elsewhere), and the
+// waits of the ADDQ (2), the MOVE (1) and the popped long (2).
+TEST(FrameCases, WorkedExampleChargesTheRulesFigures) {
+    for (uint32_t w : {0u, 1u}) {
+        for (bool taken : {true, false}) {
+            Start start = StartAt(sym::entry_worked, w);
+            start.fixedReads = {{0x600102, taken ? 0x0000 : 0x0001}};
+            const uint32_t stop = taken ? sym::workedTaken : sym::entry_idle;
+            const uint64_t expected = taken ? 42 + 6 * w + 2 * w : 64 + 8 * w + 5 * w;
+            for (RunMode mode : {RunMode::Native, RunMode::Blocks, RunMode::Interp}) {
+                EXPECT_EQ(CostTo(mode, start, stop), expected) << "w " << w << " taken " << taken;
+            }
+        }
+    }
+}
+
+// The TST.B reads the I/O byte after the ADDQ's 20 cycles (wait states 0).
+TEST(FrameCases, WorkedExampleReadSeesTheCyclesOfTheInstructionsBefore) {
+    auto e = Make(RunMode::Native, StartAt(sym::entry_worked, 0));
+    for (int i = 0; i < 8 && e->bus.log.empty(); ++i) RunM68K(e->cpu, e->cpu.cycles + 1, RunMode::Native);
+    ASSERT_FALSE(e->bus.log.empty());
+    EXPECT_EQ(e->bus.log[0].address, 0x600103u);
+    EXPECT_EQ(e->bus.log[0].cycle, 20u);
+}
+
+// A block below the entry: the run loop enters the routine there.
+TEST(FrameCases, RoutineEnteredAtItsBlockBelowTheEntry) {
+    const quillmar::BlockTable& table = quillmar::BlockTable::Instance();
+    ASSERT_EQ(table.RoutineAt(sym::belowBlock), table.RoutineAt(sym::entry_above));
+    Start start = StartAt(sym::belowBlock, 0);
+    auto e = Make(RunMode::Native, start);
+    RunM68K(e->cpu, 1, RunMode::Native);
+    // NOP and BRA.W, then the deadline test of the entry's block.
+    EXPECT_EQ(e->cpu.pc, sym::entry_above);
+    EXPECT_EQ(e->cpu.cycles, 14u);
+}
+
+TEST(FrameCasesDeathTest, RoutineEnteredWhereItHasNoBlockEndsTheRun) {
+    auto e = Make(RunMode::Native, StartAt(sym::entry_fall + 2, 0));
+    quillmar::TranslatedRoutine routine = quillmar::BlockTable::Instance().RoutineAt(sym::entry_fall);
+    e->cpu.deadline = 100;
+    EXPECT_EXIT(routine(e->cpu), ::testing::ExitedWithCode(1),
+                "translated routine 000100 entered at 000102, where it has no block");
+}
+
+// Interrupt-free cases ending in a loop on themselves: Native and Interp end
+// in the same state with the same I/O.
+TEST(FrameCases, NativeAndInterpEndAlike) {
+    struct Case {
+        uint32_t pc;
+        uint32_t end;
+    };
+    for (const Case& c : {Case{sym::entry_fall, sym::idle}, Case{sym::entry_recursion, sym::idle},
+                          Case{sym::entry_worked, sym::entry_idle}}) {
+        Start start = StartAt(c.pc, 1);
+        start.d[0] = 20;
+        start.fixedReads = {{0x600102, 0x0001}};
+        auto native = Make(RunMode::Native, start);
+        auto interp = Make(RunMode::Interp, start);
+        for (auto* e : {native.get(), interp.get()}) {
+            for (int i = 0; i < 1000 && e->cpu.pc != c.end; ++i) RunM68K(e->cpu, e->cpu.cycles + 7, e->mode);
+            ASSERT_EQ(e->cpu.pc, c.end);
+        }
+        native->cpu.cycles = interp->cpu.cycles;
+        EXPECT_TRUE(translate_test::SameState(*native, *interp, false));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every case under Native against Blocks, slices of 1 to 40 cycles.
+struct SweepCase {
+    const char* name;
+    uint32_t pc;
+    uint16_t ccr;
+};
+
+class Sweep : public ::testing::TestWithParam<std::tuple<SweepCase, uint32_t>> {};
+
+TEST_P(Sweep, NativeMatchesBlocksAfterEverySlice) {
+    const auto& [c, waitStates] = GetParam();
+    Start start = StartAt(c.pc, waitStates);
+    start.sr = uint16_t(0x2700 | c.ccr);
+    start.d[0] = 69;
+    start.d[2] = 3;
+    start.d[3] = 7;
+    start.fixedReads = {{0x600000, 0x0100}};
+    auto native = Make(RunMode::Native, start);
+    auto blocks = Make(RunMode::Blocks, start);
+    translate_test::Schedule schedule;
+    schedule.seed = c.pc * 7 + waitStates;
+    EXPECT_TRUE(translate_test::RunSideBySide(*native, *blocks, schedule));
+}
+
+const SweepCase kSweepCases[] = {
+    {"fall", sym::entry_fall, 0},           {"low", sym::entry_low, 0},
+    {"otherReturn", sym::entry_otherReturn, 0}, {"recursion", sym::entry_recursion, 0},
+    {"stub", sym::entry_stub, 0},           {"worked", sym::entry_worked, 0},
+    {"loops", sym::entry_loops, 0},         {"aboveNegative", sym::entry_above, 0x08},
+    {"abovePositive", sym::entry_above, 0}, {"table", sym::entry_table, 0},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_wait" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace

@@ -1,0 +1,55 @@
+#pragma once
+// Stage 3: analysis. Turns the division into what the emitter prints, with
+// every decision made: which instruction is left to the interpreter, where
+// each transfer goes (a block of this routine, or out with the PC set),
+// which calls nest natively, and the construct tags of the listing.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tools/pellast/divide.h"
+
+namespace pellast {
+
+// Where a transfer to a constant address goes.
+struct Exit {
+    uint32_t target = 0;
+    bool stays = false;  // a block start of this routine: go on at its deadline test
+};
+
+struct PlannedInstruction {
+    const Instruction* insn = nullptr;
+    bool interpreted = false;  // left to InterpretOne; always a block's last
+    Exit branch;               // taken path of Bcc, DBcc, BRA, JMP to a constant target
+    bool directCall = false;   // BSR/JSR whose callee nests natively
+    uint32_t callee = 0;       // entry of the routine called natively
+    Exit returnTo;             // a call's return point
+};
+
+struct PlannedBlock {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    std::vector<PlannedInstruction> instructions;
+    bool fallsThrough = false;  // the last instruction goes on to the next address
+    Exit fall;                  // where it goes on
+};
+
+struct PlannedRoutine {
+    uint32_t entry = 0;
+    bool stub = false;  // InterpreterStub: one interpreted instruction at the entry
+    std::vector<PlannedBlock> blocks;
+    std::vector<uint32_t> callees;      // entries called natively, sorted
+    std::vector<std::string> tags;      // construct tags, in a fixed order
+};
+
+struct Plan {
+    std::vector<PlannedRoutine> routines;  // by entry
+    uint64_t interpretedInstructions = 0;  // block-ending instructions left to the interpreter
+};
+
+Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& translates);
+
+// One line per routine: entry, blocks, lowest, role, constructs, callees.
+std::string Listing(const Plan& plan);
+
+}  // namespace pellast

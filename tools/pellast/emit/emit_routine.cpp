@@ -1,0 +1,61 @@
+#include "tools/pellast/emit/emit_routine.h"
+
+#include "tools/pellast/emit/registry.h"
+#include "tools/pellast/emit/writer.h"
+
+namespace pellast {
+
+namespace {
+
+void EmitStub(const PlannedRoutine& routine, Writer& w) {
+    const std::string entry = Writer::Hex(routine.entry);
+    w.Line("if (c.pc != " + entry + ") FailNoBlock(c, " + entry + ");");
+    w.Line("if (c.cycles >= c.deadline) return;");
+    w.Line("InterpretOne(&c, " + entry + ");");
+}
+
+void EmitBlock(const PlannedBlock& block, Writer& w) {
+    w.Label(block.start);
+    w.Line("if (c.cycles >= c.deadline) { c.pc = " + Writer::Hex(block.start) + "; return; }");
+    w.ResetPending();
+    for (const PlannedInstruction& p : block.instructions) {
+        if (p.interpreted) {
+            // A control point: the interpreted instruction's accesses see every
+            // charge of the block before it, as in the interpreter.
+            w.ControlPoint();
+            w.Line("InterpretOne(&c, " + Writer::Hex(p.insn->address) + ");");
+            w.Line("return;");
+            return;
+        }
+        w.BeginInstruction();
+        w.Open("");
+        FamilyFor(*p.insn)->emit(p, w);
+        w.Close();
+    }
+    if (block.fallsThrough) {
+        w.ControlPoint();
+        w.Transfer(block.fall);
+    }
+}
+
+}  // namespace
+
+std::string EmitRoutine(const PlannedRoutine& routine) {
+    std::string out = "void " + Writer::RoutineName(routine.entry) + "(M68KContext& c) {\n";
+    Writer w(out);
+    if (routine.stub) {
+        EmitStub(routine, w);
+    } else {
+        w.Open("switch (c.pc)");
+        for (const PlannedBlock& block : routine.blocks) {
+            w.Line("case " + Writer::Hex(block.start) + ": goto " + Writer::LabelName(block.start) + ";");
+        }
+        w.Line("default: FailNoBlock(c, " + Writer::Hex(routine.entry) + ");");
+        w.Close();
+        for (const PlannedBlock& block : routine.blocks) EmitBlock(block, w);
+    }
+    out += "}\n\n";
+    return out;
+}
+
+}  // namespace pellast

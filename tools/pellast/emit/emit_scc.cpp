@@ -1,0 +1,46 @@
+// Scc and NOP. Scc writes its byte without reading it first and changes no
+// flag; its register form costs 6 when the condition holds and 4 when not.
+#include "core/m68k/m68k_interpreter.h"
+#include "tools/pellast/emit/operand.h"
+#include "tools/pellast/emit/registry.h"
+
+namespace pellast {
+
+namespace {
+
+bool TranslatesScc(const Instruction& insn) { return insn.kind == Kind::Scc; }
+
+void EmitScc(const PlannedInstruction& p, Writer& w) {
+    const Instruction& insn = *p.insn;
+    w.Line("const bool holds = " + ConditionExpression(insn.condition) + ";");
+    int ext = 0;
+    const EaOperand ea = EffectiveAddress(w, insn, (insn.opcode >> 3) & 7, insn.opcode & 7, quillmar::SizeByte, ext);
+    w.AddWords(insn.length);
+    if (ea.kind == quillmar::DataRegister) {
+        const std::string reg = DataReg(ea.reg);
+        w.Line(reg + " = (" + reg + " & 0xFFFFFF00u) | (holds ? 0xFFu : 0u);");
+        w.Line("c.cycles += holds ? 6 : 4;");
+        return;
+    }
+    if (ea.kind == quillmar::DataMemory) {
+        w.BeforeAccess();
+        w.Line("WriteByte(&c, " + ea.address + ", holds ? 0xFF : 0x00);");
+    } else {
+        w.Line("(void)holds;");  // a PC-relative or immediate operand is not written
+    }
+    w.Complete(quillmar::EaTime(ea.eaClass, quillmar::SizeByte) + 8);
+}
+
+bool TranslatesNop(const Instruction& insn) { return insn.opcode == 0x4E71; }
+
+void EmitNop(const PlannedInstruction&, Writer& w) {
+    w.Complete(4);
+    w.AddWords(1);
+}
+
+}  // namespace
+
+extern const Family kSccFamily{"scc", TranslatesScc, EmitScc};
+extern const Family kNopFamily{"nop", TranslatesNop, EmitNop};
+
+}  // namespace pellast

@@ -1,0 +1,27 @@
+#include "tools/pellast/emit/registry.h"
+
+namespace pellast {
+
+extern const Family kBranchFamily;
+extern const Family kCallFamily;
+extern const Family kJumpFamily;
+extern const Family kSccFamily;
+extern const Family kNopFamily;
+
+namespace {
+// Asked in order; the first that translates an instruction prints it.
+const Family* const kFamilies[] = {
+    &kBranchFamily, &kCallFamily, &kJumpFamily, &kSccFamily, &kNopFamily,
+};
+}  // namespace
+
+const Family* FamilyFor(const Instruction& insn) {
+    for (const Family* family : kFamilies) {
+        if (family->translates(insn)) return family;
+    }
+    return nullptr;
+}
+
+bool Translates(const Instruction& insn) { return FamilyFor(insn) != nullptr; }
+
+}  // namespace pellast

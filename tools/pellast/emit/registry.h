@@ -1,0 +1,29 @@
+#pragma once
+// The code generator's families of instructions. Each family lives in its own
+// file (emit/emit_<family>.cpp), says which instructions it translates and
+// prints them; the registry lists them. An instruction no family takes is left
+// to the interpreter (InterpretOne) and ends its block.
+//
+// To add a family: write emit/emit_<family>.cpp defining a `const Family`,
+// declare it and add it to kFamilies in registry.cpp, and add the file to
+// CMakeLists.txt. A family prints one instruction through the Writer: it
+// forms addresses with the operand helpers (emit/operand.h), calls
+// BeforeAccess() before the instruction's first data access, Complete(t) with
+// its base cycles and AddWords(n) with its program words, and ControlPoint()
+// before anything that leaves the straight path.
+#include "tools/pellast/analyse.h"
+#include "tools/pellast/emit/writer.h"
+
+namespace pellast {
+
+struct Family {
+    const char* name;
+    bool (*translates)(const Instruction& insn);
+    void (*emit)(const PlannedInstruction& planned, Writer& writer);
+};
+
+// The family that translates an instruction, or null.
+const Family* FamilyFor(const Instruction& insn);
+bool Translates(const Instruction& insn);
+
+}  // namespace pellast

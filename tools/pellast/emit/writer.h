@@ -1,0 +1,62 @@
+#pragma once
+// The emitter's printing state for one routine: the text, and the pending
+// charges of the path being printed (base cycles B and program words N that
+// are not yet added to the cycle count). Families of instructions print
+// through it; the charge points follow one rule for all of them:
+//   - BeforeAccess(): before an instruction's first data access, add B;
+//   - Complete(t): when an instruction completes, B += t;
+//   - ControlPoint(): at a decision, a push or pop, a jump or the block's
+//     end, add B + waitStates x N.
+// Nothing here decides what an instruction does: that is in the plan.
+#include <cstdint>
+#include <string>
+
+#include "core/m68k/m68k_context.h"
+#include "tools/pellast/analyse.h"
+
+namespace pellast {
+
+class Writer {
+public:
+    explicit Writer(std::string& out) : out_(out) {}
+
+    // One line of code at the current indentation.
+    void Line(const std::string& text);
+    void Open(const std::string& text);   // "text {" and indent
+    void Close(const std::string& tail = "");  // unindent and "}"
+    void Else();                               // "} else {"
+    void Label(uint32_t address);
+    static std::string LabelName(uint32_t address);
+    static std::string RoutineName(uint32_t entry);
+    static std::string Hex(uint32_t value);  // 0x...u
+
+    // Charges.
+    void AddWords(uint32_t words) { words_ += words; }
+    void Complete(uint32_t cycles) { base_ += cycles; }
+    void BeforeAccess();
+    void ControlPoint();
+    // Adds a figure now, after a control point: cycles + waitStates x words.
+    void ChargeNow(uint32_t cycles, uint32_t words = 0);
+    void ResetPending() { base_ = words_ = 0; }
+    uint32_t PendingBase() const { return base_; }
+    uint32_t PendingWords() const { return words_; }
+
+    // Goes on at a block of this routine or leaves with the PC set.
+    void Transfer(const Exit& exit);
+
+    // A fresh local name inside the current instruction.
+    std::string Temp(const char* stem);
+    void BeginInstruction() { temps_ = 0; }
+
+private:
+    std::string& out_;
+    int indent_ = 1;
+    uint32_t base_ = 0;
+    uint32_t words_ = 0;
+    int temps_ = 0;
+};
+
+// The C++ condition of a Bcc, DBcc or Scc code on the context's flag bytes.
+std::string ConditionExpression(uint32_t code);
+
+}  // namespace pellast

@@ -1,0 +1,73 @@
+// pellast: translates a 68000 program into C++ routines and block tables.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "tools/pellast/pipeline.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: pellast (--image FILE | --rom PATH --profile NAME) --name NAME --out DIR\n"
+    "               [--entries FILE] [--shards N] [--dump DIR]\n"
+    "  --image FILE    a raw program image, used as both program and opcode image\n"
+    "  --rom PATH      a ROM set folder or zip, loaded under the set profile NAME (tolvek, tolvekb)\n"
+    "  --name NAME     the translation's name: files NAME_*, descriptor quillmar::kTranslation_NAME\n"
+    "  --out DIR       where the sources are written\n"
+    "  --entries FILE  extra routine entries, one hex address a line (as --record-entries writes them)\n"
+    "  --shards N      number of routine source files (default 8)\n"
+    "  --dump DIR      write each stage's result there as text\n";
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "pellast: %s\n", message.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string image, rom, profile;
+    pellast::TranslateOptions options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const auto value = [&](std::string& into) {
+            if (i + 1 >= argc) return false;
+            into = argv[++i];
+            return true;
+        };
+        std::string shards;
+        bool ok = true;
+        if (arg == "--image") ok = value(image);
+        else if (arg == "--rom") ok = value(rom);
+        else if (arg == "--profile") ok = value(profile);
+        else if (arg == "--name") ok = value(options.output.name);
+        else if (arg == "--out") ok = value(options.output.directory);
+        else if (arg == "--entries") ok = value(options.entriesPath);
+        else if (arg == "--dump") ok = value(options.dumpDirectory);
+        else if (arg == "--shards") {
+            ok = value(shards);
+            char* end = nullptr;
+            const long n = ok ? std::strtol(shards.c_str(), &end, 10) : 0;
+            ok = ok && end != shards.c_str() && *end == 0 && n >= 1 && n <= 100;
+            options.output.shards = int(n);
+        } else {
+            ok = false;
+        }
+        if (!ok) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+    }
+    if ((image.empty() == rom.empty()) || (!rom.empty() && profile.empty()) || options.output.name.empty() ||
+        options.output.directory.empty()) {
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
+    pellast::ProgramImage program;
+    std::string message;
+    const bool loaded = image.empty() ? pellast::LoadSetImage(rom, profile, program, message)
+                                      : pellast::LoadRawImage(image, program, message);
+    if (!loaded) return Fail(message);
+    return pellast::Translate(program, options) ? 0 : 1;
+}

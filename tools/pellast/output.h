@@ -1,0 +1,32 @@
+#pragma once
+// Stage 5: the files. A translation named N is written as N_routines.h (the
+// declarations), a fixed number of shards N_routines_00.cpp ... (the
+// routines, in entry order), N_tables.cpp (the descriptor kTranslation_N and
+// its rows) and N_listing.txt. The same plan always gives the same bytes.
+#include <string>
+#include <vector>
+
+#include "tools/pellast/analyse.h"
+#include "tools/pellast/tables_check.h"
+
+namespace pellast {
+
+struct OutputOptions {
+    std::string directory;
+    std::string name;  // an identifier: the descriptor is quillmar::kTranslation_<name>
+    int shards = 8;
+};
+
+// The rows the plan's tables hold, for the check.
+std::vector<TableRow> TableRows(const Plan& plan);
+
+// Checks the tables, then writes every file. False, having written nothing,
+// when a check fails or a file cannot be written (the message says which).
+bool WriteTranslation(const Plan& plan, const OutputOptions& options, std::string& message);
+
+// The file names a translation is written to, in the order listed above.
+std::vector<std::string> OutputFiles(const OutputOptions& options);
+
+bool ValidName(const std::string& name);
+
+}  // namespace pellast

@@ -1,0 +1,22 @@
+#pragma once
+// The whole translation of one program, stage by stage: decode, divide,
+// analyse, write. main() only reads the command line.
+#include <string>
+#include <vector>
+
+#include "tools/pellast/output.h"
+#include "tools/pellast/program_image.h"
+
+namespace pellast {
+
+struct TranslateOptions {
+    OutputOptions output;
+    std::string entriesPath;  // empty: no entries file
+    std::string dumpDirectory;  // empty: no stage dumps
+};
+
+// Translates the image; warnings and the failure's message go to stderr
+// prefixed "pellast: ". True when every file was written.
+bool Translate(const ProgramImage& image, const TranslateOptions& options);
+
+}  // namespace pellast
