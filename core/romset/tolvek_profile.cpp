@@ -9,12 +9,11 @@ namespace {
 constexpr SetProfile kTolvek{
     "tolvek",
     "tolvek.key",
-    "tolvek.p1:22276634 tolvek.p2:bb2e378e tolvek.p3:cc290718 tolvek.p4:524d92bb tolvek.p5:254aa22d "
-    "tolvek.p6:bc43f397",
+    game_sets::kTolvekFiles.programList,
     game_sets::kGraphics,
     game_sets::kZ80,
     game_sets::kQSound,
-    "tolvek.key:14e92107",
+    game_sets::kTolvekFiles.keyList,
     "tolvek-launcher",
     "game.tolvek",
     "\n\nStart the game with its launcher (tolvek-launcher), which passes it your ROM set.",

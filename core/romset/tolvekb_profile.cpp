@@ -9,12 +9,11 @@ namespace {
 constexpr SetProfile kTolvekb{
     "tolvekb",
     "tolvekb.key",
-    "tolvekb.p1:fcc8a61f tolvekb.p2:65c1f7a5 tolvekb.p3:12c6c733 tolvekb.p4:8ca25290 tolvekb.p5:fba56206 "
-    "tolvekb.p6:62ac33bc",
+    game_sets::kTolvekbFiles.programList,
     game_sets::kGraphics,
     game_sets::kZ80,
     game_sets::kQSound,
-    "tolvekb.key:b88b3787",
+    game_sets::kTolvekbFiles.keyList,
     "tolvekb-launcher",
     "game.tolvekb",
     "\n\nStart the game with its launcher (tolvekb-launcher), which passes it your ROM set.",

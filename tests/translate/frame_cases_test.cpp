@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "core/base/files.h"
-#include "core/run/block_table.h"
+#include "core/blocks/block_table.h"
 #include "frame_cases_symbols.h"
 #include "tests/translate/differential.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/romset/rom_loader.h"
-#include "core/run/block_table.h"
+#include "core/blocks/block_table.h"
 #include "tests/testset/test_set.h"
 #include "tests/translate/differential.h"
 

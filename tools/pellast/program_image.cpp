@@ -3,6 +3,7 @@
 #include "core/base/files.h"
 #include "core/romset/rom_loader.h"
 #include "core/romset/rom_set.h"
+#include "core/romset/game_set_lists.h"
 #include "core/romset/set_profile.h"
 
 namespace pellast {
@@ -28,15 +29,21 @@ bool LoadRawImage(const std::string& path, ProgramImage& image, std::string& mes
 }
 
 bool LoadSetImage(const std::string& path, const std::string& profile, ProgramImage& image, std::string& message) {
-    const quillmar::SetProfile* chosen = nullptr;
-    if (profile == "tolvek") chosen = &quillmar::TolvekProfile();
-    if (profile == "tolvekb") chosen = &quillmar::TolvekbProfile();
-    if (chosen == nullptr) {
+    // The game sets' files, as their profiles list them (the profiles
+    // themselves carry the translation this program writes).
+    namespace sets = quillmar::game_sets;
+    const sets::SetFiles* files = nullptr;
+    if (profile == "tolvek") files = &sets::kTolvekFiles;
+    if (profile == "tolvekb") files = &sets::kTolvekbFiles;
+    if (files == nullptr) {
         message = "unknown set profile \"" + profile + "\" (tolvek or tolvekb)";
         return false;
     }
+    quillmar::RomManifest manifest(files->programList, sets::kGraphics, sets::kZ80, sets::kQSound, files->keyList,
+                                   files->setName, files->setName);
+    manifest.cipher = quillmar::ProgramCipher::Board;
     quillmar::RomSet set;
-    if (!quillmar::LoadRomSet(path, quillmar::ManifestFromProfile(*chosen), set, message)) return false;
+    if (!quillmar::LoadRomSet(path, manifest, set, message)) return false;
     image.opcodes = std::move(set.opcodes);
     image.program = std::move(set.program);
     if (image.opcodes.size() & 1) image.opcodes.push_back(0);
