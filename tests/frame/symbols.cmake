@@ -1,15 +1,27 @@
 # Writes a header of the labels of an assembled 68000 program, so tests name
 # addresses instead of repeating them: cmake -DNM=.. -DELF=.. -DOUT=.. -DNS=.. -P symbols.cmake
+# With -DENTRIES=<file> -DPATTERN=<regex>, also writes an entries file (one hex
+# address a line, as --record-entries writes them) of the labels matching PATTERN.
 execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${ELF}")
 endif()
 string(REPLACE "\n" ";" lines "${listing}")
 set(body "")
+set(entries "")
 foreach(line IN LISTS lines)
   if(line MATCHES "^([0-9a-fA-F]+) [tT] ([A-Za-z_][A-Za-z0-9_]*)$")
-    string(APPEND body "inline constexpr uint32_t ${CMAKE_MATCH_2} = 0x${CMAKE_MATCH_1};\n")
+    set(address "${CMAKE_MATCH_1}")
+    set(label "${CMAKE_MATCH_2}")
+    string(APPEND body "inline constexpr uint32_t ${label} = 0x${address};\n")
+    if(ENTRIES AND label MATCHES "${PATTERN}")
+      string(APPEND entries "${address}\n")
+    endif()
   endif()
 endforeach()
 file(WRITE ${OUT}.tmp "#pragma once\n#include <cstdint>\nnamespace ${NS} {\n${body}}\n")
 file(COPY_FILE ${OUT}.tmp ${OUT} ONLY_IF_DIFFERENT)
+if(ENTRIES)
+  file(WRITE ${ENTRIES}.tmp "${entries}")
+  file(COPY_FILE ${ENTRIES}.tmp ${ENTRIES} ONLY_IF_DIFFERENT)
+endif()
