@@ -90,7 +90,8 @@ bool Port::Prepare(std::string& error) {
     if (!options.eeprom.empty()) LoadEepromFile(options.eeprom, m.eeprom);
 
     if (!options.hashLog.empty()) {
-        hashLog = quillmar::OpenFile(options.hashLog, "w");
+        // Binary, so that every platform ends its lines with a line feed alone.
+        hashLog = quillmar::OpenFile(options.hashLog, "wb");
         if (!hashLog) std::fprintf(stderr, "cannot write %s\n", options.hashLog.c_str());
     }
 

@@ -1,0 +1,211 @@
+// The command line: what each option stores, and what is refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "port/options.h"
+
+namespace port {
+namespace {
+
+// Parses "game" followed by the arguments; stderr is captured.
+struct Parsed {
+    bool ok;
+    Options options;
+    std::string errors;
+};
+
+Parsed Parse(std::initializer_list<const char*> args) {
+    std::vector<std::string> owned{"game"};
+    for (const char* a : args) owned.emplace_back(a);
+    std::vector<char*> argv;
+    for (std::string& s : owned) argv.push_back(s.data());
+    Parsed p{};
+    ::testing::internal::CaptureStderr();
+    p.ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), p.options);
+    p.errors = ::testing::internal::GetCapturedStderr();
+    return p;
+}
+
+TEST(CommandLine, NoArgumentsKeepTheDefaults) {
+    Parsed p = Parse({});
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.options.rom, "rom");
+    EXPECT_EQ(p.options.theme, "clean");
+    EXPECT_EQ(p.options.contrast, 100);
+    EXPECT_EQ(p.options.soundTestPeriod, 30);
+    EXPECT_EQ(p.options.autoPlayers, 2);
+    EXPECT_EQ(p.options.cpuSpeed, 1);
+    EXPECT_GT(p.options.watchLow, p.options.watchHigh);
+    EXPECT_EQ(p.options.testSwitchFrom, 0u);
+    EXPECT_EQ(p.options.testSwitchTo, 0u);
+}
+
+TEST(CommandLine, ValuesAreTakenWhateverTheyLookLike) {
+    Parsed p = Parse({"--rom", "--headless", "--eeprom", "a b.eeprom", "--rom"});
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.options.rom, "");  // the last --rom has no value
+    EXPECT_EQ(p.options.headless, 0);
+    EXPECT_EQ(p.options.eeprom, "a b.eeprom");
+}
+
+TEST(CommandLine, NumbersReadTheirLeadingDigits) {
+    Parsed p = Parse({"--frames", "600x", "--cpu-speed", "-3", "--scale", "abc", "--shot-every", "60",
+                      "--present-size", "1280"});
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.options.frames, 600u);
+    EXPECT_EQ(p.options.cpuSpeed, -3);  // Prepare makes it 1
+    EXPECT_EQ(p.options.scale, 0);
+    EXPECT_EQ(p.options.shotEvery, 60u);
+    EXPECT_EQ(p.options.shotPrefix, "shot_");
+    EXPECT_EQ(p.options.presentWidth, 1280);
+    EXPECT_EQ(p.options.presentHeight, 0);
+}
+
+TEST(CommandLine, CompositeValues) {
+    Parsed p = Parse({"--auto", "7:60:1", "--test-switch", "100", "--sound-test", "0:5", "--music-test", "0",
+                      "--shot-every", "5:pics/s", "--present-size", "800x600", "--watch", "ff8000"});
+    ASSERT_TRUE(p.ok);
+    const Options& o = p.options;
+    EXPECT_EQ(o.autoInput, 1);
+    EXPECT_EQ(o.autoSeed, 7u);
+    EXPECT_EQ(o.autoFrom, 60u);
+    EXPECT_EQ(o.autoPlayers, 1);
+    EXPECT_EQ(o.testSwitchFrom, 100u);
+    EXPECT_EQ(o.testSwitchTo, std::numeric_limits<uint64_t>::max());
+    EXPECT_EQ(o.soundTestSeed, 0u);
+    EXPECT_EQ(o.soundTestPeriod, 5);
+    EXPECT_EQ(o.musicTest, 1);
+    EXPECT_EQ(o.shotEvery, 5u);
+    EXPECT_EQ(o.shotPrefix, "pics/s");
+    EXPECT_EQ(o.presentWidth, 800);
+    EXPECT_EQ(o.presentHeight, 600);
+    EXPECT_EQ(o.watchLow, 0xFF8000u);
+    EXPECT_EQ(o.watchHigh, 0xFF8000u);
+    EXPECT_EQ(o.cpu, "blocks");
+}
+
+TEST(CommandLine, AutoAloneIsTwoPlayersFromTheStart) {
+    Parsed p = Parse({"--auto", "7"});
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.options.autoSeed, 7u);
+    EXPECT_EQ(p.options.autoFrom, 0u);
+    EXPECT_EQ(p.options.autoPlayers, 2);
+}
+
+TEST(CommandLine, CountsAndPeriodsAreClampedToWhatTheRunCanUse) {
+    struct Case {
+        std::vector<const char*> args;
+        int32_t autoPlayers, soundTestPeriod, musicTest;
+    };
+    const Case cases[] = {
+        {{"--auto", "1:0:9"}, 4, 30, 0},
+        {{"--auto", "1:0:-2"}, 0, 30, 0},
+        {{"--auto", "1:0:0"}, 0, 30, 0},
+        {{"--sound-test", "3:-4"}, 2, 1, 0},
+        {{"--sound-test", "3:1"}, 2, 1, 0},
+        {{"--sound-test", "3:0"}, 2, 1, 0},
+        {{"--music-test", "-9"}, 2, 30, 1},
+        {{"--music-test", "240"}, 2, 30, 240},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> owned{"game"};
+        for (const char* a : c.args) owned.emplace_back(a);
+        std::vector<char*> argv;
+        for (std::string& s : owned) argv.push_back(s.data());
+        Options o;
+        ASSERT_TRUE(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o)) << c.args[0];
+        EXPECT_EQ(o.autoPlayers, c.autoPlayers) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(o.soundTestPeriod, c.soundTestPeriod) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(o.musicTest, c.musicTest) << c.args[0] << " " << c.args[1];
+    }
+}
+
+TEST(CommandLine, LaterValuesReplaceButFeaturesJoin) {
+    Parsed p = Parse({"--features", "a", "--cpu", "interp", "--watch", "10-20", "--cpu", "native", "--features",
+                      "-b,c=2"});
+    ASSERT_TRUE(p.ok);
+    EXPECT_EQ(p.options.features, "a,-b,c=2");
+    EXPECT_EQ(p.options.cpu, "native");
+    EXPECT_EQ(p.options.watchLow, 0x10u);
+    EXPECT_EQ(p.options.watchHigh, 0x20u);
+}
+
+TEST(CommandLine, ImageAdjustmentsAreCheckedWhole) {
+    struct Case {
+        const char* option;
+        const char* value;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"--brightness", "-50", true}, {"--brightness", "50", true},   {"--brightness", "51", false},
+        {"--brightness", "5x", false}, {"--brightness", "", false},    {"--brightness", " 5", false},
+        {"--contrast", "50", true},    {"--contrast", "150", true},    {"--contrast", "49", false},
+        {"--contrast", "151", false},  {"--contrast", "-", false},     {"--contrast", "99999999999", false},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse({c.option, c.value});
+        EXPECT_EQ(p.ok, c.ok) << c.option << " " << c.value;
+        if (c.ok) {
+            EXPECT_EQ(p.errors, "");
+            int32_t stored = std::string(c.option) == "--brightness" ? p.options.brightness : p.options.contrast;
+            EXPECT_EQ(stored, std::stoi(c.value));
+        } else {
+            EXPECT_EQ(p.errors, std::string("Invalid ") + c.option + "\n");
+        }
+    }
+}
+
+TEST(CommandLine, ThemesAreExact) {
+    for (const char* theme : {"clean", "arcade", "crt", "cabinet"}) {
+        Parsed p = Parse({"--theme", theme});
+        EXPECT_TRUE(p.ok) << theme;
+        EXPECT_EQ(p.options.theme, theme);
+    }
+    Parsed p = Parse({"--theme", "CRT"});
+    EXPECT_FALSE(p.ok);
+    EXPECT_EQ(p.errors, "Unknown theme: CRT\n");
+}
+
+TEST(CommandLine, AnythingElsePrintsTheUsageText) {
+    for (auto args : {std::vector<const char*>{"-h"}, {"rom"}, {"--frames", "5", "stray"}, {"--Headless"}}) {
+        std::vector<std::string> owned{"game"};
+        for (const char* a : args) owned.emplace_back(a);
+        std::vector<char*> argv;
+        for (std::string& s : owned) argv.push_back(s.data());
+        Options o;
+        ::testing::internal::CaptureStderr();
+        bool ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(ok) << args.back();
+        EXPECT_EQ(err, UsageText());
+    }
+    std::string usage = UsageText();
+    EXPECT_EQ(usage.substr(0, usage.find('\n')), "Gorsefell Marrow 6 Vesper");
+    EXPECT_NE(usage.find("  --rom PATH             the ROM set (tvtest): a folder with its files, or its zip\n"),
+              std::string::npos);
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 49);
+    const std::string last = "  --dump-program FILE    write the deciphered 68000 program and stop\n";
+    ASSERT_GE(usage.size(), last.size());
+    EXPECT_EQ(usage.substr(usage.size() - last.size()), last);
+}
+
+TEST(AtFrame, MatchesTheLeadingNumber) {
+    std::string file = "untouched";
+    EXPECT_FALSE(AtFrame("", 0, file));
+    EXPECT_FALSE(AtFrame("300", 300, file));
+    EXPECT_FALSE(AtFrame("300:a.state", 299, file));
+    EXPECT_EQ(file, "untouched");
+    EXPECT_TRUE(AtFrame("300:a:b.state", 300, file));
+    EXPECT_EQ(file, "a:b.state");
+    EXPECT_TRUE(AtFrame("0:", 0, file));
+    EXPECT_EQ(file, "");
+    EXPECT_TRUE(AtFrame(":x", 0, file));  // no digits read as frame 0
+}
+
+}  // namespace
+}  // namespace port

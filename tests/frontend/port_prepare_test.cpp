@@ -1,0 +1,219 @@
+// Run preparation over the synthetic set: modes, messages, the EEPROM file.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/base/files.h"
+#include "port/feature_values.h"
+#include "port/port.h"
+#include "tests/frontend/frontend_temp.h"
+#include "tests/frontend/test_profile.h"
+#include "tests/testset/test_set.h"
+
+namespace port {
+namespace {
+
+class Prepare : public ::testing::Test {
+protected:
+    void SetUp() override { ClearFeaturesForTest(); }
+    void TearDown() override { ClearFeaturesForTest(); }
+
+    // A Port over the synthetic set with the given options changed.
+    std::unique_ptr<Port> Make() {
+        auto port = std::make_unique<Port>();
+        port->options.rom = quillmar::TestSetFolder();
+        port->options.headless = 1;
+        return port;
+    }
+    test::FrontendTemp dir;
+};
+
+TEST_F(Prepare, ModesFollowTheBuildAndTheSet) {
+    struct Case {
+        const char* cpu;
+        const char* sound;
+        bool recordEntries;
+        const char* resolvedCpu;
+        const char* resolvedSound;
+        quillmar::SoundMode mode;
+    };
+    const Case cases[] = {
+        {"", "", false, "interp", "z80", quillmar::SoundMode::Z80},
+        {"native", "", false, "native", "driver", quillmar::SoundMode::Driver},
+        {"native", "", true, "native", "z80", quillmar::SoundMode::Z80},
+        {"blocks", "", false, "blocks", "z80", quillmar::SoundMode::Z80},
+        {"interp", "check", false, "interp", "check", quillmar::SoundMode::Check},
+        {"interp", "driver", false, "interp", "driver", quillmar::SoundMode::Driver},
+    };
+    for (const Case& c : cases) {
+        ClearFeaturesForTest();
+        auto port = Make();
+        port->options.cpu = c.cpu;
+        port->options.sound = c.sound;
+        if (c.recordEntries) port->options.recordEntries = dir.File("entries.txt");
+        std::string error;
+        ASSERT_TRUE(port->Prepare(error)) << error;
+        EXPECT_EQ(port->options.cpu, c.resolvedCpu);
+        EXPECT_EQ(port->options.sound, c.resolvedSound) << c.cpu;
+        EXPECT_EQ(port->machine->soundMode, c.mode) << c.cpu;
+        EXPECT_EQ(port->machine->cpuMode, port->machine->z80Mode);
+        EXPECT_EQ(port->machine->m68k.recordEntries, c.recordEntries ? 1 : 0);
+        EXPECT_EQ(port->machine->z80.recordEntries, c.recordEntries ? 1 : 0);
+    }
+}
+
+TEST_F(Prepare, RefusedModesAndSetsSayWhy) {
+    quillmar::SetProfile noDriver = quillmar::TestSetProfile();
+    noDriver.soundProgramId = nullptr;
+    struct Case {
+        const char* cpu;
+        const char* sound;
+        bool withDriver;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"fast", "", true, "--cpu: native, blocks, interp or check"},
+        {"Native", "", true, "--cpu: native, blocks, interp or check"},
+        {"interp", "Z80", true, "--sound: driver, z80 or check"},
+        {"interp", "check", false, "--sound: this game's sound program is not one there is a driver for"},
+        {"interp", "driver", false, "--sound: this game's sound program is not one there is a driver for"},
+        {"interp", "nonsense", false, "--sound: this game's sound program is not one there is a driver for"},
+    };
+    for (const Case& c : cases) {
+        ClearFeaturesForTest();
+        test::ProfileOverride profile(c.withDriver ? quillmar::TestSetProfile() : noDriver);
+        auto port = Make();
+        port->options.cpu = c.cpu;
+        port->options.sound = c.sound;
+        std::string error;
+        EXPECT_FALSE(port->Prepare(error)) << c.cpu << " " << c.sound;
+        EXPECT_EQ(error, c.message);
+    }
+    // Without a driver and without --sound the Z80 runs.
+    test::ProfileOverride profile(noDriver);
+    ClearFeaturesForTest();
+    auto port = Make();
+    port->options.cpu = "native";
+    std::string error;
+    ASSERT_TRUE(port->Prepare(error)) << error;
+    EXPECT_EQ(port->options.sound, "z80");
+}
+
+TEST_F(Prepare, AMissingSetGivesTheLoadersMessage) {
+    auto port = Make();
+    port->options.rom = dir.File("nothing here");
+    std::string error;
+    EXPECT_FALSE(port->Prepare(error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    EXPECT_EQ(port->machine, nullptr);
+}
+
+TEST_F(Prepare, OptionsReachTheBoard) {
+    auto port = Make();
+    port->options.cpuSpeed = -3;
+    port->options.autoSeed = 0;
+    port->options.watchLow = 0xFF8000;
+    port->options.watchHigh = 0xFF80FF;
+    port->options.features = "arcade_timing,run_ahead=2";
+    std::string error;
+    ASSERT_TRUE(port->Prepare(error)) << error;
+    EXPECT_EQ(port->machine->cpuSpeed, 1);
+    EXPECT_EQ(port->autoState, 0x01234567u);
+    EXPECT_EQ(port->machine->m68k.watchLow, 0xFF8000u);
+    EXPECT_EQ(port->machine->m68k.watchHigh, 0xFF80FFu);
+    EXPECT_EQ(port->machine->arcadeTiming, 1);
+    EXPECT_EQ(port->machine->m68k.waitStates, 1u);
+    EXPECT_EQ(RawFeatureValue("run_ahead"), 2);
+    EXPECT_EQ(WorkRam(0xFF0000), port->machine->workRam.data());
+    EXPECT_EQ(FeatureRegistry::Instance().features.size(), 7u);
+
+    ClearFeaturesForTest();
+    auto seeded = Make();
+    seeded->options.autoSeed = 7;
+    ASSERT_TRUE(seeded->Prepare(error)) << error;
+    EXPECT_EQ(seeded->autoState, 7 * 0x9E3779B97F4A7C15ull + 0x01234567ull);
+}
+
+std::vector<uint8_t> Pattern(size_t n) {
+    std::vector<uint8_t> bytes(n);
+    for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i * 7 + 3);
+    return bytes;
+}
+
+TEST_F(Prepare, TheEepromFileIsTakenOnlyAtItsExactSize) {
+    for (size_t size : {127, 128, 129, 0}) {
+        ClearFeaturesForTest();
+        auto port = Make();
+        std::vector<uint8_t> bytes = Pattern(size);
+        port->options.eeprom = dir.File("board ç.eeprom");
+        quillmar::WriteFile(port->options.eeprom, bytes.data(), bytes.size());
+        std::string error;
+        ASSERT_TRUE(port->Prepare(error)) << error;
+        uint8_t now[128];
+        port->machine->eeprom.ToFile(now);
+        if (size == 128) {
+            EXPECT_EQ(std::vector<uint8_t>(now, now + 128), bytes);
+        } else {
+            EXPECT_EQ(std::vector<uint8_t>(now, now + 128), std::vector<uint8_t>(128, 0xFF)) << size;
+        }
+    }
+}
+
+TEST_F(Prepare, TheEepromFileIsWrittenBackOnlyWhenStoredToAndOnlyOverItsOwnKind) {
+    auto port = Make();
+    port->options.eeprom = dir.File("ã/board.eeprom");
+    std::string error;
+    ASSERT_TRUE(port->Prepare(error)) << error;
+    port->Finish();  // untouched: no file is made
+    EXPECT_FALSE(dir.Exists("ã/board.eeprom"));
+
+    port->machine->eeprom.words[0] = 0x1234;
+    port->machine->eeprom.dirty = 1;
+    ::testing::internal::CaptureStderr();
+    port->Finish();  // the folder does not exist: said, not silent
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + port->options.eeprom + "\n");
+
+    dir.Write("ã/keep", "");
+    port->Finish();
+    std::vector<uint8_t> written;
+    ASSERT_TRUE(quillmar::ReadFile(port->options.eeprom, written));
+    ASSERT_EQ(written.size(), 128u);
+    EXPECT_EQ(written[0], 0x34);
+    EXPECT_EQ(written[1], 0x12);
+
+    // A file of the user's that is no EEPROM file stays as it was.
+    dir.Write("ã/board.eeprom", "my notes, not an EEPROM");
+    ::testing::internal::CaptureStderr();
+    port->Finish();
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("is not an EEPROM file"), std::string::npos);
+    EXPECT_EQ(dir.Read("ã/board.eeprom"), "my notes, not an EEPROM");
+}
+
+TEST_F(Prepare, AHashLogThatCannotBeOpenedIsReported) {
+    auto port = Make();
+    port->options.hashLog = dir.File("no folder/hash.log");
+    std::string error;
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(port->Prepare(error)) << error;
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + port->options.hashLog + "\n");
+    EXPECT_EQ(port->hashLog, nullptr);
+}
+
+TEST_F(Prepare, HeadlessTicksRunFramesUntilTheLimit) {
+    auto port = Make();
+    std::string error;
+    ASSERT_TRUE(port->Prepare(error)) << error;
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(port->Tick());
+    EXPECT_EQ(port->frameCount, 5u);
+    EXPECT_EQ(port->tickCount, 5u);
+    EXPECT_EQ(port->machine->frameCount, 5u);
+    port->menu.SetSpeedDivisor(2);
+    EXPECT_TRUE(port->Tick());  // tick 6: a frame on every second tick
+    EXPECT_FALSE(port->Tick());
+    EXPECT_EQ(port->frameCount, 6u);
+}
+
+}  // namespace
+}  // namespace port
