@@ -2,3 +2,9 @@
 tolvek_m68k_program(bench_frame_busy SOURCES ${CMAKE_SOURCE_DIR}/tests/frame/machine_busy.s)
 add_dependencies(${name} bench_frame_busy_bin)
 target_compile_definitions(${name} PRIVATE FRAME_PROGRAM="${CMAKE_CURRENT_BINARY_DIR}/bench_frame_busy.bin")
+
+# The whole game program on the synthetic set (headless), when the tests' set is built.
+if(TARGET tolvek_testset)
+  target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/frame_game_program.cpp)
+  target_link_libraries(${name} PRIVATE quillmar_port tolvek_testset)
+endif()

@@ -1,11 +1,31 @@
 #!/usr/bin/env bash
-# Builds the game program (release) and runs it with the arguments given.
-# TOLVEK_GAME=tolvekb-game picks the Brazil set's build.
+# Builds a game program (release) and runs it.
+#   scripts/run.sh            the synthetic test set on tvtest-game, headless,
+#                             with a short report (no ROM set needed)
+#   scripts/run.sh ARGS...    tolvek-game with those arguments
+# TOLVEK_GAME=tolvekb-game picks the Brazil set's build for the second form.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 TOLVEK_NO_WINDOWS=1 scripts/bootstrap.sh
-game=${TOLVEK_GAME:-tolvek-game}
 cmake --preset release >/dev/null
+
+if [ $# -eq 0 ]; then
+  cmake --build --preset release --target tvtest-game
+  set_zip=build/release/testset/tvtest.zip
+  frames=600
+  echo "tvtest-game: the synthetic test set ($set_zip), $frames frames, headless"
+  status=0
+  build/release/port/tvtest-game --rom "$set_zip" --headless --frames "$frames" --stats || status=$?
+  if [ "$status" -eq 0 ]; then
+    echo "ran: the set loaded and was checked, the board ran $frames frames on its interpreters (the line above"
+    echo "     gives the speed; the board's own rate is 59.637 frames a second); exit code 0"
+  else
+    echo "tvtest-game ended with exit code $status"
+  fi
+  exit "$status"
+fi
+
+game=${TOLVEK_GAME:-tolvek-game}
 cmake --build --preset release --target "$game"
 exec "build/release/port/$game" "$@"
