@@ -72,9 +72,9 @@ TEST(DriverGolden, StartUpAfterEightTicks) {
     }
     want.push_back({0xD9, 1370, 100});
     EXPECT_EQ(h.Take(), want);
-    EXPECT_EQ(h.driver->state.songCount, 5);
-    EXPECT_EQ(h.driver->state.songTable, 0x4005u);
-    EXPECT_EQ(h.driver->state.echoLength, 1370);
+    EXPECT_EQ(+h.driver->state.songCount, 5);
+    EXPECT_EQ(+h.driver->state.songTable, 0x4005u);
+    EXPECT_EQ(+h.driver->state.echoLength, 1370);
     // Two skipped ticks, then nothing until the 68000 answers at 0xFFF.
     h.shared[0xFFD] = 0x88;
     h.shared[0x00F] = 0x00;  // a command waiting in the slot
@@ -83,12 +83,12 @@ TEST(DriverGolden, StartUpAfterEightTicks) {
     EXPECT_EQ(h.shared[0x00F], 0x00);
     h.driver->Tick();
     EXPECT_EQ(h.shared[0x00F], 0xFF);  // taken into the ring ...
-    EXPECT_EQ(h.driver->state.started, 0);
-    EXPECT_EQ(h.driver->state.ringRead, 0);  // ... but not yet run
+    EXPECT_EQ(+h.driver->state.started, 0);
+    EXPECT_EQ(+h.driver->state.ringRead, 0);  // ... but not yet run
     h.shared[0xFFF] = 0xFF;
     h.driver->Tick();
-    EXPECT_EQ(h.driver->state.started, 1);
-    EXPECT_EQ(h.driver->state.ringRead, 16);
+    EXPECT_EQ(+h.driver->state.started, 1);
+    EXPECT_EQ(+h.driver->state.ringRead, 16);
 }
 
 // A DSP list without its end marker stops after twelve entries.
@@ -98,8 +98,8 @@ TEST(DriverGolden, StartListStopsAfterTwelve) {
     DriverHarness h(b.rom);
     for (int i = 0; i < 8; ++i) h.driver->Tick();
     ASSERT_GE(h.writes.size(), 13u);
-    EXPECT_EQ(h.writes[11].reg, 0x4B);
-    EXPECT_EQ(h.writes[12].reg, 0xBA);  // the silencing follows
+    EXPECT_EQ(+h.writes[11].reg, 0x4B);
+    EXPECT_EQ(+h.writes[12].reg, 0xBA);  // the silencing follows
 }
 
 TEST(DriverGolden, MusicNoteWithInstrument) {
@@ -125,10 +125,10 @@ TEST(DriverGolden, MusicNoteWithInstrument) {
     };
     EXPECT_EQ(h.Take(), note);
     const SoundChannel& c = h.driver->state.music[0];
-    EXPECT_EQ(c.level, 0x2000);
-    EXPECT_EQ(c.envelopeLevel, 0x2000);
-    EXPECT_EQ(c.gate, 0x500u);
-    EXPECT_EQ(c.time, 0x1000u);
+    EXPECT_EQ(+c.level, 0x2000);
+    EXPECT_EQ(+c.envelopeLevel, 0x2000);
+    EXPECT_EQ(+c.gate, 0x500u);
+    EXPECT_EQ(+c.time, 0x1000u);
 }
 
 TEST(DriverGolden, StereoPairWithMovingPan) {
@@ -141,11 +141,11 @@ TEST(DriverGolden, StereoPairWithMovingPan) {
     const std::vector<Write> start = {
         {0x80, 0x118, 700 + 3350 + 100}, {0xBA, 0, 200}, {0x06, 0, 100}, {0x02, 0, 100}, {0x02, 0x1000, 100}};
     EXPECT_EQ(h.Take(), start);
-    EXPECT_EQ(h.shared[5], 8);
+    EXPECT_EQ(+h.shared[5], 8);
     const SoundChannel& partner = h.driver->state.effects[1];
-    EXPECT_EQ(partner.pan.target, 4);
-    EXPECT_EQ(partner.pan.delay, 4);
-    EXPECT_EQ(partner.pan.speed, -0x80);
+    EXPECT_EQ(+partner.pan.target, 4);
+    EXPECT_EQ(+partner.pan.delay, 4);
+    EXPECT_EQ(+partner.pan.speed, -0x80);
 
     std::vector<std::pair<uint8_t, uint16_t>> got;
     for (int u = 0; u < 13; ++u) {
@@ -189,7 +189,7 @@ TEST(DriverGolden, VoiceEffectWithInstrument) {
     EXPECT_EQ(h.Take(), (std::vector<Write>{{0x1E, 0x0600, 2864}}));
     h.driver->Step(2);  // duration 3 over
     EXPECT_EQ(h.Take(), (std::vector<Write>{{0xBD, 0, 1150}, {0x1E, 0, 100}, {0x1A, 0, 100}, {0x1A, 0x1000, 100}}));
-    EXPECT_EQ(h.driver->state.effects[3].state, 0);
+    EXPECT_EQ(+h.driver->state.effects[3].state, 0);
     h.driver->Step(2);
     EXPECT_TRUE(h.Take().empty());
 }
@@ -207,11 +207,11 @@ TEST(DriverGolden, AdpcmVoiceOfLength200) {
     for (uint16_t left : {136, 72, 8}) {
         h.driver->Step(3);
         EXPECT_TRUE(h.Take().empty());
-        EXPECT_EQ(h.driver->state.adpcm[0].left, left);
+        EXPECT_EQ(+h.driver->state.adpcm[0].left, left);
     }
     h.driver->Step(3);
     EXPECT_EQ(h.Take(), (std::vector<Write>{{0xCD, 0, 450}, {0xD6, 1, 100}}));
-    EXPECT_EQ(h.driver->state.adpcm[0].priority, 0);
+    EXPECT_EQ(+h.driver->state.adpcm[0].priority, 0);
     h.driver->Step(3);
     EXPECT_TRUE(h.Take().empty());
 }
@@ -233,7 +233,7 @@ TEST(DriverGolden, RepeatingAdpcmVoiceRestarts) {
         }
         h.driver->Step(3);
         EXPECT_EQ(h.Take(), restart) << "round " << round;
-        EXPECT_EQ(h.driver->state.adpcm[0].left, 200);
+        EXPECT_EQ(+h.driver->state.adpcm[0].left, 200);
     }
 }
 

@@ -63,7 +63,8 @@ struct SoundRomBuilder {
         }
     }
     // A music or sequence effect header: type, then 16 relative channel starts
-    // (0: unused); the sequences follow it. Returns the header's offset.
+    // (0: unused); the sequences follow it, each closed by an 0xFF so that a
+    // final wait ends there. Returns the header's offset.
     uint32_t SequenceHeader(uint8_t type, const std::vector<std::pair<int, std::vector<uint8_t>>>& channels) {
         const uint32_t h = cursor;
         std::vector<uint8_t> block(33, 0);
@@ -73,6 +74,7 @@ struct SoundRomBuilder {
             block[1 + 2 * k] = uint8_t(rel >> 8);
             block[2 + 2 * k] = uint8_t(rel);
             block.insert(block.end(), data.begin(), data.end());
+            block.push_back(0xFF);
         }
         Place(block);
         return h;
