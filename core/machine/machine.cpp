@@ -100,6 +100,7 @@ void Machine::Reset() {
     queueHeadDue = 0;
     lastChipApplied = 0;
     driverTickPending = 0;
+    unmatchedSince = 0;
 
     renderer.Clear();
     qsound.Init();

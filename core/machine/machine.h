@@ -96,6 +96,7 @@ public:
     std::vector<ChipWrite> recentWrites;
     uint16_t z80DataLatch = 0;
     uint8_t driverTickPending = 0;
+    uint64_t unmatchedSince = 0;  // sound check: Z80 cycle of the last matched write (or of both lists empty)
     std::unique_ptr<std::map<uint16_t, SoundGapStats>> soundGaps;
 
     // Builds the board over the set's regions and resets it. soundProgramId is
@@ -136,6 +137,9 @@ public:
 
     // --- the sound check ---
     void CompareSoundWrites();
+    // Prints the report for the first difference, at index i of this call's
+    // lists, and ends the program with exit code 3.
+    [[noreturn]] void ReportSoundDifference(size_t i);
 
     // --- save states (machine_state.cpp) ---
     void SerializeState(StateStream& stream);

@@ -20,6 +20,9 @@ constexpr uint16_t kQSoundStatus = 0xD007;
 constexpr uint16_t kBankSelect = 0xD003;
 constexpr int kTracedCommandBytes = 13;
 constexpr size_t kRecentWritesKept = 24;
+// A side whose writes go unmatched this long has fallen silent: eight ticks,
+// far longer than either side takes over one step.
+constexpr uint64_t kSilentSideLimit = 8 * kZ80IrqPeriod;
 
 }  // namespace
 
@@ -196,33 +199,7 @@ void Machine::CompareSoundWrites() {
             }
             continue;
         }
-        recentWrites.insert(recentWrites.end(), z80Writes.begin(), z80Writes.begin() + i);
-        std::fprintf(stderr, "sound driver differs from the Z80 at chip write %llu (frame %llu)\n",
-                     static_cast<unsigned long long>(writesCompared + i), static_cast<unsigned long long>(frameCount));
-        std::fputs("  before:", stderr);
-        for (const ChipWrite& w : recentWrites) std::fprintf(stderr, " %02X=%04X@%04X", w.reg, w.data, w.pc);
-        std::fputc('\n', stderr);
-        PrintChipWrites(i, "Z80:", z80Writes, true);
-        PrintChipWrites(i, "driver:", driverWrites, false);
-        const uint32_t channel = z.reg < 0x80 ? z.reg >> 3 : z.reg & 0x0F;
-        if (driver) driver->PrintChannel(channel);
-        auto printBytes = [this](uint32_t start, uint32_t count) {
-            for (uint32_t k = 0; k < count; ++k) {
-                std::fprintf(stderr, "%s%02X", k % 8 == 0 ? "  " : " ", z80Ram[(start - 0xF000 + k) & 0xFFF]);
-            }
-            std::fputc('\n', stderr);
-        };
-        for (uint32_t j = 0; j < 2; ++j) {
-            std::fprintf(stderr, "  Z80 %s %u:", j == 0 ? "effect" : "music", channel);
-            printBytes(kChannelRecords + (16 * j + channel) * kChannelRecordSize, kChannelRecordSize);
-        }
-        for (uint32_t j = 0; j < kAdpcmVoices; ++j) {
-            std::fprintf(stderr, "  Z80 ADPCM %u:", j);
-            printBytes(kAdpcmRecords + kAdpcmRecordSize * j, kAdpcmRecordSize);
-        }
-        std::fprintf(stderr, "  Z80 stereo %02X\n", z80Ram[kStereoFlag - 0xF000]);
-        std::fflush(stderr);
-        std::exit(3);
+        ReportSoundDifference(i);
     }
     recentWrites.insert(recentWrites.end(), z80Writes.begin(), z80Writes.begin() + n);
     if (recentWrites.size() > kRecentWritesKept) {
@@ -231,6 +208,46 @@ void Machine::CompareSoundWrites() {
     writesCompared += n;
     z80Writes.erase(z80Writes.begin(), z80Writes.begin() + n);
     driverWrites.erase(driverWrites.begin(), driverWrites.begin() + n);
+
+    // One side writing on while the other stays silent is a difference too,
+    // not a tail that waits for ever.
+    if (n != 0 || (z80Writes.empty() && driverWrites.empty()) || z80.cycles < unmatchedSince) {
+        unmatchedSince = z80.cycles;
+    } else if (z80.cycles - unmatchedSince > kSilentSideLimit) {
+        ReportSoundDifference(0);
+    }
+}
+
+void Machine::ReportSoundDifference(size_t i) {
+    recentWrites.insert(recentWrites.end(), z80Writes.begin(), z80Writes.begin() + ptrdiff_t(i));
+    std::fprintf(stderr, "sound driver differs from the Z80 at chip write %llu (frame %llu)\n",
+                 static_cast<unsigned long long>(writesCompared + i), static_cast<unsigned long long>(frameCount));
+    std::fputs("  before:", stderr);
+    for (const ChipWrite& w : recentWrites) std::fprintf(stderr, " %02X=%04X@%04X", w.reg, w.data, w.pc);
+    std::fputc('\n', stderr);
+    PrintChipWrites(i, "Z80:", z80Writes, true);
+    PrintChipWrites(i, "driver:", driverWrites, false);
+    // The channel of the Z80's differing write, or of the driver's where the Z80 has none.
+    const ChipWrite& w = i < z80Writes.size() ? z80Writes[i] : driverWrites[i];
+    const uint32_t channel = w.reg < 0x80 ? w.reg >> 3 : w.reg & 0x0F;
+    if (driver) driver->PrintChannel(channel);
+    auto printBytes = [this](uint32_t start, uint32_t count) {
+        for (uint32_t k = 0; k < count; ++k) {
+            std::fprintf(stderr, "%s%02X", k % 8 == 0 ? "  " : " ", z80Ram[(start - 0xF000 + k) & 0xFFF]);
+        }
+        std::fputc('\n', stderr);
+    };
+    for (uint32_t j = 0; j < 2; ++j) {
+        std::fprintf(stderr, "  Z80 %s %u:", j == 0 ? "effect" : "music", channel);
+        printBytes(kChannelRecords + (16 * j + channel) * kChannelRecordSize, kChannelRecordSize);
+    }
+    for (uint32_t j = 0; j < kAdpcmVoices; ++j) {
+        std::fprintf(stderr, "  Z80 ADPCM %u:", j);
+        printBytes(kAdpcmRecords + kAdpcmRecordSize * j, kAdpcmRecordSize);
+    }
+    std::fprintf(stderr, "  Z80 stereo %02X\n", z80Ram[kStereoFlag - 0xF000]);
+    std::fflush(stderr);
+    std::exit(3);
 }
 
 void PrintChipWrites(uint64_t index, const char* label, const std::vector<ChipWrite>& list, bool withPc) {
