@@ -1,5 +1,6 @@
 #include "core/base/files.h"
 
+#include <new>
 #include <system_error>
 
 namespace quillmar {
@@ -24,16 +25,25 @@ std::FILE* OpenFile(const std::string& utf8Path, const char* mode) {
 }
 
 bool ReadFile(const std::string& utf8Path, std::vector<uint8_t>& out, std::string* error) {
-    std::FILE* f = OpenFile(utf8Path, "rb");
+    // Only a regular file, and only as many bytes as it holds: a device never
+    // ends, and a named pipe would wait for a writer at the open.
+    std::error_code ec;
+    const std::filesystem::path path = PathFromUtf8(utf8Path);
+    const bool regular = std::filesystem::is_regular_file(path, ec);
+    const uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
+    std::FILE* f = regular && !ec ? OpenFile(utf8Path, "rb") : nullptr;
     if (!f) {
         if (error) *error = "cannot open " + utf8Path;
         return false;
     }
     std::vector<uint8_t> data;
-    uint8_t chunk[65536];
-    size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + n);
-    bool failed = std::ferror(f) != 0;
+    bool failed = false;
+    try {
+        data.resize(size_t(size));
+    } catch (const std::bad_alloc&) {
+        failed = true;
+    }
+    failed = failed || std::fread(data.data(), 1, data.size(), f) != data.size() || std::ferror(f) != 0;
     std::fclose(f);
     if (failed) {
         if (error) *error = "cannot read " + utf8Path;

@@ -15,8 +15,9 @@ std::string PathToUtf8(const std::filesystem::path& path);
 // fopen with a UTF-8 path.
 std::FILE* OpenFile(const std::string& utf8Path, const char* mode);
 
-// Reads a whole regular file; false (with a message naming the path) when it
-// cannot be opened or read.
+// Reads a whole regular file, at most the size it has when opened; false (with
+// a message naming the path) for anything else, or when it cannot be opened or
+// read whole.
 bool ReadFile(const std::string& utf8Path, std::vector<uint8_t>& out, std::string* error = nullptr);
 
 // Writes a whole file; false with a message when it cannot.

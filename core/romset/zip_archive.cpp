@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <new>
 
 #include "core/base/files.h"
 #include "core/romset/file_range.h"
@@ -57,19 +58,40 @@ void ListEntries(const std::vector<uint8_t>& dir, uint32_t count, std::vector<Zi
     }
 }
 
+struct InflateEnder {
+    z_stream* stream;
+    ~InflateEnder() { inflateEnd(stream); }
+};
+
+// The output grows with the bytes the stream really makes, never to more than
+// the claimed size plus one byte (which proves the claim false), so a claim is
+// never allocated before the data bears it out.
 bool Inflate(const std::vector<uint8_t>& packed, uint32_t size, std::vector<uint8_t>& out) {
-    out.assign(size, 0);
+    constexpr uint64_t kFirstRoom = 1 << 16;
+    const uint64_t limit = uint64_t(size) + 1;
+    out.clear();
     z_stream zs{};
     if (inflateInit2_(&zs, -15, "1.3.1", int(sizeof(z_stream))) != Z_OK) return false;
+    InflateEnder ender{&zs};
     zs.next_in = const_cast<Bytef*>(packed.data());
     zs.avail_in = uInt(packed.size());
-    Bytef none = 0;  // zlib refuses a null output even when nothing is to come
-    zs.next_out = out.empty() ? &none : out.data();
-    zs.avail_out = uInt(out.size());
-    int result = inflate(&zs, Z_FINISH);
-    uint64_t produced = zs.total_out;
-    inflateEnd(&zs);
-    return result == Z_STREAM_END && produced == size;
+    uint64_t produced = 0;
+    for (;;) {
+        if (produced == out.size()) {
+            if (out.size() == limit) return false;
+            out.resize(size_t(std::min(limit, std::max(kFirstRoom, 2 * uint64_t(out.size())))));
+        }
+        zs.next_out = out.data() + produced;
+        zs.avail_out = uInt(out.size() - produced);
+        const int result = inflate(&zs, Z_NO_FLUSH);
+        produced = zs.total_out;
+        if (result == Z_STREAM_END) break;
+        // Input used up or the stream broken before its end: never the whole entry.
+        if (result != Z_OK) return false;
+    }
+    if (produced != size) return false;
+    out.resize(size_t(produced));
+    return true;
 }
 
 }  // namespace
@@ -109,6 +131,17 @@ bool ZipArchive::Open(const std::string& utf8Path) {
 }
 
 bool ZipArchive::Extract(const ZipEntry& entry, std::vector<uint8_t>& out) const {
+    // Memory that runs out while unpacking is this entry's failure, not the program's.
+    try {
+        return ExtractBytes(entry, out);
+    } catch (const std::bad_alloc&) {
+        out.clear();
+        out.shrink_to_fit();
+        return false;
+    }
+}
+
+bool ZipArchive::ExtractBytes(const ZipEntry& entry, std::vector<uint8_t>& out) const {
     std::vector<uint8_t> packed;
     {
         std::FILE* file = OpenFile(path, "rb");

@@ -24,7 +24,11 @@ struct ZipArchive {
     // True when the central directory was found and read whole.
     bool Open(const std::string& utf8Path);
     // True with exactly entry.size bytes in out.
+    // Memory running out while unpacking is a false result too.
     bool Extract(const ZipEntry& entry, std::vector<uint8_t>& out) const;
+
+private:
+    bool ExtractBytes(const ZipEntry& entry, std::vector<uint8_t>& out) const;
 };
 
 }  // namespace quillmar

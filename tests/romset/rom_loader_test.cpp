@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "core/romset/key_file.h"
 #include "tests/romset/temp_dir.h"
 #include "tests/romset/zip_builder.h"
@@ -108,6 +112,26 @@ TEST(LoadRomSet, NamesTheFileThatIsMissingOrDifferent) {
     std::filesystem::remove(PathFromUtf8(folder + "/tvtest.key"));
     EXPECT_EQ(Load(folder, TestManifest()), "missing file: " + folder + "/tvtest.key");
 }
+
+#ifndef _WIN32
+// A set file must be a regular file: a device never ends and a named pipe would
+// wait for a writer. Either fails at once, as a file that cannot be read.
+TEST(LoadRomSet, RefusesSetFilesThatAreNotRegularFiles) {
+    test::TempDir dir;
+    std::string folder = CopySet(dir);
+    const std::string pipe = folder + "/tvt.p2";
+    std::filesystem::remove(PathFromUtf8(pipe));
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_EQ(Load(folder, TestManifest()), "missing file: " + pipe);
+
+    std::filesystem::remove_all(PathFromUtf8(folder));
+    folder = CopySet(dir);
+    const std::string zero = folder + "/tvt.g1";
+    std::filesystem::remove(PathFromUtf8(zero));
+    std::filesystem::create_symlink("/dev/zero", PathFromUtf8(zero));
+    EXPECT_EQ(Load(folder, TestManifest()), "missing file: " + zero);
+}
+#endif
 
 TEST(LoadRomSet, SaysTheParentMayHoldWhatTheZipLacks) {
     // The clone's zip without the parent beside it.

@@ -168,13 +168,44 @@ TEST(ZipArchive, RefusesDirectoriesThatLieAboutThemselves) {
 
 TEST(ZipArchive, EveryTruncationFailsOrListsWhatItCould) {
     test::TempDir dir;
-    Bytes zip = BuildZip({ZipItem("a/one", Pattern(300, 7), 8), ZipItem("two", Pattern(40, 8), 0), ZipItem("three", Pattern(90, 9), 8)});
+    const std::vector<ZipItem> items = {ZipItem("a/one", Pattern(300, 7), 8), ZipItem("two", Pattern(40, 8), 0),
+                                        ZipItem("three", Pattern(90, 9), 8)};
+    const Bytes zip = BuildZip(items);
+    constexpr size_t kEndRecord = 22;
+
+    // A plain cut loses part of the end record: with no comment to stand in, nothing opens.
     for (size_t cut = 0; cut < zip.size(); ++cut) {
-        Opened o = OpenBytes(dir, Bytes(zip.begin(), zip.begin() + long(cut)));
-        EXPECT_LE(o.archive.entries.size(), 3u);
-        for (const ZipEntry& e : o.archive.entries) {
+        EXPECT_FALSE(OpenBytes(dir, Bytes(zip.begin(), zip.begin() + long(cut))).ok) << cut;
+    }
+
+    // Cuts that lose stored bytes but keep the directory and the end record (moved
+    // to follow the cut): every entry is listed; an entry that lay wholly before the
+    // cut unpacks whole, and an entry the cut reached passes its CRC only with its own bytes.
+    const uint32_t dirOffset = test::Le32At(zip, zip.size() - kEndRecord + 16);
+    std::vector<size_t> ends;  // where each entry's stored bytes end
+    {
+        Opened whole = OpenBytes(dir, zip);
+        ASSERT_TRUE(whole.ok);
+        const auto& entries = whole.archive.entries;
+        for (size_t i = 0; i < entries.size(); ++i) ends.push_back(i + 1 < entries.size() ? entries[i + 1].offset : dirOffset);
+    }
+    for (size_t cut = 0; cut < dirOffset; ++cut) {
+        Bytes z(zip.begin(), zip.begin() + long(cut));
+        z.insert(z.end(), zip.begin() + dirOffset, zip.end());
+        test::PutLe32At(z, z.size() - kEndRecord + 16, uint32_t(cut));
+        Opened o = OpenBytes(dir, z);
+        ASSERT_TRUE(o.ok) << cut;
+        ASSERT_EQ(o.archive.entries.size(), 3u) << cut;
+        for (size_t i = 0; i < 3; ++i) {
             Bytes out;
-            if (o.archive.Extract(e, out)) { EXPECT_EQ(out.size(), e.size); }
+            const bool extracted = o.archive.Extract(o.archive.entries[i], out);
+            if (ends[i] <= cut) {
+                EXPECT_TRUE(extracted) << cut << " " << i;
+                EXPECT_EQ(out, items[i].data) << cut << " " << i;
+            } else if (extracted && test::Crc(out) == o.archive.entries[i].crc) {
+                // The loader takes what its CRC vouches for: only the entry's own bytes.
+                EXPECT_EQ(out, items[i].data) << cut << " " << i;
+            }
         }
     }
 }

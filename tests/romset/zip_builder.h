@@ -23,6 +23,7 @@ struct ZipItem {
     std::string name;
     Bytes data;
     uint16_t method = 8;                       // 0 stored, 8 deflate, others stored as given
+    bool packed = false;                       // data is already raw deflate data: stored as given
     std::optional<uint32_t> crc;               // the central directory's claims
     std::optional<uint32_t> compressedSize;
     std::optional<uint32_t> size;
@@ -55,6 +56,13 @@ inline void Put32(Bytes& b, uint32_t v) {
     Put16(b, v >> 16);
 }
 
+inline uint32_t Le32At(const Bytes& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+inline void PutLe32At(Bytes& b, size_t at, uint32_t v) {
+    for (int k = 0; k < 4; ++k) b[at + size_t(k)] = uint8_t(v >> (8 * k));
+}
+
 // The end record, for tests that plant one of their own.
 inline Bytes EndRecord(uint16_t count, uint32_t dirSize, uint32_t dirOffset, uint16_t commentLength) {
     Bytes b;
@@ -72,7 +80,7 @@ inline Bytes EndRecord(uint16_t count, uint32_t dirSize, uint32_t dirOffset, uin
 inline Bytes BuildZip(const std::vector<ZipItem>& items, const Bytes& comment = {}) {
     Bytes zip, dir;
     for (const ZipItem& item : items) {
-        Bytes packed = item.method == 8 ? RawDeflate(item.data) : item.data;
+        Bytes packed = item.method == 8 && !item.packed ? RawDeflate(item.data) : item.data;
         uint32_t crc = item.crc.value_or(Crc(item.data));
         uint32_t csize = item.compressedSize.value_or(uint32_t(packed.size()));
         uint32_t size = item.size.value_or(uint32_t(item.data.size()));
