@@ -43,7 +43,9 @@
         .equ    OddSum,      WorkRam + 0x8  | long: what Oddities computed
         .equ    OddCount,    WorkRam + 0xC  | long: how often it ran
         .equ    SoundPosted, WorkRam + 0x10 | byte: a command was posted once
+        .equ    InputSum,    WorkRam + 0x12 | word: every pressed input bit of every frame, added up
         .equ    World,       WorkRam + 0x100 | the C jobs' state (workload.h)
+        .equ    Inputs,      0x804000       | the players' directions and punches, pressed = 0
 
         .section .vectors,"a"
         .long   StackTop                    | 0: initial SSP
@@ -94,7 +96,22 @@ MainLoop:
         addq.l  #8,%sp
         bsr     Oddities
         bsr     SoundHost
+        bsr     FollowInputs
         bra.s   MainLoop
+
+| The players' inputs leave their mark, so runs with other inputs differ:
+| the pressed bits add up in InputSum, whose low bits scroll layer 1. With
+| nothing pressed the scene stays as it was set up.
+FollowInputs:
+        move.w  Inputs,%d0
+        not.w   %d0
+        andi.w  #0x7F7F,%d0
+        add.w   %d0,InputSum
+        move.w  InputSum,%d0
+        andi.w  #0x003F,%d0
+        addi.w  #13,%d0
+        move.w  %d0,RegsA + 0x0C
+        rts
 
 WaitVblank:
         tst.b   VblankFlag

@@ -1,0 +1,129 @@
+#include "port/frame_scripts.h"
+
+#include "core/base/files.h"
+#include "port/text_lines.h"
+
+namespace port {
+
+using quillmar::Machine;
+
+uint64_t LeadingDecimal(std::string_view text) {
+    const char* p = text.data();
+    uint64_t value = 0;
+    ParseDecimal(p, text.data() + text.size(), value);
+    return value;
+}
+
+bool HasKeyAfter(const std::string& keys, uint64_t tick) {
+    size_t at = 0;
+    while (at < keys.size()) {
+        const size_t colon = keys.find(':', at);
+        if (colon == std::string::npos) return false;
+        if (LeadingDecimal(std::string_view(keys).substr(at)) > tick && colon + 1 < keys.size()) return true;
+        const size_t comma = keys.find(',', colon);
+        if (comma == std::string::npos) return false;
+        at = comma + 1;
+    }
+    return false;
+}
+
+namespace {
+
+// none, left, right, up, down, down-left, down-right, up-left, up-right, none, right, left
+constexpr uint16_t kAutoDirections[12] = {0, 2, 1, 8, 4, 6, 5, 10, 9, 0, 1, 2};
+
+uint64_t Xorshift(uint64_t x) {
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    return x;
+}
+
+// Hexadecimal digits at p (none: 0), as strtoul reads them, without its overflow.
+uint32_t HexAt(const char*& p, const char* end) {
+    uint32_t value = 0;
+    ParseHex(p, end, value);
+    return value;
+}
+
+}  // namespace
+
+void AdvanceAutoPlayers(uint64_t& state, uint16_t (&words)[4], int32_t players) {
+    // More than four made-up players have nowhere to go: the first four play.
+    const int32_t n = players < 0 ? 0 : players > 4 ? 4 : players;
+    for (int32_t i = 0; i < n; ++i) {
+        uint64_t x = state = Xorshift(state);
+        if (x & 7) continue;  // a player holds its input for a while
+        x = state = Xorshift(state);
+        uint16_t word = uint16_t(((x >> 16) & (x >> 8) & 0x3F0) | kAutoDirections[x % 12]);
+        if ((x >> 32) % 24 == 0) word |= 0x400;
+        if ((x >> 40) % 96 == 0) word |= 0x800;
+        words[i] = word;
+    }
+}
+
+void ApplyPokes(Machine& machine, const std::string& pokes) {
+    const char* p = pokes.data();
+    const char* end = p + pokes.size();
+    while (p < end) {
+        const uint32_t address = HexAt(p, end);
+        if (p >= end || *p != '=') return;
+        ++p;
+        const uint32_t value = HexAt(p, end);
+        machine.workRam[address & 0xFFFF] = uint8_t(value);
+        if (p < end && *p == ',') ++p;
+    }
+}
+
+WorkRamTrace::~WorkRamTrace() {
+    if (file_) std::fclose(file_);
+}
+
+void WorkRamTrace::Append(const Machine& machine, const std::string& option) {
+    if (!file_) {
+        const char* p = option.data();
+        const char* end = p + option.size();
+        const uint32_t low = HexAt(p, end);
+        const size_t dash = option.find('-');
+        uint32_t high = low;
+        if (dash != std::string::npos) {
+            const char* q = option.data() + dash + 1;
+            high = HexAt(q, end);
+        }
+        const size_t colon = option.find(':');
+        const std::string path = colon == std::string::npos ? option : option.substr(colon + 1);
+        file_ = quillmar::OpenFile(path, "wb");
+        if (!file_) {
+            // Tried again next frame; said once.
+            if (!reported_) std::fprintf(stderr, "cannot write %s\n", path.c_str());
+            reported_ = true;
+            return;
+        }
+        low_ = uint16_t(low);
+        high_ = uint16_t(high);
+    }
+    if (high_ < low_) return;
+    std::fwrite(machine.workRam.data() + low_, 1, size_t(high_ - low_) + 1, file_);
+    std::fflush(file_);
+}
+
+void DumpRam(const Machine& machine, const std::string& path) {
+    auto write = [](const std::string& name, const void* data, size_t size) {
+        if (!quillmar::WriteFile(name, data, size)) std::fprintf(stderr, "cannot write %s\n", name.c_str());
+    };
+    write(path, machine.workRam.data(), machine.workRam.size());
+    write(path + ".video", machine.videoRam.data(), machine.videoRam.size());
+    write(path + ".objects", machine.objectRam.data(), machine.objectRam.size());
+    uint8_t regs[140];
+    size_t at = 0;
+    auto put = [&](uint16_t v) {
+        regs[at++] = uint8_t(v);
+        regs[at++] = uint8_t(v >> 8);
+    };
+    for (uint16_t r : machine.regsA) put(r);
+    for (uint16_t r : machine.regsB) put(r);
+    for (uint16_t r : machine.outputRegs) put(r);
+    write(path + ".regs", regs, sizeof regs);
+}
+
+}  // namespace port

@@ -1,0 +1,109 @@
+// WAV dumps: the header's fields from the format's rule, the samples after it,
+// and the stop at the size a RIFF file can count.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "port/wav_file.h"
+#include "tests/port_run/test_set_board.h"
+
+namespace port_test {
+namespace {
+
+uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+struct Expected {
+    uint16_t format;
+    uint32_t rate;
+    uint16_t bits;
+    uint32_t dataBytes;
+};
+
+// Every field of the header from the format, rate, sample width and data size.
+void CheckHeader(const std::vector<uint8_t>& f, const Expected& e) {
+    ASSERT_GE(f.size(), 44u);
+    const uint16_t frameBytes = uint16_t(2 * e.bits / 8);
+    EXPECT_EQ(std::string(f.begin(), f.begin() + 4), "RIFF");
+    EXPECT_EQ(Le32(f, 4), e.dataBytes + 36);
+    EXPECT_EQ(std::string(f.begin() + 8, f.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(Le32(f, 16), 16u);
+    EXPECT_EQ(Le16(f, 20), e.format);
+    EXPECT_EQ(Le16(f, 22), 2);
+    EXPECT_EQ(Le32(f, 24), e.rate);
+    EXPECT_EQ(Le32(f, 28), e.rate * frameBytes);
+    EXPECT_EQ(Le16(f, 32), frameBytes);
+    EXPECT_EQ(Le16(f, 34), e.bits);
+    EXPECT_EQ(std::string(f.begin() + 36, f.begin() + 40), "data");
+    EXPECT_EQ(Le32(f, 40), e.dataBytes);
+    EXPECT_EQ(f.size(), 44u + e.dataBytes);
+}
+
+TEST(WavFile, TheBoardsSoundIsSixteenBitPcmAt24038) {
+    TempDir dir;
+    std::vector<int16_t> samples = {1, -1, 32767, -32768, 0, 258};
+    ASSERT_TRUE(port::WriteWav(dir.File("a.wav"), samples));
+    const std::vector<uint8_t> f = ReadAll(dir.File("a.wav"));
+    CheckHeader(f, {1, 24038, 16, 12});
+    EXPECT_EQ(Le32(f, 28), 96152u);
+    EXPECT_EQ(Le16(f, 44 + 2), 0xFFFF);
+    EXPECT_EQ(Le16(f, 44 + 10), 258);
+}
+
+TEST(WavFile, TheSoundtrackIsFloatAtItsOwnRate) {
+    TempDir dir;
+    std::vector<float> samples = {0.5f, -0.25f, 1.0f, 0.0f};
+    ASSERT_TRUE(port::WriteWav(dir.File("s.wav"), samples, 44100));
+    const std::vector<uint8_t> f = ReadAll(dir.File("s.wav"));
+    CheckHeader(f, {3, 44100, 32, 16});
+    float first = 0;
+    std::memcpy(&first, &f[44], 4);
+    EXPECT_EQ(first, 0.5f);
+}
+
+TEST(WavFile, AnEmptyDumpIsAHeaderAlone) {
+    TempDir dir;
+    ASSERT_TRUE(port::WriteWav(dir.File("e.wav"), std::vector<int16_t>{}));
+    CheckHeader(ReadAll(dir.File("e.wav")), {1, 24038, 16, 0});
+}
+
+TEST(WavFile, TheLimitKeepsTheRiffSizeInThirtyTwoBitsOnWholeFrames) {
+    EXPECT_LE(port::kWavDataLimit + 36, 0xFFFFFFFFull);
+    EXPECT_GT(port::kWavDataLimit + 36 + 8, 0xFFFFFFFFull);
+    EXPECT_EQ(port::kWavDataLimit % 8, 0u);
+}
+
+TEST(WavFile, ADumpStopsAtItsLimitAndSaysSoOnce) {
+    port::WavDump<int16_t> dump;
+    dump.limitBytes = 20;  // five stereo frames
+    const int16_t chunk[6] = {1, 2, 3, 4, 5, 6};
+    ::testing::internal::CaptureStderr();
+    dump.Append(chunk, 6, "--audio-dump");
+    dump.Append(chunk, 6, "--audio-dump");
+    dump.Append(chunk, 6, "--audio-dump");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(dump.samples, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 1, 2, 3, 4}));
+    EXPECT_TRUE(dump.full);
+    EXPECT_EQ(said, "--audio-dump: the WAV file is full (20 bytes of sound); the rest of the run is left out\n");
+
+    port::WavDump<float> floats;
+    floats.limitBytes = 20;  // two whole stereo float frames
+    const float f[6] = {1, 2, 3, 4, 5, 6};
+    ::testing::internal::CaptureStderr();
+    floats.Append(f, 6, "--soundtrack-dump");
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(floats.samples.size(), 4u);
+}
+
+TEST(WavFile, AFileThatCannotBeWrittenIsReported) {
+    TempDir dir;
+    const std::string path = dir.File("no/such.wav");
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(port::WriteWav(path, std::vector<int16_t>{1, 2}));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + "\n");
+}
+
+}  // namespace
+}  // namespace port_test
