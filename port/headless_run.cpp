@@ -6,6 +6,7 @@
 #include "core/base/files.h"
 #include "core/machine/machine.h"
 #include "port/port.h"
+#include "port/wav_file.h"
 
 namespace port {
 
@@ -27,14 +28,23 @@ bool WriteDump(const std::string& path, const std::vector<uint8_t>& bytes, size_
 int RunHeadless(Port& port) {
     if (port.quit) return 0;
     const uint64_t limit = port.options.frames;
+    const bool dumpSound = !port.options.audioDump.empty();
     for (;;) {
         if (limit != 0 && port.frameCount >= limit) break;
         if (port.Tick()) {
+            std::vector<int16_t>& samples = port.machine->samples;
+            if (dumpSound) port.soundDump.Append(samples.data(), samples.size(), "--audio-dump");
             // No sound is played in a headless run.
-            port.machine->samples.clear();
+            samples.clear();
+        } else if (port.stopped && port.pendingSteps == 0 && !HasKeyAfter(port.options.keys, port.tickCount - 1)) {
+            // Nothing would ever let the game go on: end instead of ticking for ever.
+            std::fprintf(stderr, "stopped at frame %llu by --keys with no later key: the run ends here\n",
+                         static_cast<unsigned long long>(port.frameCount));
+            break;
         }
         if (port.quit) break;
     }
+    if (dumpSound) WriteWav(port.options.audioDump, port.soundDump.samples);
     return 0;
 }
 

@@ -89,6 +89,11 @@ bool Port::Prepare(std::string& error) {
     // A missing file, or one that is not an EEPROM file, leaves the power-on contents.
     if (!options.eeprom.empty()) LoadEepromFile(options.eeprom, m.eeprom);
 
+    if (!options.movie.empty() && !ReadMovie(movie, options.movie)) {
+        error = "cannot read the movie " + options.movie;
+        return false;
+    }
+
     if (!options.hashLog.empty()) {
         // Binary, so that every platform ends its lines with a line feed alone.
         hashLog = quillmar::OpenFile(options.hashLog, "wb");

@@ -10,8 +10,12 @@
 
 #include "core/machine/machine.h"
 #include "core/romset/rom_set.h"
+#include "port/frame_scripts.h"
 #include "port/menu.h"
+#include "port/movie_file.h"
 #include "port/options.h"
+#include "port/run_ahead.h"
+#include "port/wav_file.h"
 
 namespace port {
 
@@ -25,6 +29,9 @@ public:
     uint16_t player2 = 0;
     uint8_t service = 0;
     uint8_t testSwitchToggle = 0;
+    InputTable movie;                          // --movie: the words from each listed frame on
+    InputTable recorded;                       // --record: the frames at which the words changed
+    InputPair lastRecorded{0xFFFF, 0xFFFF};
     std::FILE* hashLog = nullptr;
     uint64_t autoState = 0;
     uint16_t autoWords[4] = {0, 0, 0, 0};
@@ -43,6 +50,9 @@ public:
     uint64_t musicTestIndex = 0;
     uint64_t soundTestState = 0;
     uint16_t soundTestCount = 0;
+    LookAhead lookAhead;                // run-ahead's state buffer, kept for the run
+    WorkRamTrace trace;                 // --trace, open from its first frame on
+    WavDump<int16_t> soundDump;         // --audio-dump of a headless run
 
     Port() = default;
     ~Port();
@@ -57,6 +67,23 @@ public:
     bool Tick();
     // One frame with every per-frame option around it.
     void RunFrame();
+    // The picture one or two frames ahead (the run_ahead feature); after RunFrame.
+    void RunAhead();
+    // A command key of the window loop: "-", "=", "k" with its number, "o", "p".
+    void Command(char c, int32_t value);
+    // The registry's feature command at index, with the board.
+    void RunFeatureCommand(size_t index);
+
+    // State files (the slot menu, the save and load keys, --state-save and
+    // --state-load). A failed load leaves the board as it was.
+    bool SaveState(const std::string& path, std::string& error);
+    bool LoadState(const std::string& path, std::string& error);
+    std::string SlotPath(int32_t slot) const;
+    // The hash-log hash of the board now, under --hash-picture and --hash-game.
+    uint32_t FrameHash() const;
+    // The sound test and the music test, after every board frame while on.
+    void SoundTestStep();
+    void MusicTestStep();
     // The end of a prepared run: closes and writes back what the run kept open.
     void Finish();
 };

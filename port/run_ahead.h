@@ -11,7 +11,7 @@
 
 namespace port {
 
-class RunAhead {
+class LookAhead {
 public:
     // runOneFrame runs a single board frame with the registry's frame hooks
     // around it. The state buffer is kept from call to call, so once it has

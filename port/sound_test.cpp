@@ -255,34 +255,35 @@ void SoundTestStep(Machine& machine, std::vector<uint8_t>& z80Rom, uint64_t& see
     state = r.state;
 }
 
-void MusicTestStep(Machine& machine, int32_t frames, MusicTest& test, uint8_t& quit) {
+void MusicTestStep(Machine& machine, int32_t frames, uint64_t& index, uint64_t& start, uint64_t& lastSound,
+                   uint8_t& quit) {
     int32_t loudest = 0;
     for (int16_t s : machine.samples) loudest = std::max(loudest, std::abs(int32_t(s)));
-    if (loudest > 64 && test.start != 0) test.lastSound = machine.frameCount;
+    if (loudest > 64 && start != 0) lastSound = machine.frameCount;
 
     if (!SoundSideReady(machine) || machine.frameCount < kMusicTestFirstFrame) return;
     const uint64_t length = frames > 1 ? uint64_t(frames) : 1;
     const std::vector<uint16_t>& songs = machine.music.songList;
-    if (test.start != 0) {
-        if (machine.frameCount - test.start < length) return;
-        const uint64_t sounding = test.lastSound ? test.lastSound - test.start : 0;
-        std::printf("music %02X: sound for %.1f s of %.1f%s\n", unsigned(songs[test.index - 1]),
+    if (start != 0) {
+        if (machine.frameCount - start < length) return;
+        const uint64_t sounding = lastSound ? lastSound - start : 0;
+        std::printf("music %02X: sound for %.1f s of %.1f%s\n", unsigned(songs[index - 1]),
                     double(sounding) / kBoardFramesPerSecond, double(length) / kBoardFramesPerSecond,
                     sounding + 120 < length ? " (ends)" : "");
         std::fflush(stdout);
     }
-    if (test.index >= songs.size()) {
+    if (index >= songs.size()) {
         quit = 1;
         return;
     }
-    const uint16_t song = songs[test.index++];
+    const uint16_t song = songs[index++];
     uint8_t* slot = machine.sharedRam;
     std::fill(slot, slot + 16, 0);
     slot[0] = uint8_t(song >> 8);
     slot[1] = uint8_t(song);
     slot[7] = 0x10;
-    test.start = machine.frameCount;
-    test.lastSound = 0;
+    start = machine.frameCount;
+    lastSound = 0;
 }
 
 }  // namespace port

@@ -29,15 +29,12 @@ struct TestDraws {
 void SoundTestStep(quillmar::Machine& machine, std::vector<uint8_t>& z80Rom, uint64_t& seed, int32_t period,
                    uint64_t& state, uint16_t& count);
 
-struct MusicTest {
-    uint64_t index = 0;      // songs of the list started so far
-    uint64_t start = 0;      // board frame at which the current song began; 0 none
-    uint64_t lastSound = 0;  // last board frame in which it was loud
-};
-
 // After every frame while frames is not 0: prints "music %02X: sound for ..."
 // on standard output when a song has had its frames, and sets quit once every
-// song of the list has been started and heard.
-void MusicTestStep(quillmar::Machine& machine, int32_t frames, MusicTest& test, uint8_t& quit);
+// song of the list has been started and heard. index: songs of the list
+// started so far; start: board frame at which the current song began (0
+// none); lastSound: the last board frame in which it was loud.
+void MusicTestStep(quillmar::Machine& machine, int32_t frames, uint64_t& index, uint64_t& start, uint64_t& lastSound,
+                   uint8_t& quit);
 
 }  // namespace port

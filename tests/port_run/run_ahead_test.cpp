@@ -37,7 +37,7 @@ RunResult RunFrames(const RunOptions& o) {
     RunResult r;
     auto m = NewBoard();
     m->cpuMode = m->z80Mode = o.mode;
-    port::RunAhead runAhead;
+    port::LookAhead runAhead;
     uint64_t autoState = o.autoSeed * 0x9E3779B97F4A7C15ull + 0x01234567;
     uint16_t words[4] = {};
     for (uint64_t f = 0; f < o.frames; ++f) {
@@ -93,7 +93,7 @@ TEST(RunAhead, ThePictureIsTheOneTwoFramesFurtherOn) {
         later->RunFrame();
     }
     const std::vector<uint32_t> realPicture = m->frameBuffer;
-    port::RunAhead runAhead;
+    port::LookAhead runAhead;
     runAhead.Run(*m, nullptr, 2, [&] { m->RunFrame(); });
     later->RunFrame();
     later->RunFrame();

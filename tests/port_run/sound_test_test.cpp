@@ -289,7 +289,9 @@ TEST(SoundTest, PlacedItemsFollowOneAnotherAndReadAsTheirKinds) {
 // --- the music test ---
 
 struct MusicBoard : SoundBoard {
-    port::MusicTest test;
+    struct {
+        uint64_t index = 0, start = 0, lastSound = 0;
+    } test;
     uint8_t quit = 0;
     explicit MusicBoard(std::vector<uint16_t> songs) : SoundBoard(SoundImage(0x8000, 4), 1) {
         machine->music.songList = std::move(songs);
@@ -297,7 +299,7 @@ struct MusicBoard : SoundBoard {
     void StepAt(uint64_t f, int16_t loudest, int32_t frames) {
         machine->frameCount = f;
         machine->samples.assign({0, int16_t(-loudest), 3, 0});
-        port::MusicTestStep(*machine, frames, test, quit);
+        port::MusicTestStep(*machine, frames, test.index, test.start, test.lastSound, quit);
         machine->sharedRam[0x00F] = 0xFF;
     }
 };
@@ -309,11 +311,11 @@ TEST(MusicTest, EachSongPlaysItsFramesAndItsSoundingTimeIsPrinted) {
     EXPECT_EQ(b.test.index, 0u);
     b.machine->sharedRam[0x00F] = 0x00;  // a command still waiting: nothing starts
     b.machine->frameCount = 600;
-    port::MusicTestStep(*b.machine, 1200, b.test, b.quit);
+    port::MusicTestStep(*b.machine, 1200, b.test.index, b.test.start, b.test.lastSound, b.quit);
     EXPECT_EQ(b.test.index, 0u);
     b.machine->sharedRam[0x00F] = 0xFF;
     b.machine->frameCount = 600;
-    port::MusicTestStep(*b.machine, 1200, b.test, b.quit);
+    port::MusicTestStep(*b.machine, 1200, b.test.index, b.test.start, b.test.lastSound, b.quit);
     EXPECT_EQ(b.test.index, 1u);
     const uint8_t expected[16] = {0x00, 0x03, 0, 0, 0, 0, 0x00, 0x10};
     EXPECT_EQ(0, std::memcmp(b.machine->sharedRam, expected, 16));
