@@ -21,6 +21,8 @@ struct RunOutput {
     std::string err;
     uint64_t frames = 0;
     uint64_t ticks = 0;
+    size_t z80Writes = 0;     // the sound check's writes still to compare
+    size_t driverWrites = 0;
 };
 
 // A prepared Port over the synthetic set, run headless to its end and finished.
@@ -43,6 +45,8 @@ RunOutput RunPort(const std::function<void(port::Options&)>& set) {
     out.err = ::testing::internal::GetCapturedStderr();
     out.frames = p->frameCount;
     out.ticks = p->tickCount;
+    out.z80Writes = p->machine->z80Writes.size();
+    out.driverWrites = p->machine->driverWrites.size();
     return out;
 }
 
@@ -237,10 +241,13 @@ TEST(PortRun, ScreenshotsEveryNFrames) {
     EXPECT_EQ(ReadAll(dir.File("shot_000061.png")).size(), 0u);
 }
 
+// Look-ahead frames would leave their chip writes in the lists the check
+// compares, where the real frames' writes would then meet them twice.
 TEST(PortRun, TheSoundCheckRunsNoRunAhead) {
     TempDir dir;
+    RunOutput outs[2];
     for (const char* n : {"0", "2"}) {
-        const RunOutput out = RunPort([&](port::Options& o) {
+        const RunOutput out = outs[n[0] == '2'] = RunPort([&](port::Options& o) {
             o.frames = 120;
             o.sound = "check";
             o.autoInput = 1;
@@ -250,6 +257,9 @@ TEST(PortRun, TheSoundCheckRunsNoRunAhead) {
         EXPECT_EQ(out.code, 0);
     }
     EXPECT_EQ(ReadText(dir.File("c2.log")), ReadText(dir.File("c0.log")));
+    EXPECT_GT(outs[0].driverWrites + outs[0].z80Writes, 0u);
+    EXPECT_EQ(outs[1].driverWrites, outs[0].driverWrites);
+    EXPECT_EQ(outs[1].z80Writes, outs[0].z80Writes);
 }
 
 TEST(PortRun, EntriesAreWrittenAtTheEnd) {
