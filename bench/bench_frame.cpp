@@ -7,6 +7,7 @@
 
 #include "core/base/files.h"
 #include "core/machine/machine.h"
+#include "port/run_ahead.h"
 
 namespace {
 
@@ -51,8 +52,28 @@ void BM_RunFrameHeadlessBlocks(benchmark::State& state) { RunFrames(state, quill
 // With every layer composed into the frame buffer.
 void BM_RunFrameWithLayers(benchmark::State& state) { RunFrames(state, quillmar::RunMode::Interp, 15, false); }
 
+// A real frame with run-ahead of n look-ahead frames after it, as the front
+// end runs it: a whole-board save, n frames, a load. Against n = 0 this is
+// what the run_ahead feature costs a frame.
+void BM_RunFrameRunAhead(benchmark::State& state) {
+    BusyBoard board;
+    quillmar::Machine& m = *board.machine;
+    m.renderer.layerMask = 15;
+    const int32_t frames = int32_t(state.range(0));
+    port::LookAhead lookAhead;
+    for (auto _ : state) {
+        m.RunFrame();
+        if (frames > 0) lookAhead.Run(m, nullptr, frames, [&] { m.RunFrame(); });
+        m.samples.clear();
+    }
+    benchmark::DoNotOptimize(m.workRam.data());
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(state.iterations()) / kBoardFramesPerSecond, benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_RunFrameRunAhead)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFrameHeadless)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFrameHeadlessArcadeTiming)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RunFrameHeadlessBlocks)->Unit(benchmark::kMillisecond);

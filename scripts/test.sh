@@ -62,6 +62,19 @@ fi
 wineserver -p >/dev/null 2>&1; wine cmd /c exit 0 >/dev/null 2>&1
 ctest --preset windows -j "$jobs" || failed+=("windows tests")
 
+# One run, two platforms: the same options give byte-identical hash logs and
+# saved states from the Linux build and the Windows build under wine.
+step "one run on both platforms (synthetic set)"
+cross=$(mktemp -d)
+run_args=(--headless --frames 400 --auto 9 --features run_ahead=1)
+build/ci/port/tvtest-game "${run_args[@]}" --rom build/ci/testset/tvtest \
+    --hash-log "$cross/linux.log" --state-save "300:$cross/linux.bin" \
+  && wine build/windows/port/tvtest-game.exe "${run_args[@]}" --rom build/windows/testset/tvtest \
+    --hash-log "$cross/windows.log" --state-save "300:$cross/windows.bin" \
+  && cmp "$cross/linux.log" "$cross/windows.log" && cmp "$cross/linux.bin" "$cross/windows.bin" \
+  || failed+=("linux and windows runs differ")
+rm -rf "$cross"
+
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1

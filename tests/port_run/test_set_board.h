@@ -3,7 +3,6 @@
 // tests that run frames through the front end's helpers.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "core/base/files.h"
 #include "core/machine/machine.h"
 #include "core/romset/rom_loader.h"
+#include "tests/romset/temp_dir.h"
 #include "tests/testset/test_set.h"
 
 namespace port_test {
@@ -34,24 +34,7 @@ inline std::unique_ptr<Machine> NewBoard(SoundMode sound = SoundMode::Z80) {
     return m;
 }
 
-// A folder of its own under the system's temporary folder, removed at the end.
-struct TempDir {
-    std::filesystem::path path;
-    TempDir() {
-        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-        std::string name = std::string("port_run_") + info->test_suite_name() + "_" + info->name();
-        for (char& c : name)
-            if (c == '/') c = '_';
-        path = std::filesystem::temp_directory_path() / name;
-        std::filesystem::remove_all(path);
-        std::filesystem::create_directories(path);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path, ec);
-    }
-    std::string File(const std::string& name) const { return PathToUtf8(path / PathFromUtf8(name)); }
-};
+using quillmar::test::TempDir;
 
 inline std::vector<uint8_t> ReadAll(const std::string& path) {
     std::vector<uint8_t> bytes;
