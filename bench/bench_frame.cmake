@@ -8,5 +8,6 @@ if(TARGET tolvek_testset)
   target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/frame_game_program.cpp)
   target_link_libraries(${name} PRIVATE quillmar_port tolvek_testset)
 endif()
+
 # Run-ahead's save, look-ahead frames and load, from the front end.
 target_link_libraries(${name} PRIVATE quillmar_port_run)
