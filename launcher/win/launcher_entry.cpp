@@ -1,0 +1,7 @@
+#include <windows.h>
+
+#include "main_window.h"
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previousInstance, PWSTR commandLine, int showCommand) {
+  return launcher::LauncherMain(instance, previousInstance, commandLine, showCommand);
+}

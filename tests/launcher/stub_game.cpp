@@ -1,0 +1,44 @@
+// Stands in for a game program: records how it was started and ends at once.
+// One file per process, moved into place whole, so a reader never sees half of it.
+#include <windows.h>
+
+#include <string>
+
+namespace {
+
+std::string Utf8(const std::wstring& text) {
+  if (text.empty()) return {};
+  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
+                                         nullptr);
+  std::string out(static_cast<std::size_t>(length), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
+  return out;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+  wchar_t module[32768];
+  const DWORD length = GetModuleFileNameW(nullptr, module, 32768);
+  std::wstring folder(module, length);
+  folder.resize(folder.find_last_of(L'\\'));
+  const std::wstring launches = folder + L"\\launches";
+  CreateDirectoryW(launches.c_str(), nullptr);
+
+  wchar_t current[32768];
+  const DWORD currentLength = GetCurrentDirectoryW(32768, current);
+  std::string record = Utf8(std::wstring(current, currentLength)) + "\n" + Utf8(GetCommandLineW()) + "\n";
+  for (int i = 0; i < argc; ++i) record += Utf8(argv[i]) + "\n";
+
+  const std::wstring id = std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
+  const std::wstring partial = launches + L"\\" + id + L".part";
+  const std::wstring done = launches + L"\\" + id + L".txt";
+  HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return 2;
+  DWORD written = 0;
+  const bool ok = WriteFile(file, record.data(), static_cast<DWORD>(record.size()), &written, nullptr) &&
+                  written == record.size();
+  CloseHandle(file);
+  if (!ok || !MoveFileW(partial.c_str(), done.c_str())) return 2;
+  return 0;
+}
