@@ -14,13 +14,29 @@ failed=()
 
 step() { echo "== $*"; }
 
-# Wine: a prefix kept in the cache, no display, a null sound card, one warm server.
+# Wine: a prefix kept in the cache, a null sound card, one warm server.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$deps/wine-prefix"
 runtime=$(mktemp -d)
 export XDG_RUNTIME_DIR="$runtime"
 printf '</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n' > "$runtime/asound.conf"
 export ALSA_CONFIG_PATH="$runtime/asound.conf"
-cleanup() { wineserver -k >/dev/null 2>&1 || true; rm -rf "$runtime"; }
+# A virtual display of our own for the window tests, started before the first
+# wine command: a wineserver started without one keeps a desktop that cannot
+# make windows.
+xvfb_pid=
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$runtime/display" >"$runtime/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do [ -s "$runtime/display" ] && break; sleep 0.1; done
+if [ -s "$runtime/display" ]; then
+  export DISPLAY=":$(head -n1 "$runtime/display")"
+else
+  echo "Xvfb did not start; the window tests will fail"; cat "$runtime/xvfb.log"
+fi
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$runtime"
+}
 trap cleanup EXIT
 
 step "configure and build (linux, sanitizers)"
