@@ -7,11 +7,10 @@
 #include <vector>
 
 #include "controls_window.h"
-#include "game_launch.h"
 #include "launcher_app.h"
+#include "main_commands.h"
+#include "main_controls.h"
 #include "menu_sound_player.h"
-#include "palette.h"
-#include "profile_store.h"
 #include "settings_window.h"
 #include "theme.h"
 #include "title_art.h"
@@ -25,77 +24,8 @@ LauncherApp& App() {
 
 namespace {
 
-enum ControlId : int {
-  kChooseZip = 1,
-  kPlay = 2,
-  kTraining = 3,
-  kControls = 4,
-  kThemeList = 5,
-  kResetImage = 6,
-  kSoundsBox = 7,
-  kPauseButton = 8,
-  kVersionList = 9,
-  kBrightness = 10,
-  kContrast = 11,
-  kVolume = 12,
-};
-
 constexpr UINT_PTR kPreviewTimer = 2;
 constexpr DWORD kMainStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-const wchar_t kHelpText[] =
-    L"F8: temas (se livre). F11: tela cheia. Esc: op\u00E7\u00F5es.\r\n"
-    L"Brilho e contraste tamb\u00E9m mudam no jogo aberto.\r\n"
-    L"Treino: tempo infinito e reposi\u00E7\u00E3o de vida em repouso.";
-
-std::wstring PercentText(int value) { return DecimalText(value) + L" %"; }
-
-HWND Slider(HWND parent, int x, int y, int width, int id, int low, int high, int position) {
-  HWND slider = CreateChild(parent, TRACKBAR_CLASSW, L"", WS_TABSTOP, x, y, width, 36, id);
-  SendMessageW(slider, TBM_SETRANGE, TRUE, MAKELPARAM(low, high));
-  SendMessageW(slider, TBM_SETPOS, TRUE, position);
-  return slider;
-}
-
-void CreateMainControls(HWND window) {
-  LauncherApp& app = App();
-  MainControls& c = app.controls;
-  const LauncherSettings& s = app.settings;
-
-  HWND versions = CreateChild(window, L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST, 638, 122, 250, 120, kVersionList);
-  for (const VersionInfo& version : kVersions) SendMessageW(versions, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(version.listText));
-  SendMessageW(versions, CB_SETCURSEL, s.version, 0);
-
-  CreateChild(window, L"STATIC", L"SEU JOGO", 0, 24, 184, 550, 24, 0);
-  c.pathField = CreateChild(window, L"EDIT", s.romPath.c_str(), WS_BORDER | ES_READONLY | ES_AUTOHSCROLL, 24, 211, 424,
-                            32, 0);
-  CreateChild(window, L"BUTTON", L"Escolher ZIP", WS_TABSTOP | BS_PUSHBUTTON, 460, 211, 114, 32, kChooseZip);
-
-  CreateChild(window, L"STATIC", L"Tema da tela", 0, 24, 270, 160, 26, 0);
-  HWND themes = CreateChild(window, L"COMBOBOX", L"", WS_TABSTOP | CBS_DROPDOWNLIST, 200, 264, 374, 160, kThemeList);
-  for (const ThemeInfo& theme : kThemes) SendMessageW(themes, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(theme.listText));
-  SendMessageW(themes, CB_SETCURSEL, s.theme, 0);
-
-  CreateChild(window, L"STATIC", L"Brilho da imagem", 0, 24, 316, 160, 26, 0);
-  c.brightnessSlider = Slider(window, 200, 308, 270, kBrightness, 0, 100, s.brightness + 50);
-  c.brightnessLabel = CreateChild(window, L"STATIC", L"", 0, 494, 316, 80, 26, 0);
-  CreateChild(window, L"STATIC", L"Contraste", 0, 24, 360, 160, 26, 0);
-  c.contrastSlider = Slider(window, 200, 352, 270, kContrast, 50, 150, s.contrast);
-  c.contrastLabel = CreateChild(window, L"STATIC", L"", 0, 494, 360, 80, 26, 0);
-  CreateChild(window, L"BUTTON", L"Restaurar imagem", WS_TABSTOP | BS_PUSHBUTTON, 200, 400, 210, 34, kResetImage);
-
-  CreateChild(window, L"BUTTON", L"JOGAR", WS_TABSTOP | BS_DEFPUSHBUTTON, 24, 466, 174, 52, kPlay);
-  CreateChild(window, L"BUTTON", L"Treino", WS_TABSTOP | BS_PUSHBUTTON, 212, 466, 174, 52, kTraining);
-  CreateChild(window, L"BUTTON", L"Controles", WS_TABSTOP | BS_PUSHBUTTON, 400, 466, 174, 52, kControls);
-  CreateChild(window, L"STATIC", kHelpText, 0, 24, 530, 550, 72, 0);
-
-  HWND sounds = CreateChild(window, L"BUTTON", L"Sons do menu", WS_TABSTOP | BS_AUTOCHECKBOX, 24, 623, 190, 30, kSoundsBox);
-  SendMessageW(sounds, BM_SETCHECK, s.soundsOn ? BST_CHECKED : BST_UNCHECKED, 0);
-  CreateChild(window, L"STATIC", L"Volume", 0, 230, 626, 70, 26, 0);
-  c.volumeSlider = Slider(window, 310, 618, 220, kVolume, 0, 100, s.volume);
-  c.volumeLabel = CreateChild(window, L"STATIC", PercentText(s.volume).c_str(), 0, 552, 626, 80, 26, 0);
-  c.pauseButton = CreateChild(window, L"BUTTON", L"", WS_TABSTOP | BS_PUSHBUTTON, 620, 552, 252, 34, kPauseButton);
-}
 
 void PaintMainWindow(HWND window) {
   LauncherApp& app = App();
@@ -114,119 +44,6 @@ void PaintMainWindow(HWND window) {
   SelectObject(memory, old);
   DeleteDC(memory);
   EndPaint(window, &paint);
-}
-
-void DropCachedBackground() {
-  if (App().cachedBackground) DeleteObject(App().cachedBackground);
-  App().cachedBackground = nullptr;
-}
-
-void OnSlider(HWND window, HWND slider, int code) {
-  LauncherApp& app = App();
-  const MainControls& c = app.controls;
-  const bool endOfDrag = code == TB_ENDTRACK;
-  const int position = static_cast<int>(SendMessageW(slider, TBM_GETPOS, 0, 0));
-  if (slider == c.volumeSlider) {
-    if (position != app.settings.volume) {
-      app.settings.volume = position;
-      RebuildMenuSounds();
-      SetWindowTextW(c.volumeLabel, PercentText(position).c_str());
-      WriteLauncherSetting(L"interface", L"volume", DecimalText(position));
-    }
-  } else if (slider == c.brightnessSlider || slider == c.contrastSlider) {
-    if (slider == c.brightnessSlider) {
-      app.settings.brightness = position - 50;
-    } else {
-      app.settings.contrast = position;
-    }
-    // Every notification is written, so a running game follows the drag; a
-    // failure is told once, when the drag ends.
-    ApplyImageSettings(ImageSave::Collect);
-    if (endOfDrag) ReportCollectedImageFailure();
-  } else {
-    return;
-  }
-  (void)window;
-  if (endOfDrag) PlayMenuSound(MenuSoundKind::Click);
-}
-
-void OnThemeChange(HWND window, HWND list) {
-  LauncherApp& app = App();
-  int selection = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
-  PlayMenuSound(MenuSoundKind::Click);
-  if (selection < 0 || selection > 3) selection = 0;
-  app.settings.theme = selection;
-  if (!WriteLauncherSetting(L"video", L"theme", ThemeOf(selection).value)) {
-    MessageBoxW(window,
-                L"O tema vale nesta sess\u00E3o, mas n\u00E3o foi poss\u00EDvel guardar a escolha nesta pasta.",
-                L"Tema da tela", MB_ICONWARNING);
-  }
-}
-
-void OnVersionChange(HWND window, HWND list) {
-  LauncherApp& app = App();
-  int selection = static_cast<int>(SendMessageW(list, CB_GETCURSEL, 0, 0));
-  app.settings.version = (selection == 1) ? 1 : 0;
-  ResolveRomPath();
-  ReloadPreviews();
-  WriteLauncherSetting(L"jogo", L"versao", VersionOf(app.settings.version).iniValue);
-  DropCachedBackground();
-  InvalidateRect(window, nullptr, FALSE);
-  PlayMenuSound(MenuSoundKind::Click);
-}
-
-void OnCommand(HWND window, int id, int code, HWND control) {
-  LauncherApp& app = App();
-  // Buttons act on a click only: an owner-drawn button reports the second click
-  // of a double click as BN_DOUBLECLICKED, which must not start a second game.
-  const bool clicked = code == BN_CLICKED;
-  switch (id) {
-    case kChooseZip:
-      if (!clicked) return;
-      PlayMenuSound(MenuSoundKind::Click);
-      ChooseRomFile(window);
-      return;
-    case kPlay:
-    case kTraining:
-      if (clicked) LaunchGame(window, id == kTraining);
-      return;
-    case kControls:
-      if (!clicked) return;
-      PlayMenuSound(MenuSoundKind::Click);
-      OpenControlsWindow(window);
-      return;
-    case kThemeList:
-      if (code == CBN_SELCHANGE) OnThemeChange(window, control);
-      return;
-    case kResetImage:
-      if (!clicked) return;
-      app.settings.brightness = 0;
-      app.settings.contrast = 100;
-      ApplyImageSettings(ImageSave::Report);
-      PlayMenuSound(MenuSoundKind::Back);
-      return;
-    case kSoundsBox:
-      if (!clicked) return;
-      app.settings.soundsOn = SendMessageW(control, BM_GETCHECK, 0, 0) == BST_CHECKED;
-      WriteLauncherSetting(L"interface", L"sounds", app.settings.soundsOn ? L"1" : L"0");
-      if (app.settings.soundsOn) {
-        PlayMenuSound(MenuSoundKind::Click);
-      } else {
-        StopMenuSound();
-      }
-      return;
-    case kPauseButton:
-      if (!clicked) return;
-      app.preview.TogglePause(app.controls.pauseButton);
-      PlayMenuSound(MenuSoundKind::Click);
-      InvalidateRect(window, nullptr, FALSE);
-      return;
-    case kVersionList:
-      if (code == CBN_SELCHANGE) OnVersionChange(window, control);
-      return;
-    default:
-      return;
-  }
 }
 
 void OnDestroy(HWND window) {
@@ -298,10 +115,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       app.preview.Step();
       return 0;
     case WM_HSCROLL:
-      if (lParam) OnSlider(window, reinterpret_cast<HWND>(lParam), LOWORD(wParam));
+      if (lParam) OnMainSlider(reinterpret_cast<HWND>(lParam), LOWORD(wParam));
       return 0;
     case WM_COMMAND:
-      OnCommand(window, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
+      OnMainCommand(window, LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
       return 0;
     case WM_DESTROY:
       OnDestroy(window);

@@ -257,6 +257,10 @@ std::vector<HWND> LauncherFolder::WaitForMessageBoxes(std::size_t count, DWORD t
 }
 
 Screenshot LauncherFolder::CaptureClient() const {
+  // Paint now, then give the display a moment to show it.
+  RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+  Settle();
+  Sleep(200);
   Screenshot shot;
   RECT client = {};
   GetClientRect(main_, &client);

@@ -41,7 +41,6 @@ TEST(LauncherWindow, ClientSizeAndPaintedPixels) {
   GetWindowTextW(folder.Main(), title, 64);
   EXPECT_EQ(std::wstring(title), L"TOLVEK \u2014 Iniciar");
 
-  Sleep(300);
   const Screenshot shot = folder.CaptureClient();
   wchar_t shotPath[MAX_PATH] = {};
   if (GetEnvironmentVariableW(L"TOLVEK_LAUNCHER_SHOT", shotPath, MAX_PATH)) shot.SaveBmp(shotPath);
@@ -92,12 +91,10 @@ TEST(LauncherWindow, VersionListRelabelsAndTrainingStartsTheOtherGame) {
   WriteBytes(folder.File(L"user\\roms\\tolvekb.zip"), "PK");
   WriteBytes(folder.File(L"user\\treino.ini"), "[keyboard1]\nup=W\n");
   ASSERT_TRUE(folder.Start());
-  Sleep(300);
   const Screenshot asia = folder.CaptureClient();
 
   folder.SelectInList(kVersionList, 1);
   folder.Settle();
-  Sleep(300);
   EXPECT_EQ(ReadIni(folder.IniFile(), L"jogo", L"versao"), L"brasil");
   const Screenshot brasil = folder.CaptureClient();
   int labelChanges = 0;
