@@ -53,6 +53,18 @@ std::vector<HWND> TopWindows(DWORD process, const wchar_t* className) {
   return search.found;
 }
 
+// Polls until the list holds at least count entries or the time is up.
+template <typename List>
+auto WaitForCount(std::size_t count, DWORD timeoutMs, List list) {
+  const ULONGLONG end = GetTickCount64() + timeoutMs;
+  auto items = list();
+  while (items.size() < count && GetTickCount64() < end) {
+    Sleep(50);
+    items = list();
+  }
+  return items;
+}
+
 }  // namespace
 
 std::wstring FromUnixPath(const char* path) {
@@ -233,13 +245,7 @@ std::vector<Launch> LauncherFolder::Launches() const {
 }
 
 std::vector<Launch> LauncherFolder::WaitForLaunches(std::size_t count, DWORD timeoutMs) const {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  std::vector<Launch> launches = Launches();
-  while (launches.size() < count && GetTickCount64() < end) {
-    Sleep(50);
-    launches = Launches();
-  }
-  return launches;
+  return WaitForCount(count, timeoutMs, [this] { return Launches(); });
 }
 
 std::vector<HWND> LauncherFolder::MessageBoxes() const {
@@ -247,13 +253,7 @@ std::vector<HWND> LauncherFolder::MessageBoxes() const {
 }
 
 std::vector<HWND> LauncherFolder::WaitForMessageBoxes(std::size_t count, DWORD timeoutMs) const {
-  const ULONGLONG end = GetTickCount64() + timeoutMs;
-  std::vector<HWND> boxes = MessageBoxes();
-  while (boxes.size() < count && GetTickCount64() < end) {
-    Sleep(50);
-    boxes = MessageBoxes();
-  }
-  return boxes;
+  return WaitForCount(count, timeoutMs, [this] { return MessageBoxes(); });
 }
 
 Screenshot LauncherFolder::CaptureClient() const {
