@@ -5,28 +5,26 @@ include(ExternalProject)
 
 set(TOLVEK_PELLAST_SHARDS 8 CACHE STRING "Number of routine source files a translation is split into")
 
-# The pellast to run: the one this build makes, or, in a cross build, one made
-# for the build machine from the same sources (it must run here).
-if(CMAKE_CROSSCOMPILING)
-  set(TOLVEK_HOST_PELLAST "" CACHE FILEPATH "A pellast built for the build machine (empty: build one)")
-  if(TOLVEK_HOST_PELLAST)
-    set(TOLVEK_PELLAST_COMMAND "${TOLVEK_HOST_PELLAST}")
-    set(TOLVEK_PELLAST_DEPENDS "${TOLVEK_HOST_PELLAST}")
-  else()
-    set(host_dir "${CMAKE_BINARY_DIR}/host-pellast")
-    ExternalProject_Add(host_pellast
-      SOURCE_DIR "${CMAKE_SOURCE_DIR}"
-      BINARY_DIR "${host_dir}"
-      CMAKE_ARGS -DTOLVEK_PELLAST_ONLY=ON -DCMAKE_BUILD_TYPE=Release -G Ninja
-                 -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
-                 -DCMAKE_TOOLCHAIN_FILE= -DTOLVEK_DEPS=${TOLVEK_DEPS}
-      BUILD_COMMAND ${CMAKE_COMMAND} --build "${host_dir}" --target pellast
-      BUILD_ALWAYS ON
-      BUILD_BYPRODUCTS "${host_dir}/tools/pellast/pellast"
-      INSTALL_COMMAND "")
-    set(TOLVEK_PELLAST_COMMAND "${host_dir}/tools/pellast/pellast")
-    set(TOLVEK_PELLAST_DEPENDS host_pellast "${host_dir}/tools/pellast/pellast")
-  endif()
+# The pellast to run: one given, the one this build makes, or, in a cross
+# build, one made for the build machine from the same sources (it must run here).
+set(TOLVEK_HOST_PELLAST "" CACHE FILEPATH "A pellast for the build machine to run (empty: build one)")
+if(TOLVEK_HOST_PELLAST)
+  set(TOLVEK_PELLAST_COMMAND "${TOLVEK_HOST_PELLAST}")
+  set(TOLVEK_PELLAST_DEPENDS "${TOLVEK_HOST_PELLAST}")
+elseif(CMAKE_CROSSCOMPILING)
+  set(host_dir "${CMAKE_BINARY_DIR}/host-pellast")
+  ExternalProject_Add(host_pellast
+    SOURCE_DIR "${CMAKE_SOURCE_DIR}"
+    BINARY_DIR "${host_dir}"
+    CMAKE_ARGS -DTOLVEK_PELLAST_ONLY=ON -DCMAKE_BUILD_TYPE=Release -G Ninja
+               -DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++
+               -DCMAKE_TOOLCHAIN_FILE= -DTOLVEK_DEPS=${TOLVEK_DEPS}
+    BUILD_COMMAND ${CMAKE_COMMAND} --build "${host_dir}" --target pellast
+    BUILD_ALWAYS ON
+    BUILD_BYPRODUCTS "${host_dir}/tools/pellast/pellast"
+    INSTALL_COMMAND "")
+  set(TOLVEK_PELLAST_COMMAND "${host_dir}/tools/pellast/pellast")
+  set(TOLVEK_PELLAST_DEPENDS host_pellast "${host_dir}/tools/pellast/pellast")
 else()
   set(TOLVEK_PELLAST_COMMAND $<TARGET_FILE:pellast>)
   set(TOLVEK_PELLAST_DEPENDS pellast)

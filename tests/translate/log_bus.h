@@ -36,6 +36,7 @@ public:
     quillmar::M68KContext* cpu = nullptr;
     uint32_t maxCallDepth = 0;  // the deepest native nesting seen at a write to bus RAM or an I/O access
     uint64_t reads = 0;
+    std::vector<uint8_t>* fetched = nullptr;  // when set: 1 for every program word fetched
 
     // Points the context at this bus and its memories; registers are the caller's.
     void Attach(quillmar::M68KContext& context, const std::vector<uint8_t>& data, const std::vector<uint8_t>& code) {
@@ -86,6 +87,7 @@ public:
         }
     }
     uint16_t Fetch16(uint32_t a) override {
+        if (fetched != nullptr && a / 2 < fetched->size()) (*fetched)[a / 2] = 1;
         if (a < opcodes.size()) return uint16_t(opcodes[a] << 8 | opcodes[a + 1]);
         return Read16(a);
     }

@@ -2,10 +2,18 @@
 // Blocks after every slice, with interrupts, wait states 0 and 1.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
+
+#include "core/base/files.h"
 #include "core/romset/rom_loader.h"
 #include "core/blocks/block_table.h"
 #include "tests/testset/test_set.h"
 #include "tests/translate/differential.h"
+#include "tools/pellast/entries_file.h"
+#include "tools/pellast/pipeline.h"
 
 namespace quillmar {
 extern const TranslationTables kTranslation_tvtest;
@@ -60,6 +68,105 @@ TEST(TestSetTranslation, NativeMatchesBlocksAfterEverySlice) {
             EXPECT_TRUE(translate_test::RunSideBySide(*native, *blocks, schedule)) << "wait states " << w;
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct ListedRoutine {
+    int blocks = 0;
+    std::set<std::string> tags;
+};
+
+// The listing's rows by entry: entry, blocks, lowest, role, constructs, callees.
+std::map<uint32_t, ListedRoutine> ReadListing() {
+    std::map<uint32_t, ListedRoutine> rows;
+    std::ifstream in(TVTEST_LISTING);
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        std::istringstream fields(line);
+        std::string entry, blocks, lowest, role, constructs;
+        fields >> entry >> blocks >> lowest >> role >> constructs;
+        ListedRoutine& r = rows[uint32_t(std::stoul(entry, nullptr, 16))];
+        r.blocks = std::stoi(blocks);
+        std::istringstream tags(constructs);
+        for (std::string tag; std::getline(tags, tag, ',');) r.tags.insert(tag);
+    }
+    return rows;
+}
+
+// Properties of the synthetic program's routines that hold whatever the code
+// generator translates: the reset routine writes SR, the VBLANK handler is a
+// routine, the loops are found, and so is the routine whose shared tail lies
+// below its entries (Oddities' MultiEntry).
+TEST(TestSetTranslation, ListingCarriesTheRoutinesTags) {
+    const std::map<uint32_t, ListedRoutine> listing = ReadListing();
+    ASSERT_FALSE(listing.empty());
+    const std::vector<uint8_t>& code = Set().opcodes;
+    const uint32_t reset = uint32_t(code[4] << 24 | code[5] << 16 | code[6] << 8 | code[7]);
+    const uint32_t vblank = uint32_t(Set().program[26 * 4 + 1] << 16 | Set().program[26 * 4 + 2] << 8 |
+                                     Set().program[26 * 4 + 3]);
+    ASSERT_EQ(listing.count(reset), 1u);
+    EXPECT_EQ(listing.at(reset).tags.count("sr-write"), 1u);
+    EXPECT_EQ(listing.count(vblank), 1u);
+    size_t loops = 0, below = 0;
+    for (const auto& [entry, routine] : listing) {
+        EXPECT_GE(routine.blocks, 1);
+        loops += routine.tags.count("dbcc");
+        below += routine.tags.count("block-below-entry");
+    }
+    EXPECT_GT(loops, 0u);
+    EXPECT_GT(below, 0u);
+}
+
+// Words of code run in an interpreted run that no translated instruction of
+// the plan covers.
+size_t UncoveredWords(const pellast::Plan& plan, const std::vector<uint8_t>& fetched) {
+    std::vector<uint8_t> covered(fetched.size(), 0);
+    for (const pellast::PlannedRoutine& r : plan.routines) {
+        for (const pellast::PlannedBlock& b : r.blocks) {
+            for (const pellast::PlannedInstruction& p : b.instructions) {
+                if (p.interpreted) continue;
+                for (int i = 0; i < p.insn->length; ++i) covered[p.insn->address / 2 + i] = 1;
+            }
+        }
+    }
+    size_t uncovered = 0;
+    for (size_t i = 0; i < fetched.size(); ++i) uncovered += fetched[i] != 0 && covered[i] == 0;
+    return uncovered;
+}
+
+// A run records entries; translating again with them (as the build did)
+// leaves less of the code that runs without a translation.
+TEST(TestSetTranslation, RecordedEntriesLeaveLessCodeUntranslated) {
+    auto e = MakeReset(RunMode::Interp, 0);
+    std::vector<uint8_t> fetched(Set().opcodes.size() / 2, 0);
+    e->bus.fetched = &fetched;
+    for (int frame = 0; frame < 20; ++frame) {
+        e->cpu.pendingLevel = 2;
+        for (int line = 0; line < 262; ++line) quillmar::RunM68K(e->cpu, e->cpu.cycles + 1024, RunMode::Interp);
+    }
+    std::vector<uint8_t> text;
+    ASSERT_TRUE(quillmar::ReadFile(TVTEST_ENTRIES, text));
+    pellast::ProgramImage image;
+    image.opcodes = Set().opcodes;
+    image.program = Set().program;
+    pellast::Decoder decoder(image);
+    uint32_t reset = 0;
+    ASSERT_TRUE(image.ResetPc(reset));
+    std::vector<std::string> warnings;
+    std::vector<uint32_t> seeds = pellast::ParseEntries(
+        std::string(text.begin(), text.end()), image.Size(), [&](uint32_t a) { return decoder.At(a) != nullptr; },
+        warnings);
+    EXPECT_TRUE(warnings.empty());
+    ASSERT_FALSE(seeds.empty());
+    const size_t before = UncoveredWords(pellast::PlanProgram(decoder, {reset}), fetched);
+    seeds.push_back(reset);
+    const size_t after = UncoveredWords(pellast::PlanProgram(decoder, seeds), fetched);
+    EXPECT_LT(after, before);
 }
 
 }  // namespace

@@ -63,6 +63,11 @@ std::string DumpPlan(const Plan& plan) {
 
 }  // namespace
 
+Plan PlanProgram(Decoder& decoder, const std::vector<uint32_t>& seeds) {
+    const TranslatesFn translates = [](const Instruction& insn) { return Translates(insn); };
+    return Analyse(Divide(decoder, seeds, translates), decoder, translates);
+}
+
 bool Translate(const ProgramImage& image, const TranslateOptions& options) {
     Decoder decoder(image);
     std::vector<uint32_t> seeds;

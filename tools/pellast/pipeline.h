@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/pellast/analyse.h"
 #include "tools/pellast/output.h"
 #include "tools/pellast/program_image.h"
 
@@ -14,6 +15,10 @@ struct TranslateOptions {
     std::string entriesPath;  // empty: no entries file
     std::string dumpDirectory;  // empty: no stage dumps
 };
+
+// The routines of a program from its entries (the reset vector's address
+// among them): division and analysis, as Translate makes them.
+Plan PlanProgram(Decoder& decoder, const std::vector<uint32_t>& seeds);
 
 // Translates the image; warnings and the failure's message go to stderr
 // prefixed "pellast: ". True when every file was written.

@@ -1,0 +1,56 @@
+// Runs the synthetic program on its first translation (tvtest_seed) with
+// entry recording on, as --record-entries does, and writes the entries file
+// for the next translation: record_entries <image> <entries out> <frames>.
+// Each frame is 262 slices of 1,024 cycles with a VBLANK interrupt (level 2)
+// at the start.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/base/files.h"
+#include "core/run/run_m68k.h"
+#include "tests/translate/log_bus.h"
+
+namespace quillmar {
+extern const TranslationTables kTranslation_tvtest_seed;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: record_entries <image> <entries out> <frames>\n");
+        return 2;
+    }
+    std::vector<uint8_t> image;
+    std::string message;
+    if (!quillmar::ReadFile(argv[1], image, &message)) {
+        std::fprintf(stderr, "record_entries: %s\n", message.c_str());
+        return 1;
+    }
+    if (image.size() & 1) image.push_back(0);
+    quillmar::SetActiveTranslation(quillmar::kTranslation_tvtest_seed);
+    translate_test::LogBus bus;
+    quillmar::M68KContext cpu;
+    bus.Attach(cpu, image, image);
+    cpu.Reset();
+    cpu.recordEntries = 1;
+    const int frames = std::atoi(argv[3]);
+    for (int frame = 0; frame < frames; ++frame) {
+        cpu.pendingLevel = 2;
+        for (int line = 0; line < 262; ++line) quillmar::RunM68K(cpu, cpu.cycles + 1024, quillmar::RunMode::Native);
+        bus.log.clear();
+    }
+    std::sort(cpu.entries.begin(), cpu.entries.end());
+    cpu.entries.erase(std::unique(cpu.entries.begin(), cpu.entries.end()), cpu.entries.end());
+    std::string text;
+    char line[16];
+    for (uint32_t a : cpu.entries) {
+        std::snprintf(line, sizeof line, "%06X\n", a);
+        text += line;
+    }
+    if (!quillmar::WriteFile(argv[2], text.data(), text.size(), &message)) {
+        std::fprintf(stderr, "record_entries: %s\n", message.c_str());
+        return 1;
+    }
+    return 0;
+}
