@@ -134,7 +134,7 @@ TEST_F(GameProgram, HeadlessRunsOfTheSetFromItsFolderAndItsZip) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err.back(), '\n');
         std::string line = r.FirstErrorLine();
-        EXPECT_TRUE(Shaped(line, StatsShape("interp"))) << line;
+        EXPECT_TRUE(Shaped(line, StatsShape("native"))) << line;  // the set's program is translated
         EXPECT_EQ(line.rfind("600 frames in ", 0), 0u) << line;
     }
 }

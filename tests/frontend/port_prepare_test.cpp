@@ -39,7 +39,7 @@ TEST_F(Prepare, ModesFollowTheBuildAndTheSet) {
         quillmar::SoundMode mode;
     };
     const Case cases[] = {
-        {"", "", false, "interp", "z80", quillmar::SoundMode::Z80},
+        {"", "", false, "native", "driver", quillmar::SoundMode::Driver},  // the set's program is translated
         {"native", "", false, "native", "driver", quillmar::SoundMode::Driver},
         {"native", "", true, "native", "z80", quillmar::SoundMode::Z80},
         {"blocks", "", false, "blocks", "z80", quillmar::SoundMode::Z80},
