@@ -1,6 +1,7 @@
 #include "port/ini_file.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -53,32 +54,30 @@ bool ParseIniKeyValue(const std::string& line, std::string& key, std::string& va
 
 IniFile::IniFile(std::string utf8Path) : path(std::move(utf8Path)) {}
 
+std::vector<std::string> SplitIniLines(const char* bytes, size_t size) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    while (start < size) {
+        const void* found = std::memchr(bytes + start, '\n', size - start);
+        size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : size;
+        size_t length = end - start;
+        if (length > 0 && bytes[start + length - 1] == '\r') --length;
+        out.emplace_back(bytes + start, length);
+        start = end + 1;
+    }
+    return out;
+}
+
 void IniFile::Load() {
     lines.clear();
     std::FILE* f = quillmar::OpenFile(path, "rb");
     if (!f) return;
-    std::string current;
+    std::string bytes;
     char buffer[65536];
     size_t n;
-    bool pending = false;  // bytes after the last line feed
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        for (size_t i = 0; i < n; ++i) {
-            if (buffer[i] == '\n') {
-                if (!current.empty() && current.back() == '\r') current.pop_back();
-                lines.push_back(std::move(current));
-                current.clear();
-                pending = false;
-            } else {
-                current.push_back(buffer[i]);
-                pending = true;
-            }
-        }
-    }
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
     std::fclose(f);
-    if (pending) {
-        if (!current.empty() && current.back() == '\r') current.pop_back();
-        lines.push_back(std::move(current));
-    }
+    lines = SplitIniLines(bytes.data(), bytes.size());
 }
 
 std::string IniFile::Get(const std::string& section, const std::string& key) const {

@@ -29,6 +29,11 @@ public:
     bool Save() const;
 };
 
+// A file's bytes as IniFile::Load keeps them: split at each line feed, one
+// carriage return taken off a line's end, the empty text after a final line
+// feed no line.
+std::vector<std::string> SplitIniLines(const char* bytes, size_t size);
+
 // Blanks, tabs and carriage returns off both ends; no other character.
 std::string TrimIni(const std::string& text);
 // "[ name ]" -> true and "name".

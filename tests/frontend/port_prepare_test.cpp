@@ -1,12 +1,18 @@
 // Run preparation over the synthetic set: modes, messages, the EEPROM file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/base/files.h"
 #include "port/feature_values.h"
 #include "port/port.h"
+#include "port/whole_file.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/frontend/test_profile.h"
 #include "tests/testset/test_set.h"
@@ -190,6 +196,32 @@ TEST_F(Prepare, TheEepromFileIsWrittenBackOnlyWhenStoredToAndOnlyOverItsOwnKind)
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("is not an EEPROM file"), std::string::npos);
     EXPECT_EQ(dir.Read("ã/board.eeprom"), "my notes, not an EEPROM");
 }
+
+#ifndef _WIN32
+// A pipe or a device in place of the EEPROM file has no size to read: it is
+// left alone at once, neither waited on nor read without end.
+TEST_F(Prepare, AnEepromPathThatIsNoRegularFileIsIgnored) {
+    std::string fifo = dir.File("board.eeprom");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::string zero = dir.File("zero.eeprom");
+    std::filesystem::create_symlink("/dev/zero", zero);
+    for (const std::string& path : {fifo, zero}) {
+        ClearFeaturesForTest();
+        auto port = Make();
+        port->options.eeprom = path;
+        std::string error;
+        ASSERT_TRUE(port->Prepare(error)) << error;
+        EXPECT_EQ(port->machine->eeprom.words[0], 0xFFFF);
+        std::vector<uint8_t> bytes;
+        EXPECT_FALSE(ReadWholeFile(path, bytes));
+        // Nor is it written over at the end.
+        port->machine->eeprom.dirty = 1;
+        ::testing::internal::CaptureStderr();
+        port->Finish();
+        EXPECT_NE(::testing::internal::GetCapturedStderr().find("is not an EEPROM file"), std::string::npos);
+    }
+}
+#endif
 
 TEST_F(Prepare, AHashLogThatCannotBeOpenedIsReported) {
     auto port = Make();
