@@ -99,6 +99,7 @@ void Machine::Reset() {
     chipQueueHead = 0;
     queueHeadDue = 0;
     lastChipApplied = 0;
+    lastZ80ChipWrite = 0;  // the Z80's clock starts again from 0
     driverTickPending = 0;
     unmatchedSince = 0;
 

@@ -133,7 +133,7 @@ void Machine::SerializeState(StateStream& stream) {
     stream.Value(lastChipApplied);
 
     // Older files end earlier: version 1-5 has no music tracking, 1-6 no palette byte.
-    const uint32_t sinceFirst = uint32_t(stream.version - 1);
+    const uint32_t sinceFirst = uint32_t(stream.version) - 1u;  // 0 (current) and any other value wrap high
     if (sinceFirst > 4)
         music.Serialize(stream);
     else if (!stream.writing)

@@ -1,6 +1,7 @@
 // The board's time in scanlines: a frame runs lines until line 240 comes round
 // again, each line giving the 68000 its slice (two around a raster interrupt),
 // the sound side 512 Z80 cycles and the renderer one visible line.
+#include <algorithm>
 #include <cinttypes>
 #include <cstdio>
 #include <string>
@@ -83,11 +84,11 @@ uint64_t StolenCycles(Machine& m, int32_t line) {
 
 void Machine::RunFrame() {
     const FrameEnvironment& environment = Environment();
-    int32_t margin = environment.wideSet ? ReadDecimal(environment.wide) : int32_t(renderer.margin);
-    if (margin < 0) margin = 0;
-    if (margin > kMaxMargin) margin = kMaxMargin;
+    // The renderer's margin is unsigned: a value of 2^31 or more is wide, not negative.
+    int64_t margin = environment.wideSet ? int64_t(ReadDecimal(environment.wide)) : int64_t(renderer.margin);
+    margin = std::clamp<int64_t>(margin, 0, kMaxMargin);
     renderer.margin = uint32_t(margin);
-    lineWidth = kPictureWidth + 2 * margin;
+    lineWidth = kPictureWidth + 2 * int32_t(margin);
 
     do {
         RunLine();

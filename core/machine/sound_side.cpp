@@ -122,7 +122,10 @@ bool Machine::IsBankSwitch(uint16_t address) { return address == kBankSelect; }
 
 uint8_t Machine::Bank() { return z80Bank; }
 
-void Machine::SetBank(uint8_t bank) { z80Bank = bank; }
+// The latch holds four bits: a wider bank is refused here, as a state load refuses it.
+void Machine::SetBank(uint8_t bank) {
+    if (bank <= 0x0F) z80Bank = bank;
+}
 
 void Machine::RunSound(int32_t cycles) {
     soundClock += uint64_t(cycles);

@@ -26,6 +26,9 @@ extern const int16_t QSoundPanTable[33];
 
 constexpr int QSoundVoiceCount = 16;
 constexpr int QSoundEchoSize = 1024;
+// Frames of silence after a reset, and frames made between program-select checks.
+constexpr uint32_t kSilentFramesAfterReset = 4;
+constexpr uint32_t kFramesBetweenChecks = 5;
 
 struct QSound {
     const uint8_t* rom = nullptr;  // byte pairs already swapped by the loader; not owned

@@ -30,7 +30,7 @@ void QSound::Reset(uint8_t flag) {
     echoLength = flag ? 1346 : 1370;
     programFlag = flag;
     status = 0;
-    silentSamples = 4;
+    silentSamples = kSilentFramesAfterReset;
     // Cleared so that a selected program resets the DSP only once.
     programSelect = 0;
 }

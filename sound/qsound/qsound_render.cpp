@@ -69,7 +69,7 @@ void QSound::RenderSample(int16_t out[2]) {
     out[0] = ChannelOut(left);
     out[1] = ChannelOut(right);
 
-    if (++checkCounter > 5) {
+    if (++checkCounter > kFramesBetweenChecks) {
         checkCounter = 0;
         if (programSelect == 0x288 || programSelect == 0x61A) Reset(programSelect == 0x61A ? 1 : 0);
     }

@@ -33,9 +33,24 @@ void QSound::Serialize(StateStream& s) {
 
     s.Value(latch);
     s.Value(programSelect);
-    s.Value(status);
-    s.Value(silentSamples);
-    s.Value(checkCounter);
+    // A reset leaves at most 4 silent frames, the check counter runs 0..5 and
+    // the status is 0 or 0x80: anything else is a damaged stream.
+    uint8_t statusRead = status;
+    uint32_t silentRead = silentSamples;
+    uint32_t checkRead = checkCounter;
+    s.Value(statusRead);
+    s.Value(silentRead);
+    s.Value(checkRead);
+    if (!s.writing) {
+        if ((statusRead == 0 || statusRead == 0x80) && silentRead <= kSilentFramesAfterReset &&
+            checkRead <= kFramesBetweenChecks) {
+            status = statusRead;
+            silentSamples = silentRead;
+            checkCounter = checkRead;
+        } else {
+            s.ok = 0;
+        }
+    }
     s.Flag(programFlag);
 }
 

@@ -119,5 +119,21 @@ TEST(Machine, DriverOnlyForTheKnownSoundProgram) {
     EXPECT_TRUE(IsKnownSoundProgram(board.set.z80.data(), board.set.z80.size(), kSoundProgramId));
 }
 
+// The sound check times each Z80 chip write from the one before; after a reset
+// the Z80's clock starts from 0, and so does that time.
+TEST(Machine, AResetRestartsTheTimeOfTheLastZ80ChipWrite) {
+    Board board;
+    Machine m(board.set);
+    m.soundMode = SoundMode::Check;
+    m.z80.cycles = 100000;
+    m.Write(uint16_t(0xD002), uint8_t(0x10));
+    m.Reset();
+    m.z80.cycles = 50;
+    m.Write(uint16_t(0xD002), uint8_t(0x11));
+    ASSERT_FALSE(m.z80Writes.empty());
+    EXPECT_EQ(m.z80Writes.back().reg, 0x11);
+    EXPECT_EQ(m.z80Writes.back().delay, 50u);
+}
+
 }  // namespace
 }  // namespace board_test

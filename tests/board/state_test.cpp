@@ -2,6 +2,7 @@
 // truncation and a set of crafted streams. A load that fails must leave the
 // EEPROM as it was, never move or resize a memory, and leave a board that runs
 // again after a reset.
+#include <cstdint>
 #include <cstring>
 
 #include "board_fixture.h"
@@ -197,7 +198,10 @@ TEST(State, OlderVersionsEndEarlier) {
         size_t length;
         bool musicKept;
     };
-    for (const Case& c : {Case{5, layout.song, false}, Case{6, layout.palette, true}, Case{7, layout.end, true}}) {
+    // Any version outside 1..6 reads the whole current format, the extremes included.
+    for (const Case& c : {Case{5, layout.song, false}, Case{6, layout.palette, true}, Case{7, layout.end, true},
+                          Case{INT32_MIN, layout.end, true}, Case{INT32_MAX, layout.end, true},
+                          Case{0, layout.end, true}}) {
         SCOPED_TRACE(c.version);
         Board b;
         b.m().music.song = 9;
@@ -209,7 +213,7 @@ TEST(State, OlderVersionsEndEarlier) {
         EXPECT_EQ(in.position, input.size());
         EXPECT_EQ(b.m().music.song, c.musicKept ? 7 : -1);
         EXPECT_EQ(b.m().music.musicGain, c.musicKept ? 0x8000u : 0x10000u);
-        EXPECT_EQ(b.m().paletteDmaPending, c.version == 7 ? 1 : 0);
+        EXPECT_EQ(b.m().paletteDmaPending, c.version == 5 || c.version == 6 ? 0 : 1);
     }
 }
 

@@ -234,15 +234,18 @@ TEST(SchedulerDeath, WideMarginFromTheEnvironment) {
             },
             ::testing::ExitedWithCode(0), "");
     }
-    // Unset: the margin stays, within its range.
-    EXPECT_EXIT(
-        {
-            Board board("frame_prog.bin");
-            board->renderer.margin = 500;
-            board->RunFrame();
-            std::exit(board->renderer.margin == 64 && board->lineWidth == 512 ? 0 : 2);
-        },
-        ::testing::ExitedWithCode(0), "");
+    // Unset: the margin stays, within its range; an unsigned value with its top bit set is as wide as any.
+    for (uint32_t set : {500u, 0x80000000u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(set);
+        EXPECT_EXIT(
+            {
+                Board board("frame_prog.bin");
+                board->renderer.margin = set;
+                board->RunFrame();
+                std::exit(board->renderer.margin == 64 && board->lineWidth == 512 ? 0 : 2);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(SchedulerDeath, BusLogLinePerFrame) {

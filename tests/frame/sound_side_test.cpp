@@ -214,6 +214,10 @@ TEST(SoundSide, Z80MemoryMap) {
     EXPECT_EQ(m.In(0x10), 0xFF);
     EXPECT_TRUE(m.IsBankSwitch(0xD003));
     EXPECT_FALSE(m.IsBankSwitch(0xD002));
+    m.SetBank(3);
+    EXPECT_EQ(m.Bank(), 3);
+    m.SetBank(16);  // the latch has four bits: a state could not hold this bank
+    EXPECT_EQ(m.Bank(), 3);
 }
 
 TEST(SoundSide, CommandTraceOfTheRingEntryTheZ80Takes) {

@@ -116,6 +116,12 @@ TEST(QSoundState, DamagedSectionsClearOk) {
         {"echo position 32767", [](std::vector<uint8_t>& b) { Put16(b, kEchoPositionAt, 0x7FFF); }},
         {"echo position -32768", [](std::vector<uint8_t>& b) { Put16(b, kEchoPositionAt, 0x8000); }},
         {"program flag 2", [](std::vector<uint8_t>& b) { b[kProgramFlagAt] = 2; }},
+        // Status, silent frames and check counter lie just before the program flag.
+        {"status 0x40", [](std::vector<uint8_t>& b) { b[kProgramFlagAt - 9] = 0x40; }},
+        {"5 silent frames", [](std::vector<uint8_t>& b) { b[kProgramFlagAt - 8] = 5; }},
+        {"silent frames 2^24", [](std::vector<uint8_t>& b) { b[kProgramFlagAt - 5] = 1; }},
+        {"check counter 6", [](std::vector<uint8_t>& b) { b[kProgramFlagAt - 4] = 6; }},
+        {"check counter 2^31", [](std::vector<uint8_t>& b) { b[kProgramFlagAt - 1] = 0x80; }},
         {"wrong tag", [](std::vector<uint8_t>& b) { b[0] = 'X'; }},
         {"short by one byte", [](std::vector<uint8_t>& b) { b.pop_back(); }},
         {"empty", [](std::vector<uint8_t>& b) { b.clear(); }},
