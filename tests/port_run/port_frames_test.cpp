@@ -275,5 +275,29 @@ TEST(PortRun, EntriesAreWrittenAtTheEnd) {
     EXPECT_NE(ReadText(dir.File("entries.txt.z80")).size(), 0u);
 }
 
+// These builds have no song list: the music test starts nothing and ends the
+// run at the first frame from 600 on at which the sound program takes commands.
+TEST(PortRun, TheMusicTestWithNoSongsEndsTheRunAtFrame600) {
+    ::testing::internal::CaptureStdout();
+    const RunOutput out = RunPort([](port::Options& o) {
+        o.frames = 2000;
+        o.musicTest = 10;
+    });
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(out.code, 0);
+    EXPECT_GE(out.frames, 600u);
+    EXPECT_LT(out.frames, 700u);
+}
+
+// The synthetic sound program has no song table where the test looks for it.
+TEST(PortRun, TheSoundTestSwitchesItselfOffWithOneLine) {
+    const RunOutput out = RunPort([](port::Options& o) {
+        o.frames = 500;
+        o.soundTestSeed = 5;
+    });
+    EXPECT_EQ(out.frames, 500u);
+    EXPECT_EQ(out.err, "sound test: the sound program's tables lie outside its 65536 bytes; no sound test\n");
+}
+
 }  // namespace
 }  // namespace port_test
