@@ -8,23 +8,11 @@
 
 #include "core/m68k/m68k_interpreter.h"
 #include "core/machine/machine.h"
+#include "fuzz/tiny_set.h"
 
 namespace {
 
-const quillmar::RomSet& TinySet() {
-    static const quillmar::RomSet set = [] {
-        quillmar::RomSet s;
-        s.program.assign(0x400, 0);
-        const uint8_t vectors[8] = {0x00, 0xFF, 0x80, 0x00, 0x00, 0x00, 0x01, 0x00};
-        for (int i = 0; i < 8; ++i) s.program[i] = vectors[i];
-        s.program[0x100] = 0x60;  // bra.s to itself
-        s.program[0x101] = 0xFE;
-        s.opcodes = s.program;
-        s.z80.assign(0x100, 0);
-        return s;
-    }();
-    return set;
-}
+using fuzz::TinySet;
 
 template <typename Part>
 size_t SectionBytes(Part& part) {

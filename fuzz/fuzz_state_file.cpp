@@ -6,26 +6,12 @@
 #include <vector>
 
 #include "core/machine/machine.h"
+#include "fuzz/tiny_set.h"
 #include "port/state_file.h"
 
 namespace {
 
-const quillmar::RomSet& TinySet() {
-    static const quillmar::RomSet set = [] {
-        quillmar::RomSet s;
-        s.program.assign(0x400, 0);
-        const uint8_t vectors[8] = {0x00, 0xFF, 0x80, 0x00, 0x00, 0x00, 0x01, 0x00};
-        for (int i = 0; i < 8; ++i) s.program[i] = vectors[i];
-        s.program[0x100] = 0x52;  // addq.b #1,(a0)... a loop that writes work RAM
-        s.program[0x101] = 0x10;
-        s.program[0x102] = 0x60;  // bra.s back
-        s.program[0x103] = 0xFC;
-        s.opcodes = s.program;
-        s.z80.assign(0x100, 0);
-        return s;
-    }();
-    return set;
-}
+using fuzz::TinySet;
 
 // A board a few frames in, and a whole state file of it.
 struct Baseline {
