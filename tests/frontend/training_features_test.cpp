@@ -47,23 +47,20 @@ TEST_F(Training, WorkRamIsTheLow16BitsOfTheAddress) {
     EXPECT_EQ(WorkRam(0x8000), ram.data() + 0x8000);
 }
 
-TEST_F(Training, NothingOutsideAFightWhateverTheFeaturesSay) {
-    LoadFeatureValues("", "infinite_time,refill_health");
-    EnterFight();
-    Word(0xFF800C, 3);
-    Fighter(0xFF8400, 2, 5);
-    std::vector<uint8_t> before = ram;
-    ApplyTrainingFeatures(nullptr);
-    EXPECT_EQ(ram, before);
-}
-
-TEST_F(Training, NothingWithBothFeaturesOff) {
-    LoadFeatureValues("", "");
-    EnterFight();
-    Fighter(0xFF8400, 2, 5);
-    std::vector<uint8_t> before = ram;
-    ApplyTrainingFeatures(nullptr);
-    EXPECT_EQ(ram, before);
+TEST_F(Training, NothingOutsideAFightOrWithBothFeaturesOff) {
+    struct Case {
+        const char* features;
+        bool inFight;
+    };
+    for (const Case& c : {Case{"infinite_time,refill_health", false}, Case{"", true}}) {
+        LoadFeatureValues("", c.features);
+        EnterFight();
+        if (!c.inFight) Word(0xFF800C, 3);
+        Fighter(0xFF8400, 2, 5);
+        std::vector<uint8_t> before = ram;
+        ApplyTrainingFeatures(nullptr);
+        EXPECT_EQ(ram, before) << c.features;
+    }
 }
 
 TEST_F(Training, InfiniteTimeHoldsTheClock) {
