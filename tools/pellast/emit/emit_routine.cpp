@@ -14,7 +14,7 @@ void EmitStub(const PlannedRoutine& routine, Writer& w) {
     w.Line("InterpretOne(&c, " + entry + ");");
 }
 
-void EmitBlock(const PlannedBlock& block, Writer& w) {
+void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
     w.Label(block.start);
     w.Line("if (c.cycles >= c.deadline) { c.pc = " + Writer::Hex(block.start) + "; return; }");
     w.ResetPending();
@@ -28,9 +28,16 @@ void EmitBlock(const PlannedBlock& block, Writer& w) {
             return;
         }
         w.BeginInstruction();
+        const size_t before = out.size();
         w.Open("");
+        const size_t opened = out.size();
         FamilyFor(*p.insn)->emit(p, w);
-        w.Close();
+        if (out.size() == opened) {
+            out.resize(before);  // an instruction with nothing to print (NOP): only charges
+            w.Unindent();
+        } else {
+            w.Close();
+        }
     }
     if (block.fallsThrough) {
         w.ControlPoint();
@@ -52,7 +59,7 @@ std::string EmitRoutine(const PlannedRoutine& routine) {
         }
         w.Line("default: FailNoBlock(c, " + Writer::Hex(routine.entry) + ");");
         w.Close();
-        for (const PlannedBlock& block : routine.blocks) EmitBlock(block, w);
+        for (const PlannedBlock& block : routine.blocks) EmitBlock(block, w, out);
     }
     out += "}\n\n";
     return out;

@@ -25,6 +25,7 @@ public:
     void Open(const std::string& text);   // "text {" and indent
     void Close(const std::string& tail = "");  // unindent and "}"
     void Else();                               // "} else {"
+    void Unindent() { --indent_; }             // an Open() whose text was taken back
     void Label(uint32_t address);
     static std::string LabelName(uint32_t address);
     static std::string RoutineName(uint32_t entry);
