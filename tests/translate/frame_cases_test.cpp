@@ -167,6 +167,26 @@ TEST(FrameCases, WorkedExampleChargesTheRulesFigures) {
     }
 }
 
+// Figures of the transfers, from the rules: a DBF loop of three passes (the
+// counter starts at 2) adds 10, 10 and 14, and each pass its NOP's and its
+// own words; BMI.S taken costs 10 and two words; not taken 8 and one word,
+// then RTS 16, its word, its extra word (it returns elsewhere) and the two
+// waits of the popped long in work RAM.
+TEST(FrameCases, TransferFiguresFollowTheRules) {
+    for (uint32_t w : {0u, 1u}) {
+        Start loop = StartAt(sym::fallHead, w);
+        loop.d[0] = 2;
+        Start taken = StartAt(sym::entry_above, w);
+        taken.sr = 0x2708;
+        Start notTaken = StartAt(sym::entry_above, w);
+        for (RunMode mode : {RunMode::Native, RunMode::Blocks, RunMode::Interp}) {
+            EXPECT_EQ(CostTo(mode, loop, sym::idle), 3 * 4 + 10 + 10 + 14 + 9 * w);
+            EXPECT_EQ(CostTo(mode, taken, sym::belowBlock), 10 + 2 * w);
+            EXPECT_EQ(CostTo(mode, notTaken, sym::entry_idle), 8 + 16 + 3 * w + 2 * w);
+        }
+    }
+}
+
 // The TST.B reads the I/O byte after the ADDQ's 20 cycles (wait states 0).
 TEST(FrameCases, WorkedExampleReadSeesTheCyclesOfTheInstructionsBefore) {
     auto e = Make(RunMode::Native, StartAt(sym::entry_worked, 0));
