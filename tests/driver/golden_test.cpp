@@ -56,6 +56,9 @@ TEST(DriverGolden, StartUpAfterEightTicks) {
     GoldenRom r;
     DriverHarness h(r.b.rom);
     EXPECT_EQ(h.shared[0xFFF], 0x77);
+    h.Command({0x00, 0x00});
+    for (int kind = 1; kind <= 3; ++kind) h.driver->Step(kind);  // before the start-up: nothing
+    EXPECT_EQ(+h.driver->state.ringRead, 0);
     for (int i = 0; i < 7; ++i) h.driver->Tick();
     EXPECT_TRUE(h.writes.empty());
     h.driver->Tick();
