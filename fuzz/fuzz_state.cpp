@@ -1,9 +1,12 @@
 // Loads arbitrary bytes as a board state. A load may fail but must never read
 // or write outside the board, resize its memories, or leave a board that
 // cannot run: after the load (reset when it failed) the 68000 runs on and a
-// whole frame ends promptly with a frame's worth of sound.
+// whole frame ends promptly with a frame's worth of sound. Half the inputs use
+// a set whose sound program the native driver knows, so the state carries the
+// driver's section and the frame runs the driver in place of the Z80.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/m68k/m68k_interpreter.h"
@@ -13,6 +16,26 @@
 namespace {
 
 using fuzz::TinySet;
+
+constexpr char kDriverSoundId[] = "FUZZ SOUND PROGRAM 0000000000";  // 29 bytes
+
+// The same set with a sound program the driver knows.
+const quillmar::RomSet& DriverSet() {
+    static const quillmar::RomSet set = [] {
+        quillmar::RomSet s = TinySet();
+        s.z80.assign(0x8000, 0);
+        for (int i = 0; i < 29; ++i) s.z80[0x16 + i] = uint8_t(kDriverSoundId[i]);
+        return s;
+    }();
+    return set;
+}
+
+std::unique_ptr<quillmar::Machine> MakeBoard(bool withDriver) {
+    auto machine = std::make_unique<quillmar::Machine>(withDriver ? DriverSet() : TinySet(),
+                                                       withDriver ? kDriverSoundId : nullptr);
+    if (withDriver) machine->soundMode = quillmar::SoundMode::Driver;
+    return machine;
+}
 
 template <typename Part>
 size_t SectionBytes(Part& part) {
@@ -31,26 +54,30 @@ struct Baseline {
     size_t memoriesEnd = 0;
 };
 
-const Baseline& BaselineState() {
-    static const Baseline baseline = [] {
-        Baseline b;
-        quillmar::Machine machine(TinySet());
+const Baseline& BaselineState(bool withDriver) {
+    static Baseline baselines[2];
+    static bool made[2] = {false, false};
+    if (!made[withDriver]) {
+        made[withDriver] = true;
+        Baseline& b = baselines[withDriver];
+        std::unique_ptr<quillmar::Machine> board = MakeBoard(withDriver);
+        quillmar::Machine& machine = *board;
         quillmar::StateStream stream = quillmar::StateStream::ForWriting(b.bytes);
         machine.SerializeState(stream);
         b.memoriesStart = 4 + SectionBytes(machine.m68k) + SectionBytes(machine.z80) + SectionBytes(machine.qsound) +
-                          SectionBytes(machine.renderer) + SectionBytes(machine.eeprom);
+                          SectionBytes(machine.renderer) + SectionBytes(machine.eeprom) +
+                          (machine.driver ? SectionBytes(*machine.driver) : 0);
         b.memoriesEnd = b.memoriesStart + 4 * 8 + quillmar::kWorkRamSize + quillmar::kVideoRamSize +
                         quillmar::kObjectRamSize + quillmar::kExtraRamSize + quillmar::kSharedRamSize +
                         quillmar::kZ80RamSize;
-        return b;
-    }();
-    return baseline;
+    }
+    return baselines[withDriver];
 }
 
 uint32_t Read24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
 
 // Byte 0: bits 0-1 the version, bit 2 the form, bits 3-4 the aim, bit 5 the
-// cut. Raw form: the rest is the stream. Edit form: a cut length (used when
+// cut, bit 6 the set with a driver. Raw form: the rest is the stream. Edit form: a cut length (used when
 // bit 5 asks for a cut), then (offset, value) edits of a valid state, so the
 // fields deep inside a whole state are reached too. The offsets count the
 // whole state (aim 0), the bytes outside the memories (aim 1), or only the
@@ -58,7 +85,7 @@ uint32_t Read24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 
 // edit moves a timer far from its clock.
 std::vector<uint8_t> StreamFrom(const uint8_t* data, size_t size) {
     if (!(data[0] & 4)) return std::vector<uint8_t>(data + 1, data + size);
-    const Baseline& baseline = BaselineState();
+    const Baseline& baseline = BaselineState((data[0] & 64) != 0);
     std::vector<uint8_t> bytes = baseline.bytes;
     if (size < 4) return bytes;
     if (data[0] & 32) bytes.resize(Read24(data + 1) % (bytes.size() + 1));
@@ -82,11 +109,15 @@ std::vector<uint8_t> StreamFrom(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static const int32_t kVersions[4] = {0, 5, 6, 7};
-    quillmar::Machine machine(TinySet());
+    std::unique_ptr<quillmar::Machine> board = MakeBoard((data[0] & 64) != 0);
+    quillmar::Machine& machine = *board;
     std::vector<uint8_t> bytes = StreamFrom(data, size);
     quillmar::StateStream stream = quillmar::StateStream::ForReading(bytes, kVersions[data[0] & 3]);
     machine.SerializeState(stream);
     if (!stream.ok) machine.Reset();
+    // With a driver, the loaded driver state runs in this frame, as in a state
+    // saved while the sound side was running.
+    if (machine.driver) machine.z80Running = 1;
     for (int i = 0; i < 64; ++i) quillmar::InterpretOne(&machine.m68k, machine.m68k.pc);
     machine.Read16(0x708000);
     machine.Write16(0x700000, 0x1234);
