@@ -4,6 +4,7 @@
 // answer the handshake and hand over one command at a time through the slot.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <string>
@@ -26,6 +27,9 @@ std::vector<uint8_t> MirrorImage() {
     std::string error;
     EXPECT_TRUE(ReadFile(DRIVER_MIRROR_BIN, program, &error)) << error;
     program.resize(0x8000, 0);
+    // The program names itself as the synthetic set does; the profile's text is
+    // what the board compares it with.
+    EXPECT_EQ(std::memcmp(&program[known_sound::kIdOffset], TestSetProfile().soundProgramId, known_sound::kIdLength), 0);
     SoundRomBuilder b(std::move(program));
     b.DspList({{0x10, 0x1111}, {0x20, 0x2222}, {0xE3, 0x3333}});
     b.SampleTable(0x4A00);
@@ -56,6 +60,10 @@ struct Board {
         set.z80 = std::move(z80);
         set.qsound.assign(0x10000, 0);
         m = std::make_unique<Machine>(set, TestSetProfile().soundProgramId);
+        if (!m->driver) {
+            ADD_FAILURE() << "the set's sound program is not recognised";
+            std::exit(1);
+        }
         m->soundMode = mode;
         m->sharedRam[0x00F] = 0xFF;
         m->WriteIo(0x804040, 0x0008, 0x00FF);  // the Z80 (or the driver) runs
