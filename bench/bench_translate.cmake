@@ -1,4 +1,10 @@
-# The busy load of the synthetic set (its C jobs without pause), translated.
-tolvek_translate(busy IMAGE ${CMAKE_BINARY_DIR}/tests/testset/testset_busy.bin DEPENDS testset_busy_bin)
+# The busy load of the synthetic set (its C jobs without pause), translated
+# with the entries a run of it records. The program comes with the tests.
+if(NOT TARGET testset_busy_bin)
+  set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+  return()
+endif()
+tolvek_translate_recorded(busy IMAGE ${CMAKE_BINARY_DIR}/tests/testset/testset_busy.bin FRAMES 10
+  DEPENDS testset_busy_bin)
 target_link_libraries(${name} PRIVATE quillmar_translation_busy quillmar_run)
 target_compile_definitions(${name} PRIVATE TOLVEK_BUSY_BIN="${CMAKE_BINARY_DIR}/tests/testset/testset_busy.bin")

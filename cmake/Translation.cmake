@@ -78,3 +78,26 @@ function(tolvek_translate name)
   target_include_directories(quillmar_translation_${name} PUBLIC ${CMAKE_SOURCE_DIR} "${dir}")
   target_link_libraries(quillmar_translation_${name} PUBLIC quillmar_translation quillmar_m68k quillmar_run)
 endfunction()
+
+# tolvek_translate_recorded(<name> IMAGE <file> FRAMES <n> [DEPENDS ...]), for
+# the test and benchmark programs: a program translated twice: first from its reset vector alone (<name>_seed);
+# a Native run of that translation records the entries (where the program
+# went on with no block to start it: computed jumps, interrupt handlers, code
+# after an interpreted instruction), and the program is translated again with
+# them (<name>). Each frame of the run is 262 slices of 1,024 cycles with a
+# VBLANK interrupt at its start.
+function(tolvek_translate_recorded name)
+  cmake_parse_arguments(R "" "IMAGE;FRAMES" "DEPENDS" ${ARGN})
+  tolvek_translate(${name}_seed IMAGE ${R_IMAGE} DEPENDS ${R_DEPENDS})
+  add_executable(record_entries_${name} ${CMAKE_SOURCE_DIR}/tests/translate/record_entries.cpp)
+  target_link_libraries(record_entries_${name} PRIVATE quillmar_run quillmar_translation_${name}_seed)
+  target_compile_definitions(record_entries_${name} PRIVATE RECORD_TRANSLATION=kTranslation_${name}_seed)
+  set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.txt)
+  add_custom_command(OUTPUT ${entries}
+    COMMAND record_entries_${name} ${R_IMAGE} ${entries} ${R_FRAMES}
+    DEPENDS record_entries_${name} ${R_IMAGE}
+    COMMENT "Recording the entries of ${name}"
+    VERBATIM)
+  add_custom_target(${name}_entries DEPENDS ${entries})
+  tolvek_translate(${name} IMAGE ${R_IMAGE} ENTRIES ${entries} DEPENDS ${name}_entries)
+endfunction()

@@ -1,6 +1,7 @@
-// Runs the synthetic program on its first translation (tvtest_seed) with
-// entry recording on, as --record-entries does, and writes the entries file
-// for the next translation: record_entries <image> <entries out> <frames>.
+// Runs a program on its first translation (RECORD_TRANSLATION, from its reset
+// vector alone) with entry recording on, as --record-entries does, and writes
+// the entries file for the next translation:
+// record_entries_<name> <image> <entries out> <frames>.
 // Each frame is 262 slices of 1,024 cycles with a VBLANK interrupt (level 2)
 // at the start.
 #include <algorithm>
@@ -13,12 +14,12 @@
 #include "tests/translate/log_bus.h"
 
 namespace quillmar {
-extern const TranslationTables kTranslation_tvtest_seed;
+extern const TranslationTables RECORD_TRANSLATION;
 }
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: record_entries <image> <entries out> <frames>\n");
+        std::fprintf(stderr, "usage: record_entries_<name> <image> <entries out> <frames>\n");
         return 2;
     }
     std::vector<uint8_t> image;
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (image.size() & 1) image.push_back(0);
-    quillmar::SetActiveTranslation(quillmar::kTranslation_tvtest_seed);
+    quillmar::SetActiveTranslation(quillmar::RECORD_TRANSLATION);
     translate_test::LogBus bus;
     quillmar::M68KContext cpu;
     bus.Attach(cpu, image, image);
