@@ -1,0 +1,98 @@
+// The memory helpers of translated code: work RAM and the program images in
+// place, the bus for the rest, each access's wait on its own address.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/m68k/memory_helpers.h"
+
+namespace {
+
+using quillmar::M68KContext;
+
+// Answers with the address's low bits and notes every call.
+class NotingBus : public quillmar::M68KBus {
+public:
+    std::vector<std::string> calls;
+    uint8_t Read8(uint32_t a) override { return Note("r8", a, 0), uint8_t(a); }
+    uint16_t Read16(uint32_t a) override { return Note("r16", a, 0), uint16_t(a); }
+    void Write8(uint32_t a, uint8_t v) override { Note("w8", a, v); }
+    void Write16(uint32_t a, uint16_t v) override { Note("w16", a, v); }
+    uint16_t Fetch16(uint32_t a) override { return Note("f16", a, 0), uint16_t(a ^ 0xFFFF); }
+    void AcknowledgeInterrupt(uint8_t) override {}
+
+private:
+    int Note(const char* what, uint32_t a, uint32_t v) {
+        char line[48];
+        std::snprintf(line, sizeof line, "%s %06X %X", what, a, v);
+        calls.push_back(line);
+        return 0;
+    }
+};
+
+struct Helpers : ::testing::Test {
+    NotingBus bus;
+    std::vector<uint8_t> ram = std::vector<uint8_t>(0x10000, 0);
+    std::vector<uint8_t> rom{0x12, 0x34, 0x56, 0x78};
+    std::vector<uint8_t> code{0xAB, 0xCD, 0xEF, 0x01};
+    M68KContext c;
+    void SetUp() override {
+        c.bus = &bus;
+        c.workRam = ram.data();
+        c.programRom = rom.data();
+        c.opcodes = code.data();
+        c.programSize = 4;
+        ram[0x10] = 0xBE;
+        ram[0x11] = 0xEF;
+    }
+};
+
+TEST_F(Helpers, ReadsTakeWorkRamAndTheImagesInPlace) {
+    EXPECT_EQ(quillmar::ReadWord(&c, 0xFF0010), 0xBEEF);
+    EXPECT_EQ(quillmar::ReadWord(&c, 0xFF0011), 0xBEEF);       // the even address below
+    EXPECT_EQ(quillmar::ReadWord(&c, 0x12FF0010), 0xBEEF);     // bits above 23 ignored
+    EXPECT_EQ(quillmar::ReadByte(&c, 0x000001), 0x34);         // the program ROM image
+    EXPECT_EQ(quillmar::ReadWord(&c, 0x000000), 0x1234);
+    EXPECT_EQ(quillmar::FetchWord(&c, 0x000000), 0xABCD);      // the deciphered image
+    EXPECT_EQ(quillmar::FetchLong(&c, 0x000000), 0xABCDEF01u);
+    EXPECT_TRUE(bus.calls.empty());
+    EXPECT_EQ(quillmar::ReadWord(&c, 0x000004), 0x0004);       // at the image's size: the bus
+    EXPECT_EQ(quillmar::FetchWord(&c, 0x000004), 0xFFFB);
+    EXPECT_EQ(bus.calls, (std::vector<std::string>{"r16 000004 0", "f16 000004 0"}));
+}
+
+TEST_F(Helpers, WritesGoToWorkRamOrTheBusNeverTheImages) {
+    quillmar::WriteLong(&c, 0xFEFFFE, 0x11223344);  // high half on the bus, low half in work RAM at 0
+    EXPECT_EQ(ram[0], 0x33);
+    EXPECT_EQ(ram[1], 0x44);
+    quillmar::WriteWord(&c, 0x000000, 0x5555);      // the program ROM is never written here
+    quillmar::WriteByte(&c, 0x123457, 0x66);
+    EXPECT_EQ(rom[0], 0x12);
+    EXPECT_EQ(bus.calls, (std::vector<std::string>{"w16 FEFFFE 1122", "w16 000000 5555", "w8 123457 66"}));
+}
+
+TEST_F(Helpers, EachAccessChargesItsOwnWait) {
+    c.waitStates = 1;
+    struct Case {
+        const char* what;
+        void (*access)(M68KContext*);
+        uint64_t waits;
+    };
+    const Case cases[] = {
+        {"long of work RAM", [](M68KContext* x) { quillmar::ReadLong(x, 0xFF0000); }, 2},
+        {"word at 0x600000", [](M68KContext* x) { quillmar::ReadWord(x, 0x600000); }, 0},
+        {"word at 0x800000", [](M68KContext* x) { quillmar::ReadWord(x, 0x800000); }, 1},
+        {"byte at 0x619FFF", [](M68KContext* x) { quillmar::ReadByte(x, 0x619FFF); }, 0},
+        {"long write across 0xFF0000", [](M68KContext* x) { quillmar::WriteLong(x, 0xFEFFFE, 0); }, 2},
+        {"program long", [](M68KContext* x) { quillmar::FetchLong(x, 0); }, 2},
+    };
+    for (const Case& k : cases) {
+        const uint64_t cycles = c.cycles, total = c.waitTotal;
+        k.access(&c);
+        EXPECT_EQ(c.cycles - cycles, k.waits) << k.what;
+        EXPECT_EQ(c.waitTotal - total, k.waits) << k.what;
+    }
+}
+
+}  // namespace
