@@ -1,6 +1,6 @@
 // Runs the MC68000 single-step vectors through the interpreter: registers, SR,
-// PC and memory must match on every test, cycles too except where the board's
-// own timing differs from the real processor's (listed in CycleRule).
+// PC, memory and cycles must match on every test; where the board's own timing
+// differs from the real processor's (RuleFor), its exact figure is expected.
 #include <zlib.h>
 
 #include <algorithm>
@@ -28,7 +28,11 @@ struct VectorBus final : quillmar::M68KBus {
         dataBytesRead.push_back(memory[address]);
         return memory[address];
     }
-    uint16_t Read16(uint32_t address) override { return Word(address); }
+    uint16_t Read16(uint32_t address) override {
+        dataBytesRead.push_back(memory[address]);
+        dataBytesRead.push_back(memory[address + 1]);
+        return Word(address);
+    }
     void Write8(uint32_t address, uint8_t value) override { Poke(address, value); }
     void Write16(uint32_t address, uint16_t value) override {
         Poke(address, uint8_t(value >> 8));
@@ -49,15 +53,45 @@ struct VectorBus final : quillmar::M68KBus {
     }
 };
 
-struct CycleRule {
-    bool compare = true;
-    int delta = 0;     // board minus real processor
-    int altDelta = 0;  // a second accepted delta (CHK when it traps)
-};
-
 bool IsValidBcd(uint8_t v) { return (v & 0xF) <= 9 && (v >> 4) <= 9; }
 
-// The listed forms whose board timing differs from the real processor's.
+// Effective-address time of a word operand, by mode and register, as the
+// processor's timing table gives it.
+uint32_t WordEaTime(uint32_t mode, uint32_t reg) {
+    static constexpr uint32_t kByMode[7] = {0, 0, 4, 4, 6, 8, 10};
+    static constexpr uint32_t kByReg[5] = {8, 12, 8, 10, 4};  // abs.W abs.L d16(PC) d8(PC,Xn) #imm
+    return mode < 7 ? kByMode[mode] : kByReg[reg];
+}
+
+// The word operand of a DIVU/DIVS/CHK as the instruction reads it: from the
+// register, the immediate word or the bytes the instruction read from memory.
+uint16_t WordSource(uint16_t op, const M68KContext& before, const VectorBus& bus) {
+    const uint32_t mode = (op >> 3) & 7, reg = op & 7;
+    if (mode == 0) return uint16_t(before.d[reg]);
+    const uint32_t extension = (before.pc + 2) & 0xFFFFFF;
+    if (mode == 7 && reg == 4) return bus.Word(extension);
+    // PC-relative operands come through program fetches: their address from the extension word.
+    if (mode == 7 && (reg == 2 || reg == 3)) {
+        const uint16_t e = bus.Word(extension);
+        uint32_t address = extension + (reg == 2 ? uint32_t(int32_t(int16_t(e))) : uint32_t(int32_t(int8_t(e & 0xFF))));
+        if (reg == 3) {
+            const uint32_t x = (e & 0x8000) ? before.a[(e >> 12) & 7] : before.d[(e >> 12) & 7];
+            address += (e & 0x800) ? x : uint32_t(int32_t(int16_t(x)));
+        }
+        return bus.Word(address & 0xFFFFFE);
+    }
+    const auto& read = bus.dataBytesRead;  // the operand is the instruction's first data read
+    return read.size() >= 2 ? uint16_t(read[0] << 8 | read[1]) : 0;
+}
+
+// Where the board's time differs from the real processor's, the board's own
+// figure: the real time plus the listed form's delta, or for CHK, DIVU and DIVS
+// the board's formula. Every other form must match the real time exactly.
+struct CycleRule {
+    int delta = 0;        // board minus real processor
+    long formula = -1;    // the board's own time, when it does not follow from the real one
+};
+
 CycleRule RuleFor(uint16_t op, const M68KContext& before, const VectorBus& bus) {
     CycleRule rule;
     const uint32_t top = op >> 12, mode = (op >> 3) & 7, reg = op & 7, size = (op >> 6) & 3;
@@ -76,10 +110,20 @@ CycleRule RuleFor(uint16_t op, const M68KContext& before, const VectorBus& bus) 
         const uint32_t number = (op & 0x100) ? before.d[(op >> 9) & 7] : bus.Word((before.pc + 2) & 0xFFFFFE);
         if ((number & 31) < 16) rule.delta = 2;  // BCHG/BCLR/BSET Dn, bit number below 16
     }
-    if ((op & 0xF1C0) == 0x4180) rule.altDelta = 2;  // CHK (0 or +2 when it traps)
     // BTST Dn,#imm: the published table's 4 + EA (8); the real processor takes 10.
     if ((op & 0xF1FF) == 0x013C) rule.delta = -2;
-    if ((op & 0xF0C0) == 0x80C0) rule.compare = false;  // DIVU/DIVS: real time depends on data
+
+    if ((op & 0xF1C0) == 0x4180) {  // CHK: 10 + EA, or 40 + EA when it traps
+        const int16_t d = int16_t(before.d[(op >> 9) & 7]);
+        const int16_t bound = int16_t(WordSource(op, before, bus));
+        const long ea = long(WordEaTime(mode, reg));
+        rule.formula = (d < 0 || d > bound) ? 40 + ea : 10 + ea;
+    }
+    if ((op & 0xF0C0) == 0x80C0) {  // DIVU 140 + EA, DIVS 158 + EA; by zero 38 + EA
+        const long ea = long(WordEaTime(mode, reg));
+        const bool zero = WordSource(op, before, bus) == 0;
+        rule.formula = zero ? 38 + ea : ((op & 0x100) ? 158 : 140) + ea;
+    }
     return rule;
 }
 
@@ -108,10 +152,10 @@ bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
     cpu.pc = U(init["pc"]);
     const M68KContext before = cpu;
     const uint16_t op = bus.Word(cpu.pc & 0xFFFFFE);
-    const CycleRule rule = RuleFor(op, before, bus);
     bus.dataBytesRead.clear();
 
     const uint32_t cycles = quillmar::InterpretOne(&cpu, cpu.pc);
+    const CycleRule rule = RuleFor(op, before, bus);
 
     // BCD forms: results are compared only for valid digits, V never.
     uint16_t srMask = 0xFFFF;
@@ -130,7 +174,9 @@ bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
         }
         for (uint8_t v : operands) compareResults = compareResults && IsValidBcd(v);
     }
-    if ((op & 0xF1C0) == 0x4180) srMask = 0xFFF0;  // CHK: X only of the flags
+    // CHK: X of the flags, and N when it traps (the real processor changes the others its own way).
+    const bool chkTrapped = (op & 0xF1C0) == 0x4180 && cpu.pcChanged != 0;
+    if ((op & 0xF1C0) == 0x4180) srMask = chkTrapped ? 0xFFF8 : 0xFFF0;
 
     char line[256];
     const bool su = cpu.supervisor;
@@ -165,18 +211,17 @@ bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
         why = line;
         return false;
     }
-    if ((cpu.pc & 0xFFFFFF) != (U(fin["pc"]) & 0xFFFFFF)) {
+    if (cpu.pc != U(fin["pc"])) {
         std::snprintf(line, sizeof line, "PC %06X expected %06X", cpu.pc, U(fin["pc"]));
         why = line;
         return false;
     }
     if (compareResults) {
-        // A CHK that traps stacks its SR: again only X of the flags is compared.
-        const bool chkTrapped = (op & 0xF1C0) == 0x4180 && cpu.pcChanged != 0;
+        // A CHK that traps stacks its SR: again only X and N of the flags are compared.
         const uint32_t stackedFlags = (ssp + 1) & 0xFFFFFF;
         for (const auto& cell : fin["ram"]) {
             const uint32_t address = U(cell[0]) & 0xFFFFFF;
-            const uint8_t mask = (chkTrapped && address == stackedFlags) ? 0xF0 : 0xFF;
+            const uint8_t mask = (chkTrapped && address == stackedFlags) ? 0xF8 : 0xFF;
             if ((bus.memory[address] & mask) != (U(cell[1]) & mask)) {
                 std::snprintf(line, sizeof line, "RAM %06X %02X expected %02X", address, bus.memory[address],
                               U(cell[1]));
@@ -185,13 +230,12 @@ bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
             }
         }
     }
-    if (rule.compare) {
-        const long real = long(U(test["cycles"]));
-        if (long(cycles) != real + rule.delta && long(cycles) != real + rule.altDelta) {
-            std::snprintf(line, sizeof line, "cycles %u expected %ld (+%d)", cycles, real, rule.delta);
-            why = line;
-            return false;
-        }
+    const long real = long(U(test["cycles"]));
+    const long expected = rule.formula >= 0 ? rule.formula : real + rule.delta;
+    if (long(cycles) != expected) {
+        std::snprintf(line, sizeof line, "cycles %u expected %ld (real %ld)", cycles, expected, real);
+        why = line;
+        return false;
     }
     return true;
 }

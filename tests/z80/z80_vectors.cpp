@@ -1,7 +1,7 @@
 // Runs the Z80 single-step vectors through the run loop, one instruction each,
 // and compares registers, flags, memory, port traffic and T-states. Where this
-// Z80 is specified to differ from the real processor, the expectation follows
-// the specified rule. Prints one closing line: "z80 vectors: N passed, M failed".
+// Z80 differs from the real processor by design, the expectation is computed
+// from this Z80's own rule. Prints one closing line: "z80 vectors: N passed, M failed".
 #include <zlib.h>
 
 #include <cstdio>
@@ -161,14 +161,15 @@ std::string RunVector(const std::string& group, const json& test, Z80Context& z,
     const bool prefixed = group != "base";
     const uint8_t op = bus.memory[uint16_t(pc0 + (prefixed ? 1 : 0))];
     const uint8_t op2 = bus.memory[uint16_t(pc0 + 1)];
+    const uint8_t a0 = z.regs[kRegA], f0 = z.f;
+    const uint8_t atHL = bus.memory[z.HL()];  // the byte a block step reads first
 
     RunZ80(z, 1, RunMode::Interp);
 
     Expectation e{final, {}};
-    // What the real processor did, adjusted where this Z80 is specified otherwise.
+    // What the real processor did, adjusted where this Z80 follows its own rule.
     unsigned wantA = final["a"], wantF = final["f"], wantPC = final["pc"];
     unsigned wantR = uint8_t(r0 + ((unsigned(final["r"]) - r0) & 0x7F) + (indexedCB ? 1 : 0));
-    bool compareFlags = true;
     if (group == "ed" && op == 0x4F) wantR = final["r"];  // LD R,A sets all eight bits
     if (group == "ed" && op == 0x5F && wantA != wantR) {  // LD A,R shows the eight-bit count
         wantA = wantR;
@@ -177,19 +178,27 @@ std::string RunVector(const std::string& group, const json& test, Z80Context& z,
     if (group == "cb" && (op2 & 0xC7) == 0x46) wantF = (wantF & ~0x28u) | (unsigned(final["h"]) & 0x28);
     if ((group == "base" || group == "dd" || group == "fd") && (op == 0x37 || op == 0x3F))
         wantF = (wantF & ~0x28u) | (wantA & 0x28);
-    if (group == "ed" && (op & 0xE6) == 0xA2) {  // INI/IND/OUTI/OUTD and repeats: Z only
-        compareFlags = false;
-        e.Check("Z", z.f & kFlagZ, wantF & kFlagZ);
+    // INI/IND/OUTI/OUTD and their repeats: C kept, Z when B reaches 0, N set, the rest clear.
+    if (group == "ed" && (op & 0xE6) == 0xA2)
+        wantF = (f0 & kFlagC) | (unsigned(final["b"]) == 0 ? kFlagZ : 0) | kFlagN;
+    // LDIR/LDDR/CPIR/CPDR about to repeat: the real processor takes bits 5 and 3 from
+    // the PC; here they come from the data as in LDI/CPI: bits 1 and 3 of A plus the
+    // byte moved, or of A minus the byte compared, less H.
+    if (group == "ed" && (op & 0xF6) == 0xB0 && wantPC == pc0) {
+        uint8_t n = uint8_t(a0 + atHL);
+        if (op & 1) {
+            const uint8_t d = uint8_t(a0 - atHL);
+            n = uint8_t(d - (((a0 ^ atHL ^ d) & 0x10) ? 1 : 0));
+        }
+        wantF = (wantF & ~0x28u) | ((n & 0x02) << 4) | (n & 0x08);
     }
-    if (group == "ed" && (op & 0xF6) == 0xB0 && wantPC == pc0)  // LDIR/CPIR/LDDR/CPDR repeating:
-        wantF = (wantF & ~0x28u) | (z.f & 0x28);                 // real bits 5/3 come from the PC
     if ((group == "base" || group == "dd" || group == "fd") && op == 0x76) {
         wantPC = uint16_t(pc0 + (prefixed ? 2 : 1));
         e.Check("halted", z.halted, 1);
     }
 
     e.Check("A", z.regs[kRegA], wantA);
-    if (compareFlags) e.Check("F", z.f, wantF);
+    e.Check("F", z.f, wantF);
     e.Check("B", z.regs[kRegB], final["b"]);
     e.Check("C", z.regs[kRegC], final["c"]);
     e.Check("D", z.regs[kRegD], final["d"]);
