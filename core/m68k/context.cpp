@@ -87,8 +87,13 @@ void M68KContext::Reset() {
     stopped = 0;
 }
 
+ReportBudgets& M68KReportBudgets() {
+    static ReportBudgets budgets;
+    return budgets;
+}
+
 void ReportWatchedWrite(M68KContext& cpu, uint32_t address, SizeIndex size, uint32_t value) {
-    static int budget = 2000;  // a watched loop must not flood the console
+    int& budget = M68KReportBudgets().watch;
     const uint32_t a24 = address & 0xFFFFFF;
     const uint32_t n = SizeBytes[size];
     if (budget <= 0 || a24 + n <= cpu.watchLow || a24 > cpu.watchHigh) return;

@@ -41,7 +41,7 @@ uint32_t InterpretOne(M68KContext* cpu, uint32_t pc) {
 }
 
 void M68KContext::IllegalInstruction(uint16_t opcode, uint32_t at) {
-    static int budget = 8;  // a program looping on a bad opcode must not flood the console
+    int& budget = M68KReportBudgets().notRun;
     if (budget > 0) {
         --budget;
         std::fprintf(stderr, "68000: instruction %04X at %06X is not one this interpreter runs\n", opcode, at);

@@ -43,6 +43,15 @@ QUILLMAR_M68K_INLINE uint32_t M68KContext::FetchSized(uint32_t address, SizeInde
 // The --watch report, out of line: it is rare.
 void ReportWatchedWrite(M68KContext& cpu, uint32_t address, SizeIndex size, uint32_t value);
 
+// Lines the 68000's diagnostics may still print in this run, so a program looping
+// on a bad opcode or a watched write does not flood the console. One per process;
+// a test that counts lines starts from a fresh set.
+struct ReportBudgets {
+    int notRun = 8;
+    int watch = 2000;
+};
+ReportBudgets& M68KReportBudgets();
+
 QUILLMAR_M68K_INLINE void M68KContext::WriteWatched(uint32_t address, SizeIndex size, uint32_t value) {
     ChargeWait(address);
     if (size == SizeLong) ChargeWait(address + 2);

@@ -148,6 +148,7 @@ TEST(M68KContext, ResetReadsProgramSpaceVectorsExceptionsReadData) {
 }
 
 TEST(M68KContext, WatchReportsOverlappingWritesOnly) {
+    M68KReportBudgets() = {};
     TestCpu t;
     t.cpu.instructionPc = 0x001234;
     testing::internal::CaptureStderr();
@@ -180,12 +181,10 @@ TEST(M68KContext, WatchReportStopsAfterItsBudget) {
     TestCpu t;
     t.cpu.watchLow = 0xFF0000;
     t.cpu.watchHigh = 0xFFFFFF;
-    // The budget lasts the whole run; earlier tests in this process may have used a few.
+    M68KReportBudgets() = {};  // the budget lasts a run: this test's run starts here
     testing::internal::CaptureStderr();
     for (int i = 0; i < 2100; ++i) t.cpu.WriteWatched(0xFF0000, SizeByte, uint32_t(i));
-    const int lines = CountLines(testing::internal::GetCapturedStderr());
-    EXPECT_LE(lines, 2000);
-    EXPECT_GE(lines, 1990);
+    EXPECT_EQ(CountLines(testing::internal::GetCapturedStderr()), 2000);
     testing::internal::CaptureStderr();
     t.cpu.WriteWatched(0xFF0000, SizeByte, 0x5A);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << "nothing after the budget";

@@ -442,6 +442,7 @@ TEST(M68KInterpreter, StopLoadsStatusAndWaitsForInterrupt) {
 }
 
 TEST(M68KInterpreter, NotRunOpcodeReportsAndRaises) {
+    M68KReportBudgets() = {};  // the budget lasts a run: this test's run starts here
     TestCpu t;
     t.Code(0x1000, {0xA123});
     testing::internal::CaptureStderr();
