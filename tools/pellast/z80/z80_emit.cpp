@@ -1,0 +1,157 @@
+// A routine: entry dispatch on the PC, and each block with its deadline test,
+// its instructions and where control goes from them.
+#include "tools/pellast/z80/z80_emit.h"
+
+#include <cstdio>
+
+namespace pellast {
+
+namespace {
+
+constexpr uint32_t kCallDepthLimit = 32;
+
+std::string Hex4(uint32_t value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X", value);
+    return text;
+}
+
+std::string Num(uint32_t value) { return "0x" + Hex4(value); }
+
+class RoutineWriter {
+public:
+    RoutineWriter(const Z80Routine& routine, const Z80Division& division, Z80Decoder& decoder)
+        : routine_(routine), division_(division), decoder_(decoder) {}
+
+    std::string Write() {
+        out_ += "void " + Z80RoutineName(routine_.entry) + "(Z80Context& z) {\n    switch (z.pc) {\n";
+        for (uint16_t start : routine_.blocks) out_ += "        case " + Num(start) + ": goto b_" + Hex4(start) + ";\n";
+        out_ += "        default: z.FailNoSoundBlock(" + Num(routine_.entry) + ");\n    }\n";
+        for (uint16_t start : routine_.blocks) Block(division_.blocks.at(start));
+        out_ += "}\n\n";
+        return out_;
+    }
+
+private:
+    const Z80Routine& routine_;
+    const Z80Division& division_;
+    Z80Decoder& decoder_;
+    std::string out_;
+
+    void Line(const std::string& text) { out_ += "    " + text + "\n"; }
+
+    bool Mine(uint16_t address) const {
+        auto found = division_.blocks.find(address);
+        return found != division_.blocks.end() && found->second.owner == routine_.entry;
+    }
+
+    // Control goes to an address: on at a block of this routine (its
+    // deadline test), else back to whoever called, with the PC set.
+    std::string Transfer(uint16_t target) const {
+        if (Mine(target)) return "goto b_" + Hex4(target) + ";";
+        return "{ z.pc = " + Num(target) + "; return; }";
+    }
+
+    static std::string Refresh(const Z80Instruction& insn) {
+        return "z.r = uint8_t(z.r + " + std::to_string(insn.refreshes) + ");";
+    }
+    static std::string Cycles(uint32_t t) { return "z.cycles += " + std::to_string(t) + ";"; }
+
+    void Block(const Z80Block& block) {
+        out_ += "b_" + Hex4(block.start) + ":\n";
+        Line("if (z.cycles >= z.deadline) { z.pc = " + Num(block.start) + "; return; }");
+        const Z80Instruction* last = nullptr;
+        for (uint16_t a : block.instructions) {
+            last = decoder_.At(a);
+            Line("// " + DescribeZ80(*last));
+            Instruction(*last);
+        }
+        const Z80Flow flow = last->flow;
+        if (flow != Z80Flow::Jump && flow != Z80Flow::Return && flow != Z80Flow::Computed &&
+            flow != Z80Flow::EnableInts) {
+            Line(Transfer(block.end));
+        }
+    }
+
+    // CALL: push, time, PC; then a direct call of the routine that owns the
+    // target while the nesting allows, and on at the return address only
+    // when the callee came back there.
+    std::string Call(const Z80Instruction& insn, uint32_t cycles) const {
+        const uint16_t back = uint16_t(insn.address + insn.length);
+        std::string text = "z.Push(" + Num(back) + "); " + Cycles(cycles) + " z.pc = " + Num(insn.target) + ";";
+        auto callee = division_.blocks.find(insn.target);
+        if (callee == division_.blocks.end()) return text + " return;";  // no block there: the run loop goes on
+        text += " if (z.depth >= " + std::to_string(kCallDepthLimit) + ") return; ++z.depth; " +
+                Z80RoutineName(callee->second.owner) + "(z); --z.depth; if (z.pc != " + Num(back) + ") return;";
+        return text + (Mine(back) ? " goto b_" + Hex4(back) + ";" : " return;");
+    }
+
+    void Instruction(const Z80Instruction& insn) {
+        if (insn.flow == Z80Flow::Repeat) {
+            // One pass a step, R counted per pass; the deadline is tested between passes.
+            const std::string label = "l_" + Hex4(insn.address);
+            out_ += label + ":\n";
+            Line(Refresh(insn));
+            Line(std::string("if (z.BlockTransfer(") + (insn.op == 0xB8 ? "-1" : "1") + ", true)) { " +
+                 Cycles(insn.cyclesTaken) + " if (z.cycles >= z.deadline) { z.pc = " + Num(insn.address) +
+                 "; return; } goto " + label + "; }");
+            Line(Cycles(insn.cycles));
+            return;
+        }
+        Line(Refresh(insn));
+        const uint16_t next = uint16_t(insn.address + insn.length);
+        switch (insn.flow) {
+            case Z80Flow::Straight: {
+                const std::string effect = Z80Effect(insn);
+                if (!effect.empty()) Line(effect);
+                Line(Cycles(insn.cycles));
+                return;
+            }
+            case Z80Flow::Jump:
+                Line(Cycles(insn.cycles));
+                Line(Transfer(insn.target));
+                return;
+            case Z80Flow::Branch: {
+                const std::string test =
+                    insn.condition == 8 ? "--z.regs[0] != 0" : Z80Condition(insn.condition);  // DJNZ: B, no flags
+                Line("if (" + test + ") { " + Cycles(insn.cyclesTaken) + " " + Transfer(insn.target) + " }");
+                Line(Cycles(insn.cycles));
+                return;
+            }
+            case Z80Flow::Call:
+                Line(Call(insn, insn.cycles));
+                return;
+            case Z80Flow::CondCall:
+                Line("if (" + Z80Condition(insn.condition) + ") { " + Call(insn, insn.cyclesTaken) + " }");
+                Line(Cycles(insn.cycles));
+                return;
+            case Z80Flow::Return:
+                Line("z.pc = z.Pop(); " + Cycles(insn.cycles) + " return;");
+                return;
+            case Z80Flow::CondReturn:
+                Line("if (" + Z80Condition(insn.condition) + ") { z.pc = z.Pop(); " + Cycles(insn.cyclesTaken) +
+                     " return; }");
+                Line(Cycles(insn.cycles));
+                return;
+            case Z80Flow::Computed:
+                Line(Cycles(insn.cycles) + " z.pc = z.GetPair(2, " + std::to_string(insn.index) + "); return;");
+                return;
+            case Z80Flow::EnableInts:
+                // The next instruction runs in the interpreter before any interrupt.
+                Line("z.iff1 = z.iff2 = 1; z.eiDelay = 1; " + Cycles(insn.cycles) + " z.pc = " + Num(next) + "; return;");
+                return;
+            case Z80Flow::Repeat:
+                return;
+        }
+    }
+};
+
+}  // namespace
+
+std::string Z80RoutineName(uint16_t entry) { return "SoundRoutine" + Hex4(entry); }
+
+std::string EmitZ80Routine(const Z80Routine& routine, const Z80Division& division, Z80Decoder& decoder) {
+    return RoutineWriter(routine, division, decoder).Write();
+}
+
+}  // namespace pellast

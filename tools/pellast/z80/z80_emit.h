@@ -1,0 +1,25 @@
+#pragma once
+// Z80 stage 3: C++ text of the routines. The emitter decides nothing: the
+// division says which blocks a routine has and who owns a target; each
+// instruction prints calls of the context's own helpers (the flag rules live
+// only there) with its R count and the interpreter's T-states as constants.
+#include <string>
+
+#include "tools/pellast/z80/z80_divide.h"
+
+namespace pellast {
+
+// "SoundRoutine0038".
+std::string Z80RoutineName(uint16_t entry);
+
+// The definition of one routine.
+std::string EmitZ80Routine(const Z80Routine& routine, const Z80Division& division, Z80Decoder& decoder);
+
+// Straight-line effect of a translated instruction that does not move the PC
+// (what lies between its R increment and its T-states), as statements.
+std::string Z80Effect(const Z80Instruction& insn);
+
+// The C++ condition of code 0-7 (NZ Z NC C PO PE P M) on the flag byte.
+std::string Z80Condition(int code);
+
+}  // namespace pellast
