@@ -1,6 +1,10 @@
-// Emulated Z80 cycles per second on a workload in the manner of compiled code,
-// run the way the board runs it: slices of a scanline, an interrupt every 32,000 cycles.
-// x_realtime is the emulated rate over the board's 8 MHz.
+// Emulated Z80 cycles per second, run the way the board runs it: slices of a
+// scanline, an interrupt every 32,000 cycles. Two programs: a workload in the
+// manner of compiled code (interpreted, in Blocks mode, and translated), and
+// the synthetic set's sound program (interpreted and translated), which
+// spends its time as a sound program does: waiting for ticks, polling the
+// DSP's ready bit, stepping channels. x_realtime is the emulated rate over
+// the board's 8 MHz.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -8,7 +12,13 @@
 #include <vector>
 
 #include "core/base/files.h"
+#include "sound/z80/z80_block_table.h"
 #include "sound/z80/z80_context.h"
+
+namespace quillmar {
+extern const TranslationTables kTranslation_bench_z80_mix;
+extern const TranslationTables kTranslation_bench_z80_sound;
+}  // namespace quillmar
 
 namespace {
 
@@ -16,7 +26,8 @@ using namespace quillmar;
 
 // Memory laid out as on the board: the program in the fixed ROM, Z80 RAM at
 // 0xF000, both read as plain arrays; writes to RAM's first page go through the
-// call, as the board's do.
+// call, as the board's do. The DSP is always ready and the 68000 has answered
+// the sound program's handshake.
 class RamBus : public Z80Bus {
 public:
     uint8_t memory[0x10000] = {};
@@ -25,7 +36,11 @@ public:
         for (int page = 0xF0; page < 0x100; ++page) readPages[page] = memory + page * 0x100;
         for (int page = 0xF1; page < 0x100; ++page) writePages[page] = memory + page * 0x100;
     }
-    uint8_t Read(uint16_t address) override { return memory[address]; }
+    uint8_t Read(uint16_t address) override {
+        if (address == 0xD007) return 0x80;
+        if (address == 0xCFFF) return 0xFF;
+        return memory[address];
+    }
     void Write(uint16_t address, uint8_t value) override {
         if (address >= 0xF000) memory[address] = value;  // the ROM stays as loaded
     }
@@ -41,14 +56,18 @@ constexpr uint64_t kLineCycles = 512;
 constexpr uint64_t kFrameLines = 262;
 constexpr uint64_t kInterruptPeriod = 32000;
 
-void RunFrames(benchmark::State& state, RunMode mode) {
+void RunFrames(benchmark::State& state, const char* path, const TranslationTables& tables, RunMode mode) {
     static RamBus bus;
+    static Z80BlockTable table;
     std::vector<uint8_t> program;
-    if (!ReadFile(Z80_MIX_PROGRAM, program)) {
-        state.SkipWithError("the instruction-mix program is missing");
+    if (!ReadFile(path, program)) {
+        state.SkipWithError("the Z80 program is missing");
         return;
     }
+    std::fill(std::begin(bus.memory), std::end(bus.memory), 0);
     for (size_t k = 0; k < program.size() && k < 0x8000; ++k) bus.memory[k] = program[k];
+    table = Z80BlockTable{};
+    BuildZ80BlockTable(tables, table);
     Z80Context z;
     z.bus = &bus;
     z.Reset();
@@ -59,7 +78,7 @@ void RunFrames(benchmark::State& state, RunMode mode) {
             clock += kLineCycles;
             while (z.cycles < clock) {
                 uint64_t until = clock < nextInterrupt ? clock : nextInterrupt;
-                RunZ80(z, until, mode);
+                RunZ80(z, until, mode, table);
                 if (z.cycles < until) z.cycles = until;
                 while (z.cycles >= nextInterrupt) {
                     nextInterrupt += kInterruptPeriod;
@@ -71,13 +90,29 @@ void RunFrames(benchmark::State& state, RunMode mode) {
     const double cycles = double(z.cycles);
     state.counters["x_realtime"] = benchmark::Counter(cycles / kBoardRate, benchmark::Counter::kIsRate);
     state.counters["z80_cycles_per_second"] = benchmark::Counter(cycles, benchmark::Counter::kIsRate);
-    state.counters["instructions_per_second"] = benchmark::Counter(double(z.interpreted), benchmark::Counter::kIsRate);
+    state.counters["interpreted_per_second"] = benchmark::Counter(double(z.interpreted), benchmark::Counter::kIsRate);
 }
 
-void BM_Z80Interp(benchmark::State& state) { RunFrames(state, RunMode::Interp); }
-void BM_Z80Blocks(benchmark::State& state) { RunFrames(state, RunMode::Blocks); }
+void BM_Z80Interp(benchmark::State& state) {
+    RunFrames(state, Z80_MIX_PROGRAM, kTranslation_bench_z80_mix, RunMode::Interp);
+}
+void BM_Z80Blocks(benchmark::State& state) {
+    RunFrames(state, Z80_MIX_PROGRAM, kTranslation_bench_z80_mix, RunMode::Blocks);
+}
+void BM_Z80Native(benchmark::State& state) {
+    RunFrames(state, Z80_MIX_PROGRAM, kTranslation_bench_z80_mix, RunMode::Native);
+}
+void BM_Z80SoundProgramInterp(benchmark::State& state) {
+    RunFrames(state, Z80_SOUND_PROGRAM, kTranslation_bench_z80_sound, RunMode::Interp);
+}
+void BM_Z80SoundProgramNative(benchmark::State& state) {
+    RunFrames(state, Z80_SOUND_PROGRAM, kTranslation_bench_z80_sound, RunMode::Native);
+}
 
 BENCHMARK(BM_Z80Interp)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Z80Blocks)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Z80Native)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Z80SoundProgramInterp)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Z80SoundProgramNative)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -31,12 +31,13 @@ else()
 endif()
 
 # tolvek_translate(<name> (IMAGE <file> | ROM <folder-or-zip> PROFILE <profile>)
-#                  [ENTRIES <file>] [DEPENDS <files or targets>...])
+#                  [ENTRIES <file>] [Z80_IMAGE <file>] [Z80_ENTRIES <file>]
+#                  [DEPENDS <files or targets>...])
 # Library quillmar_translation_<name>, which defines quillmar::kTranslation_<name>,
 # from the sources pellast writes to ${CMAKE_BINARY_DIR}/generated/<name>/ (with
 # the listing <name>_listing.txt and each stage's dump under dump/).
 function(tolvek_translate name)
-  cmake_parse_arguments(T "" "IMAGE;ROM;PROFILE;ENTRIES" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "IMAGE;ROM;PROFILE;ENTRIES;Z80_IMAGE;Z80_ENTRIES" "DEPENDS" ${ARGN})
   set(dir "${CMAKE_BINARY_DIR}/generated/${name}")
   set(args --name ${name} --out "${dir}" --dump "${dir}/dump" --shards ${TOLVEK_PELLAST_SHARDS})
   set(inputs ${T_DEPENDS})
@@ -51,15 +52,23 @@ function(tolvek_translate name)
     elseif(EXISTS "${T_ROM}")
       list(APPEND inputs "${T_ROM}")
     endif()
-  else()
-    message(FATAL_ERROR "tolvek_translate(${name}): give IMAGE, or ROM and PROFILE")
+  elseif(NOT T_Z80_IMAGE)
+    message(FATAL_ERROR "tolvek_translate(${name}): give IMAGE, or ROM and PROFILE, or Z80_IMAGE")
+  endif()
+  if(T_Z80_IMAGE)
+    list(APPEND args --z80-image "${T_Z80_IMAGE}")
+    list(APPEND inputs "${T_Z80_IMAGE}")
+  endif()
+  if(T_Z80_ENTRIES)
+    list(APPEND args --z80-entries "${T_Z80_ENTRIES}")
+    list(APPEND inputs "${T_Z80_ENTRIES}")
   endif()
   if(T_ENTRIES)
     list(APPEND args --entries "${T_ENTRIES}")
     list(APPEND inputs "${T_ENTRIES}")
   endif()
 
-  set(sources "${dir}/${name}_tables.cpp")
+  set(sources "${dir}/${name}_tables.cpp" "${dir}/${name}_sound.cpp")
   math(EXPR last "${TOLVEK_PELLAST_SHARDS} - 1")
   foreach(i RANGE ${last})
     if(i LESS 10)
@@ -72,11 +81,11 @@ function(tolvek_translate name)
     COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}/dump"
     COMMAND ${TOLVEK_PELLAST_COMMAND} ${args}
     DEPENDS ${TOLVEK_PELLAST_DEPENDS} ${inputs}
-    COMMENT "Translating the 68000 program of ${name}"
+    COMMENT "Translating the programs of ${name}"
     VERBATIM)
   add_library(quillmar_translation_${name} STATIC ${sources})
   target_include_directories(quillmar_translation_${name} PUBLIC ${CMAKE_SOURCE_DIR} "${dir}")
-  target_link_libraries(quillmar_translation_${name} PUBLIC quillmar_translation quillmar_m68k quillmar_run)
+  target_link_libraries(quillmar_translation_${name} PUBLIC quillmar_translation quillmar_m68k quillmar_run quillmar_z80)
 endfunction()
 
 # tolvek_translate_recorded(<name> IMAGE <file> FRAMES <n> [DEPENDS ...]), for
@@ -87,7 +96,7 @@ endfunction()
 # them (<name>). Each frame of the run is 262 slices of 1,024 cycles with a
 # VBLANK interrupt at its start.
 function(tolvek_translate_recorded name)
-  cmake_parse_arguments(R "" "IMAGE;FRAMES" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(R "" "IMAGE;FRAMES;Z80_IMAGE" "DEPENDS" ${ARGN})
   tolvek_translate(${name}_seed IMAGE ${R_IMAGE} DEPENDS ${R_DEPENDS})
   add_executable(record_entries_${name} ${CMAKE_SOURCE_DIR}/tests/translate/record_entries.cpp)
   target_link_libraries(record_entries_${name} PRIVATE quillmar_run quillmar_translation_${name}_seed)
@@ -99,5 +108,9 @@ function(tolvek_translate_recorded name)
     COMMENT "Recording the entries of ${name}"
     VERBATIM)
   add_custom_target(${name}_entries DEPENDS ${entries})
-  tolvek_translate(${name} IMAGE ${R_IMAGE} ENTRIES ${entries} DEPENDS ${name}_entries)
+  set(sound)
+  if(R_Z80_IMAGE)
+    set(sound Z80_IMAGE ${R_Z80_IMAGE})
+  endif()
+  tolvek_translate(${name} IMAGE ${R_IMAGE} ENTRIES ${entries} ${sound} DEPENDS ${name}_entries ${R_DEPENDS})
 endfunction()

@@ -1,20 +1,24 @@
-// pellast: translates a 68000 program into C++ routines and block tables.
+// pellast: translates a 68000 program and a Z80 sound program into C++
+// routines and block tables.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "core/base/files.h"
 #include "tools/pellast/pipeline.h"
 
 namespace {
 
 const char* const kUsage =
     "usage: pellast (--image FILE | --rom PATH --profile NAME) --name NAME --out DIR\n"
-    "               [--entries FILE] [--shards N] [--dump DIR]\n"
+    "               [--entries FILE] [--z80-image FILE] [--z80-entries FILE] [--shards N] [--dump DIR]\n"
     "  --image FILE    a raw program image, used as both program and opcode image\n"
     "  --rom PATH      a ROM set folder or zip, loaded under the set profile NAME (tolvek, tolvekb)\n"
     "  --name NAME     the translation's name: files NAME_*, descriptor quillmar::kTranslation_NAME\n"
     "  --out DIR       where the sources are written\n"
     "  --entries FILE  extra routine entries, one hex address a line (as --record-entries writes them)\n"
+    "  --z80-image FILE  a raw Z80 sound program (with --rom the set's own is translated); alone, only it\n"
+    "  --z80-entries FILE  extra sound routine entries, one hex address a line\n"
     "  --shards N      number of routine source files (default 8)\n"
     "  --dump DIR      write each stage's result there as text\n";
 
@@ -26,7 +30,7 @@ int Fail(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string image, rom, profile;
+    std::string image, rom, profile, z80Image;
     pellast::TranslateOptions options;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -43,6 +47,8 @@ int main(int argc, char** argv) {
         else if (arg == "--name") ok = value(options.output.name);
         else if (arg == "--out") ok = value(options.output.directory);
         else if (arg == "--entries") ok = value(options.entriesPath);
+        else if (arg == "--z80-image") ok = value(z80Image);
+        else if (arg == "--z80-entries") ok = value(options.z80EntriesPath);
         else if (arg == "--dump") ok = value(options.dumpDirectory);
         else if (arg == "--shards") {
             ok = value(shards);
@@ -58,7 +64,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    if ((image.empty() == rom.empty()) || (!rom.empty() && profile.empty()) || options.output.name.empty() ||
+    const bool soundOnly = image.empty() && rom.empty() && !z80Image.empty();
+    if ((!soundOnly && image.empty() == rom.empty()) || (!rom.empty() && profile.empty()) || options.output.name.empty() ||
         options.output.directory.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -66,8 +73,13 @@ int main(int argc, char** argv) {
 
     pellast::ProgramImage program;
     std::string message;
-    const bool loaded = image.empty() ? pellast::LoadSetImage(rom, profile, program, message)
-                                      : pellast::LoadRawImage(image, program, message);
+    const bool loaded = soundOnly        ? true
+                        : image.empty() ? pellast::LoadSetImage(rom, profile, program, message)
+                                        : pellast::LoadRawImage(image, program, message);
     if (!loaded) return Fail(message);
+    if (!z80Image.empty()) {
+        if (!quillmar::ReadFile(z80Image, program.z80, &message)) return Fail(message);
+        if (program.z80.size() > 0x8000) program.z80.resize(0x8000);  // the fixed ROM
+    }
     return pellast::Translate(program, options) ? 0 : 1;
 }

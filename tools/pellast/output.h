@@ -2,12 +2,14 @@
 // Stage 5: the files. A translation named N is written as N_routines.h (the
 // declarations), a fixed number of shards N_routines_00.cpp ... (the
 // routines, in entry order), N_tables.cpp (the descriptor kTranslation_N and
-// its rows) and N_listing.txt. The same plan always gives the same bytes.
+// its rows), N_listing.txt and N_sound.cpp (the Z80 sound program's routines
+// and rows, empty without one). The same plan always gives the same bytes.
 #include <string>
 #include <vector>
 
 #include "tools/pellast/analyse.h"
 #include "tools/pellast/tables_check.h"
+#include "tools/pellast/z80/z80_translate.h"
 
 namespace pellast {
 
@@ -22,7 +24,7 @@ std::vector<TableRow> TableRows(const Plan& plan);
 
 // Checks the tables, then writes every file. False, having written nothing,
 // when a check fails or a file cannot be written (the message says which).
-bool WriteTranslation(const Plan& plan, const OutputOptions& options, std::string& message);
+bool WriteTranslation(const Plan& plan, const Z80Output& z80, const OutputOptions& options, std::string& message);
 
 // The file names a translation is written to, in the order listed above.
 std::vector<std::string> OutputFiles(const OutputOptions& options);

@@ -9,6 +9,7 @@
 #include "tools/pellast/divide.h"
 #include "tools/pellast/emit/registry.h"
 #include "tools/pellast/entries_file.h"
+#include "tools/pellast/z80/z80_translate.h"
 
 namespace pellast {
 
@@ -61,6 +62,27 @@ std::string DumpPlan(const Plan& plan) {
     return out;
 }
 
+// The sound program's part: its entries file, then its stages.
+bool TranslateSound(const ProgramImage& image, const TranslateOptions& options, Z80Output& z80) {
+    std::vector<uint16_t> entries;
+    if (!options.z80EntriesPath.empty()) {
+        std::vector<uint8_t> bytes;
+        std::string message;
+        if (!quillmar::ReadFile(options.z80EntriesPath, bytes, &message)) {
+            Report(message);
+            return false;
+        }
+        std::vector<std::string> warnings;
+        entries = ParseZ80Entries(std::string(bytes.begin(), bytes.end()), image.z80, warnings);
+        for (const std::string& w : warnings) Report(options.z80EntriesPath + ": " + w);
+    }
+    std::string message;
+    const bool ok = TranslateZ80(image.z80, entries, options.output.name, z80, message);
+    if (!Dump(options, "z80_division", z80.division)) return false;
+    if (!ok) Report(message);
+    return ok;
+}
+
 }  // namespace
 
 Plan PlanProgram(Decoder& decoder, const std::vector<uint32_t>& seeds) {
@@ -69,10 +91,14 @@ Plan PlanProgram(Decoder& decoder, const std::vector<uint32_t>& seeds) {
 }
 
 bool Translate(const ProgramImage& image, const TranslateOptions& options) {
+    Z80Output z80;
+    if (!TranslateSound(image, options, z80)) return false;
     Decoder decoder(image);
     std::vector<uint32_t> seeds;
     uint32_t reset = 0;
-    if (image.ResetPc(reset) && decoder.At(reset) != nullptr) {
+    if (image.opcodes.empty()) {
+        // A sound program alone: no 68000 routines.
+    } else if (image.ResetPc(reset) && decoder.At(reset) != nullptr) {
         seeds.push_back(reset);
     } else {
         Report("the reset vector names no instruction in the program; no routine starts there");
@@ -100,7 +126,7 @@ bool Translate(const ProgramImage& image, const TranslateOptions& options) {
     if (!Dump(options, "analysis", DumpPlan(plan))) return false;
 
     std::string message;
-    if (!WriteTranslation(plan, options.output, message)) {
+    if (!WriteTranslation(plan, z80, options.output, message)) {
         Report(message);
         return false;
     }

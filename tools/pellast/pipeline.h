@@ -13,6 +13,7 @@ namespace pellast {
 struct TranslateOptions {
     OutputOptions output;
     std::string entriesPath;  // empty: no entries file
+    std::string z80EntriesPath;  // empty: no entries file for the Z80 program
     std::string dumpDirectory;  // empty: no stage dumps
 };
 

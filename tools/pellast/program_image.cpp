@@ -1,5 +1,7 @@
 #include "tools/pellast/program_image.h"
 
+#include <algorithm>
+
 #include "core/base/files.h"
 #include "core/romset/rom_loader.h"
 #include "core/romset/rom_set.h"
@@ -44,6 +46,7 @@ bool LoadSetImage(const std::string& path, const std::string& profile, ProgramIm
     manifest.cipher = quillmar::ProgramCipher::Board;
     quillmar::RomSet set;
     if (!quillmar::LoadRomSet(path, manifest, set, message)) return false;
+    image.z80.assign(set.z80.begin(), set.z80.begin() + std::min<size_t>(set.z80.size(), 0x8000));
     image.opcodes = std::move(set.opcodes);
     image.program = std::move(set.program);
     if (image.opcodes.size() & 1) image.opcodes.push_back(0);

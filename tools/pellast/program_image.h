@@ -10,6 +10,7 @@ namespace pellast {
 struct ProgramImage {
     std::vector<uint8_t> opcodes;  // program space
     std::vector<uint8_t> program;  // data space (the same bytes for a raw image)
+    std::vector<uint8_t> z80;      // the Z80 sound program's fixed ROM (empty: none)
 
     uint32_t Size() const { return uint32_t(opcodes.size()); }
     // The big-endian word at an even address inside the image.

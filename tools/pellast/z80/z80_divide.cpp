@@ -233,19 +233,9 @@ std::vector<std::string> CheckZ80Division(const Z80Division& division, Z80Decode
     std::vector<std::string> faults;
     char line[128];
     uint32_t lastEnd = 0;
-    std::set<uint16_t> entries;
-    for (const Z80Routine& r : division.routines) entries.insert(r.entry);
     for (const auto& [start, b] : division.blocks) {
         if (start < lastEnd) {
             std::snprintf(line, sizeof line, "block %04X overlaps the block before it (ending at %04X)", start, lastEnd);
-            faults.push_back(line);
-        }
-        if (b.end <= b.start || b.end > decoder.Size()) {
-            std::snprintf(line, sizeof line, "block %04X ends at %04X", start, b.end);
-            faults.push_back(line);
-        }
-        if (!entries.count(b.owner)) {
-            std::snprintf(line, sizeof line, "block %04X names no routine", start);
             faults.push_back(line);
         }
         uint32_t at = start;

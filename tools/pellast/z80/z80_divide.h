@@ -44,7 +44,9 @@ Z80Division DivideZ80(Z80Decoder& decoder, const std::vector<uint16_t>& entries)
 // The division as text: routines, their blocks, the instructions left out.
 std::string DumpZ80Division(const Z80Division& division, Z80Decoder& decoder);
 
-// The rules the run loop relies on without checking: one message per fault.
+// What the general table check cannot see: blocks that overlap, blocks that
+// are not straight runs, routines not named after their lowest block. One
+// message per fault.
 std::vector<std::string> CheckZ80Division(const Z80Division& division, Z80Decoder& decoder);
 
 }  // namespace pellast
