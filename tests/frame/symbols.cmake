@@ -1,18 +1,31 @@
-# Writes a header of the labels of an assembled 68000 program, so tests name
+# Writes a header of the labels of an assembled program, so tests name
 # addresses instead of repeating them: cmake -DNM=.. -DELF=.. -DOUT=.. -DNS=.. -P symbols.cmake
-# With -DENTRIES=<file> -DPATTERN=<regex>, also writes an entries file (one hex
-# address a line, as --record-entries writes them) of the labels matching PATTERN.
-execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
-if(NOT rc EQUAL 0)
-  message(FATAL_ERROR "nm failed on ${ELF}")
+# for a 68000 program, or -DLABELS=<z80asm label file> in place of NM and ELF
+# for a Z80 program. With -DENTRIES=<file> -DPATTERN=<regex>, also writes an
+# entries file (one hex address a line, as --record-entries writes them) of the
+# labels matching PATTERN.
+if(LABELS)
+  file(STRINGS ${LABELS} lines)
+  list(SORT lines)
+  set(form "^([A-Za-z_][A-Za-z0-9_]*):[ \t]+equ[ \t]+\\$([0-9a-fA-F]+)$")
+  set(label_group 1)
+  set(address_group 2)
+else()
+  execute_process(COMMAND ${NM} ${ELF} OUTPUT_VARIABLE listing RESULT_VARIABLE rc)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "nm failed on ${ELF}")
+  endif()
+  string(REPLACE "\n" ";" lines "${listing}")
+  set(form "^([0-9a-fA-F]+) [tT] ([A-Za-z_][A-Za-z0-9_]*)$")
+  set(label_group 2)
+  set(address_group 1)
 endif()
-string(REPLACE "\n" ";" lines "${listing}")
 set(body "")
 set(entries "")
 foreach(line IN LISTS lines)
-  if(line MATCHES "^([0-9a-fA-F]+) [tT] ([A-Za-z_][A-Za-z0-9_]*)$")
-    set(address "${CMAKE_MATCH_1}")
-    set(label "${CMAKE_MATCH_2}")
+  if(line MATCHES "${form}")
+    set(address "${CMAKE_MATCH_${address_group}}")
+    set(label "${CMAKE_MATCH_${label_group}}")
     string(APPEND body "inline constexpr uint32_t ${label} = 0x${address};\n")
     if(ENTRIES AND label MATCHES "${PATTERN}")
       string(APPEND entries "${address}\n")

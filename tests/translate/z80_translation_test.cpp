@@ -10,6 +10,7 @@
 
 #include "core/base/files.h"
 #include "tests/translate/z80_side_by_side.h"
+#include "tests/z80/random_registers.h"
 #include "z80_cases_symbols.h"
 
 namespace quillmar {
@@ -82,9 +83,9 @@ TEST(Z80Translation, TablesAreLinked) {
 // the targets of a dispatch table; none in what the interpreter keeps.
 TEST(Z80Translation, BlocksStartWhereTheRulesSay) {
     const Z80BlockTable& t = CasesTable();
-    for (uint16_t a : {z80_cases::ldir_at, z80_cases::ei_next, z80_cases::Handler0, z80_cases::Handler1,
+    for (uint32_t a : {z80_cases::ldir_at, z80_cases::ei_next, z80_cases::Handler0, z80_cases::Handler1,
                        z80_cases::Handler2, z80_cases::entry_pushed, z80_cases::Recurse, z80_cases::RecurseMore,
-                       uint16_t(z80_cases::RecurseMore + 3), uint16_t(z80_cases::case_deep + 7)}) {
+                       z80_cases::RecurseMore + 3, z80_cases::case_deep + 7}) {
         EXPECT_NE(t.routines[a], nullptr) << std::hex << a;
     }
     EXPECT_EQ(t.routines[z80_cases::Plain], nullptr);  // DAA stays with the interpreter
@@ -240,14 +241,7 @@ protected:
         std::mt19937 random(seed);
         for (uint32_t a = 0x8000; a < 0x10000; ++a) run.bus.memory[a] = uint8_t(random());
         quillmar::Z80Context& z = run.z;
-        for (uint8_t& reg : z.regs) reg = uint8_t(random());
-        for (uint8_t& reg : z.altRegs) reg = uint8_t(random());
-        z.f = uint8_t(random());
-        z.altF = uint8_t(random());
-        z.ix = uint16_t(random());
-        z.iy = uint16_t(random());
-        z.i = uint8_t(random());
-        z.r = uint8_t(random());
+        quillmar::testing::RandomRegisters(z, random);
         z.sp = 0xFF00;
         z.Push(0x0000);  // RET and RET cc end the block at done
         z.pc = at;

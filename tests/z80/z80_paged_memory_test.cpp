@@ -8,6 +8,7 @@
 
 #include "sound/z80/z80_context.h"
 #include "tests/z80/flat_bus.h"
+#include "tests/z80/random_registers.h"
 
 namespace quillmar::testing {
 namespace {
@@ -25,15 +26,9 @@ public:
 };
 
 void Seed(Z80Context& z, std::mt19937& random) {
-    for (uint8_t& reg : z.regs) reg = uint8_t(random());
-    for (uint8_t& reg : z.altRegs) reg = uint8_t(random());
-    z.f = uint8_t(random());
-    z.altF = uint8_t(random());
-    z.ix = uint16_t(random());
-    z.iy = uint16_t(random());
+    RandomRegisters(z, random);
     z.sp = uint16_t(random());
     z.pc = uint16_t(random());
-    z.i = uint8_t(random());
     z.im = 1;
 }
 
@@ -55,6 +50,7 @@ TEST(Z80PagedMemory, SameResultsAsThroughTheBus) {
         std::memcpy(b.regs, a.regs, sizeof a.regs);
         std::memcpy(b.altRegs, a.altRegs, sizeof a.altRegs);
         b.f = a.f, b.altF = a.altF, b.ix = a.ix, b.iy = a.iy, b.sp = a.sp, b.pc = a.pc, b.i = a.i, b.im = a.im;
+        b.r = a.r;
         for (uint64_t until = 1000; until <= 20000; until += 1000) {
             RunZ80(a, until, RunMode::Interp);
             RunZ80(b, until, RunMode::Interp);

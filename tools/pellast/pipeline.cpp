@@ -62,19 +62,31 @@ std::string DumpPlan(const Plan& plan) {
     return out;
 }
 
+// An entries file's text; false (reported) when it cannot be read.
+bool ReadEntriesText(const std::string& path, std::string& text) {
+    std::vector<uint8_t> bytes;
+    std::string message;
+    if (!quillmar::ReadFile(path, bytes, &message)) {
+        Report(message);
+        return false;
+    }
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+void ReportWarnings(const std::string& path, const std::vector<std::string>& warnings) {
+    for (const std::string& w : warnings) Report(path + ": " + w);
+}
+
 // The sound program's part: its entries file, then its stages.
 bool TranslateSound(const ProgramImage& image, const TranslateOptions& options, Z80Output& z80) {
     std::vector<uint16_t> entries;
     if (!options.z80EntriesPath.empty()) {
-        std::vector<uint8_t> bytes;
-        std::string message;
-        if (!quillmar::ReadFile(options.z80EntriesPath, bytes, &message)) {
-            Report(message);
-            return false;
-        }
+        std::string text;
+        if (!ReadEntriesText(options.z80EntriesPath, text)) return false;
         std::vector<std::string> warnings;
-        entries = ParseZ80Entries(std::string(bytes.begin(), bytes.end()), image.z80, warnings);
-        for (const std::string& w : warnings) Report(options.z80EntriesPath + ": " + w);
+        entries = ParseZ80Entries(text, image.z80, warnings);
+        ReportWarnings(options.z80EntriesPath, warnings);
     }
     std::string message;
     const bool ok = TranslateZ80(image.z80, entries, options.output.name, z80, message);
@@ -104,17 +116,12 @@ bool Translate(const ProgramImage& image, const TranslateOptions& options) {
         Report("the reset vector names no instruction in the program; no routine starts there");
     }
     if (!options.entriesPath.empty()) {
-        std::vector<uint8_t> bytes;
-        std::string message;
-        if (!quillmar::ReadFile(options.entriesPath, bytes, &message)) {
-            Report(message);
-            return false;
-        }
+        std::string text;
+        if (!ReadEntriesText(options.entriesPath, text)) return false;
         std::vector<std::string> warnings;
         const std::vector<uint32_t> entries =
-            ParseEntries(std::string(bytes.begin(), bytes.end()), image.Size(),
-                         [&](uint32_t a) { return decoder.At(a) != nullptr; }, warnings);
-        for (const std::string& w : warnings) Report(options.entriesPath + ": " + w);
+            ParseEntries(text, image.Size(), [&](uint32_t a) { return decoder.At(a) != nullptr; }, warnings);
+        ReportWarnings(options.entriesPath, warnings);
         seeds.insert(seeds.end(), entries.begin(), entries.end());
     }
 
