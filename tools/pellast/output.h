@@ -25,6 +25,10 @@ std::vector<TableRow> TableRows(const Plan& plan);
 // Checks the tables, then writes every file. False, having written nothing,
 // when a check fails or a file cannot be written (the message says which).
 bool WriteTranslation(const Plan& plan, const Z80Output& z80, const OutputOptions& options, std::string& message);
+// The same without a sound program.
+inline bool WriteTranslation(const Plan& plan, const OutputOptions& options, std::string& message) {
+    return WriteTranslation(plan, Z80Output{}, options, message);
+}
 
 // The file names a translation is written to, in the order listed above.
 std::vector<std::string> OutputFiles(const OutputOptions& options);
