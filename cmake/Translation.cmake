@@ -88,7 +88,7 @@ function(tolvek_translate name)
   target_link_libraries(quillmar_translation_${name} PUBLIC quillmar_translation quillmar_m68k quillmar_run quillmar_z80)
 endfunction()
 
-# tolvek_translate_recorded(<name> IMAGE <file> FRAMES <n> [DEPENDS ...]), for
+# tolvek_translate_recorded(<name> IMAGE <file> FRAMES <n> [Z80_IMAGE <file>] [DEPENDS ...]), for
 # the test and benchmark programs: a program translated twice: first from its reset vector alone (<name>_seed);
 # a Native run of that translation records the entries (where the program
 # went on with no block to start it: computed jumps, interrupt handlers, code
