@@ -35,6 +35,11 @@ public:
     uint16_t Fetch16(uint32_t a) override { return Read16(a); }
     void AcknowledgeInterrupt(uint8_t) override {}
 
+    uint32_t RamLong(uint32_t offset) const {
+        return uint32_t(ram_[offset]) << 24 | uint32_t(ram_[offset + 1]) << 16 | uint32_t(ram_[offset + 2]) << 8 |
+               ram_[offset + 3];
+    }
+
 private:
     std::vector<uint8_t> rom_;
     std::vector<uint8_t> ram_;
@@ -44,6 +49,27 @@ std::vector<uint8_t> LoadMix() {
     std::vector<uint8_t> bytes;
     quillmar::ReadFile(TOLVEK_M68K_MIX_BIN, bytes);
     return bytes;
+}
+
+// What every pass of the mix stores: the sum of the even squares below 256 at
+// 0xFF2000, and at 0xFF2004 the odd squares folded in by xor and a rotation.
+struct MixResult {
+    uint32_t sum = 0;
+    uint32_t folded = 0;
+};
+
+MixResult ExpectedMixResult() {
+    MixResult r;
+    for (uint32_t i = 0; i < 256; ++i) {
+        const uint32_t square = i * i;
+        if ((square & 1) == 0) {
+            r.sum += square;
+        } else {
+            r.folded ^= square;
+            r.folded = (r.folded >> 3) | (r.folded << 29);
+        }
+    }
+    return r;
 }
 
 void RunMix(benchmark::State& state, uint32_t waitStates) {
@@ -61,6 +87,12 @@ void RunMix(benchmark::State& state, uint32_t waitStates) {
     for (auto _ : state) {
         const uint64_t until = cpu.cycles + 1'000'000;
         while (cpu.cycles < until) quillmar::InterpretOne(&cpu, cpu.pc);
+    }
+    // A fast interpreter that computes the wrong thing measures nothing.
+    const MixResult expected = ExpectedMixResult();
+    if (bus.RamLong(0x2008) == 0 || bus.RamLong(0x2000) != expected.sum || bus.RamLong(0x2004) != expected.folded) {
+        state.SkipWithError("the instruction mix computed a wrong result");
+        return;
     }
     const double cycles = double(cpu.cycles - start);
     state.counters["cycles_per_second"] = benchmark::Counter(cycles, benchmark::Counter::kIsRate);

@@ -188,7 +188,10 @@ std::string Hex6(uint32_t value) {
 
 TEST_F(Rewrites, TheCheckFindsNothingInARightRewriteAndReportsAWrongOne) {
     quillmar::SetRewriteMode(true, false);
-    const auto& entry = EntryAt(sym::twice);
+    auto& entry = const_cast<quillmar::Rewrite&>(EntryAt(sym::twice));
+    // The registry lives for the process: this test's statistics start here.
+    entry.calls = entry.differed = 0;
+    entry.shortfallMin = entry.shortfallMax = entry.shortfallSum = 0;
     const uint64_t callsBefore = entry.calls;
 
     testing::internal::CaptureStderr();
