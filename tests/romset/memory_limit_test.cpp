@@ -47,8 +47,9 @@ Bytes ZerosDeflated(uint32_t megabytes) {
     return out;
 }
 
-// In the child: the limit, then the loader's read of the entry; ends the process.
-[[noreturn]] void ReadUnderTheLimit(const std::string& zip) {
+// In the child: the limit, then the loader's read of the entry named; prints the
+// message and ends the process, with 0 only when the read failed within the peak.
+[[noreturn]] void ReadUnderTheLimit(const std::string& zip, const char* name, long peakKilobytesAllowed) {
     rlimit limit{};
     limit.rlim_cur = kLimit;
     limit.rlim_max = kLimit;
@@ -58,9 +59,11 @@ Bytes ZerosDeflated(uint32_t megabytes) {
     if (!source.archives.back().Open(zip)) std::exit(3);
     std::vector<uint8_t> bytes;
     std::string message;
-    const bool read = ReadRomFile(source, ManifestEntry{"big.bin", 0}, bytes, message);
-    std::fprintf(stderr, "%s\n", message.c_str());
-    std::exit(read ? 4 : 0);
+    const bool read = ReadRomFile(source, ManifestEntry{name, 0}, bytes, message);
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    std::fprintf(stderr, "%s (peak %ld KB)\n", message.c_str(), long(usage.ru_maxrss));
+    std::exit(read ? 4 : usage.ru_maxrss > peakKilobytesAllowed ? 5 : 0);
 }
 
 TEST(UnpackUnderAMemoryLimit, AnEntryLargerThanMemoryCannotBeUnpacked) {
@@ -73,30 +76,12 @@ TEST(UnpackUnderAMemoryLimit, AnEntryLargerThanMemoryCannotBeUnpacked) {
     item.packed = true;
     const std::string zip = dir.Write("huge.zip", test::BuildZip({item}));
 
-    EXPECT_EXIT(ReadUnderTheLimit(zip),
+    EXPECT_EXIT(ReadUnderTheLimit(zip, "big.bin", long(kLimit / 1024)),
         ::testing::ExitedWithCode(0), "could not unpack big.bin from .*huge.zip");
 }
 
 // A claim far beyond the data: the data is unpacked into memory that grows with
 // it, so the claim itself is never allocated (nor zeroed) and the load stays small.
-[[noreturn]] void ReadClaimAndMeasure(const std::string& zip) {
-    rlimit limit{};
-    limit.rlim_cur = kLimit;
-    limit.rlim_max = kLimit;
-    if (setrlimit(RLIMIT_AS, &limit) != 0) std::exit(2);
-    RomSource source;
-    source.archives.emplace_back();
-    if (!source.archives.back().Open(zip)) std::exit(3);
-    std::vector<uint8_t> bytes;
-    std::string message;
-    const bool read = ReadRomFile(source, ManifestEntry{"claim.bin", 0}, bytes, message);
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const long peakKilobytes = usage.ru_maxrss;
-    std::fprintf(stderr, "%s (peak %ld KB)\n", message.c_str(), peakKilobytes);
-    std::exit(read ? 4 : peakKilobytes > 256 * 1024 ? 5 : 0);
-}
-
 TEST(UnpackUnderAMemoryLimit, AClaimIsNeverAllocatedBeforeTheDataBearsItOut) {
     test::TempDir dir;
     Bytes data(2 << 20);
@@ -105,7 +90,7 @@ TEST(UnpackUnderAMemoryLimit, AClaimIsNeverAllocatedBeforeTheDataBearsItOut) {
     test::ZipItem item("claim.bin", data, 8);
     item.Size(900u << 20);
     const std::string zip = dir.Write("claim.zip", test::BuildZip({item}));
-    EXPECT_EXIT(ReadClaimAndMeasure(zip), ::testing::ExitedWithCode(0), "could not unpack claim.bin from .*claim.zip");
+    EXPECT_EXIT(ReadUnderTheLimit(zip, "claim.bin", 256 * 1024), ::testing::ExitedWithCode(0), "could not unpack claim.bin from .*claim.zip");
 }
 
 }  // namespace
