@@ -248,7 +248,9 @@ TEST_F(EdgeCases, EachHoldsUnderTheInterpreterAndTranslatedCode) {
             const Outcome o = RunRoutine(run, 0, mode, [&](M68KContext& c) { row.prepare(c, c.workRam); });
             ASSERT_TRUE(o.finished);
             row.check(o);
-            if (row.cycles >= 0) EXPECT_EQ(int64_t(o.state.cycles - run.startCycles), row.cycles);
+            if (row.cycles >= 0) {
+                EXPECT_EQ(int64_t(o.state.cycles - run.startCycles), row.cycles);
+            }
         }
     }
 }

@@ -4,6 +4,8 @@
 // at wait states 0 and 1.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "core/base/files.h"
@@ -56,6 +58,24 @@ TEST(TaskSwitching, NativeEqualsBlocksAfterEverySlice) {
             if (ws != 0) a.cycles = b.cycles = 0;  // a stamp may lag by the pending program-fetch waits
             ASSERT_TRUE(a == b) << "I/O access " << i;
         }
+    }
+}
+
+// What the translator left to the interpreter, from the last line of a listing.
+std::string InterpretedLine(const std::string& listing) {
+    std::ifstream in(listing);
+    std::string line, last;
+    while (std::getline(in, line))
+        if (!line.empty()) last = line;
+    return last;
+}
+
+// The task-switching fixture and the synthetic set's program use only
+// instructions the translator prints itself.
+TEST(TaskSwitching, NothingIsLeftToTheInterpreter) {
+    for (const char* name : {"task_switch", "tvtest"}) {
+        const std::string listing = std::string(GENERATED_DIR) + "/" + name + "/" + name + "_listing.txt";
+        EXPECT_EQ(InterpretedLine(listing), "# instructions left to the interpreter: 0") << listing;
     }
 }
 

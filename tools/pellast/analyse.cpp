@@ -1,5 +1,7 @@
 #include "tools/pellast/analyse.h"
 
+#include "tools/pellast/flag_liveness.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -132,6 +134,7 @@ Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& tra
                     leftTo.insert(last.insn->Next());
                 }
             }
+            MarkLiveFlags(pb);
             planned.blocks.push_back(std::move(pb));
         }
         planned.stub = planned.blocks.size() == 1 && planned.blocks[0].instructions.size() == 1 &&

@@ -24,6 +24,7 @@ struct PlannedInstruction {
     bool directCall = false;   // BSR/JSR whose callee nests natively
     uint32_t callee = 0;       // entry of the routine called natively
     Exit returnTo;             // a call's return point
+    uint8_t flagsLive = 31;    // flags needed after it (flag_liveness.h); C V Z N X from bit 0
 };
 
 struct PlannedBlock {

@@ -7,11 +7,23 @@ extern const Family kCallFamily;
 extern const Family kJumpFamily;
 extern const Family kSccFamily;
 extern const Family kNopFamily;
+extern const Family kMoveFamily;
+extern const Family kAddressFamily;
+extern const Family kArithFamily;
+extern const Family kLogicFamily;
+extern const Family kShiftFamily;
+extern const Family kBitsFamily;
+extern const Family kMulDivFamily;
+extern const Family kBcdFamily;
+extern const Family kMovemFamily;
+extern const Family kStatusFamily;
 
 namespace {
 // Asked in order; the first that translates an instruction prints it.
 const Family* const kFamilies[] = {
-    &kBranchFamily, &kCallFamily, &kJumpFamily, &kSccFamily, &kNopFamily,
+    &kBranchFamily, &kCallFamily, &kJumpFamily, &kSccFamily, &kNopFamily,  &kMoveFamily,   &kAddressFamily,
+    &kArithFamily,  &kLogicFamily, &kShiftFamily, &kBitsFamily, &kMulDivFamily, &kBcdFamily, &kMovemFamily,
+    &kStatusFamily,
 };
 }  // namespace
 

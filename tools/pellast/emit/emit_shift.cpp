@@ -1,0 +1,93 @@
+// Shifts and rotates. The flags come from the context's ShiftFlags, the
+// interpreter's own; a shift whose flags are not needed is expanded for its
+// immediate count. A count in a register is taken modulo 64 at run time and
+// adds 2 cycles a step.
+#include "tools/pellast/emit/data_access.h"
+#include "tools/pellast/emit/registry.h"
+#include "tools/pellast/flag_liveness.h"
+
+namespace pellast {
+
+namespace {
+
+using quillmar::SizeIndex;
+
+const char* const kKinds[4] = {"quillmar::ShiftArithmetic", "quillmar::ShiftLogical", "quillmar::ShiftRotateExtend",
+                               "quillmar::ShiftRotate"};
+
+bool TranslatesShift(const Instruction& i) {
+    return kinds::ShiftMemory(i) || kinds::ShiftRegister(i);
+}
+
+// The shifted value alone, for an immediate count 1-8 of an arithmetic,
+// logical or plain rotate; the same value ShiftFlags returns.
+std::string PlainShift(uint32_t kind, bool left, const std::string& v, uint32_t count, SizeIndex size) {
+    const uint32_t bits = 8 * quillmar::SizeBytes[size];
+    const std::string m = MaskHex(size);
+    const std::string n = std::to_string(count);
+    if (kind == quillmar::ShiftRotate) {
+        const std::string back = std::to_string(bits - count);
+        return left ? "((" + v + " << " + n + ") | (" + v + " >> " + back + ")) & " + m
+                    : "((" + v + " >> " + n + ") | (" + v + " << " + back + ")) & " + m;
+    }
+    if (left) return "(" + v + " << " + n + ") & " + m;
+    if (kind == quillmar::ShiftLogical) return v + " >> " + n;
+    // Arithmetic right: the sign fills in from the top of the size.
+    const std::string up = std::to_string(32 - bits);
+    return "uint32_t(int64_t(int32_t(" + v + " << " + up + ")) >> (" + up + " + " + n + ")) & " + m;
+}
+
+void EmitShift(const PlannedInstruction& p, Writer& w) {
+    const Instruction& i = *p.insn;
+    const uint16_t op = i.opcode;
+    w.AddWords(i.length);
+    const bool left = (op & 0x100) != 0;
+    if (kinds::ShiftMemory(i)) {
+        const uint32_t kind = (op >> 9) & 3;
+        int ext = 0;
+        const EaOperand operand = SourceOperand(w, i, quillmar::SizeWord, ext);
+        const std::string v = ReadValue(w, operand, quillmar::SizeWord);
+        const std::string r = w.Temp("r");
+        if (kind == quillmar::ShiftRotateExtend || FlagsNeeded(p, AllFlags)) {
+            w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") +
+                   ", " + v + ", 1, quillmar::SizeWord);");
+        } else {
+            w.Line("const uint32_t " + r + " = " + PlainShift(kind, left, v, 1, quillmar::SizeWord) + ";");
+        }
+        WriteValue(w, operand, quillmar::SizeWord, r);
+        w.Complete(quillmar::EaTime(operand.eaClass, quillmar::SizeWord) + 8);
+        return;
+    }
+    const SizeIndex size = SizeOf(i);
+    const uint32_t kind = (op >> 3) & 3;
+    const uint32_t x = RegX(i), y = RegY(i);
+    const uint32_t base = size == quillmar::SizeLong ? 8 : 6;
+    const std::string reg = DataReg(y);
+    const std::string v = w.Temp("v");
+    w.Line("const uint32_t " + v + " = " + reg + " & " + MaskHex(size) + ";");
+    const std::string r = w.Temp("r");
+    if (op & 0x20) {
+        const std::string count = w.Temp("count");
+        w.Line("const uint32_t " + count + " = " + DataReg(x) + " & 63u;");
+        w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") + ", " +
+               v + ", " + count + ", " + SizeName(size) + ");");
+        w.Line("c.cycles += 2u * " + count + ";");
+        w.Complete(base);
+    } else {
+        const uint32_t count = x == 0 ? 8 : x;
+        if (kind == quillmar::ShiftRotateExtend || FlagsNeeded(p, AllFlags)) {
+            w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") +
+                   ", " + v + ", " + std::to_string(count) + ", " + SizeName(size) + ");");
+        } else {
+            w.Line("const uint32_t " + r + " = " + PlainShift(kind, left, v, count, size) + ";");
+        }
+        w.Complete(base + 2 * count);
+    }
+    WriteValue(w, DataRegisterOperand(y), size, r);
+}
+
+}  // namespace
+
+extern const Family kShiftFamily{"shift", TranslatesShift, EmitShift};
+
+}  // namespace pellast
