@@ -14,19 +14,11 @@
 #include "port/headless_run.h"
 #include "port/platform/console.h"
 #include "port/port.h"
+#include "port/present_test_run.h"
 #include "port/start_launcher.h"
+#include "port/window_loop.h"
 
 namespace port {
-
-namespace {
-
-// Until the window loop exists, a run that asks for it ends here.
-int RunWindowed(Port&) {
-    std::fprintf(stderr, "%s: the game window is not built yet; run with --headless\n", kGameTitle);
-    return 1;
-}
-
-}  // namespace
 
 int EntryPoint(int argc, char** argv) {
 #ifdef _WIN32
@@ -64,6 +56,7 @@ int Main(int argc, char** argv) {
     int code = port->options.headless ? RunHeadless(*port) : RunWindowed(*port);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
+    if (port->options.headless && !port->options.presentTest.empty() && RunPresentTest(*port) != 0) code = 1;
     if (port->options.stats) PrintStats(*port, seconds);
     port->Finish();
     if (port->options.checkRewrites && !quillmar::ReportRewrites()) code = 4;

@@ -1,0 +1,42 @@
+#include "port/present_test_run.h"
+
+#include <SDL3/SDL.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/machine/machine.h"
+#include "port/feature_values.h"
+#include "port/picture_geometry.h"
+#include "port/png_file.h"
+#include "port/port.h"
+#include "port/presenter.h"
+#include "port/window_input.h"
+
+namespace port {
+
+int RunPresentTest(const Port& port) {
+    std::vector<uint32_t> picture;
+    int32_t pw = 0, ph = 0;
+    MenuSnapshot(port, picture, pw, ph);
+    const int32_t shape = FeatureValue("display_shape");
+    const int32_t scaling = FeatureValue("display_scaling");
+    const int32_t h = port.options.presentHeight > 0 ? port.options.presentHeight : 672;
+    const int32_t w = port.options.presentWidth > 0
+                          ? port.options.presentWidth
+                          : static_cast<int32_t>(std::lroundf(static_cast<float>(h) *
+                                                              PixelAspect(pw, ph, shape, kFourThirds)));
+    const PictureRectF rect = PictureRect(w, h, pw, ph, shape, scaling);
+    std::vector<uint32_t> out;
+    std::string error;
+    bool ok = SDL_InitSubSystem(SDL_INIT_VIDEO) && PresentTest(picture.data(), pw, ph, w, h, rect, scaling, out, error);
+    if (ok) ok = WritePng(port.options.presentTest, out.data(), w, h);
+    if (ok) return 0;
+    if (error.empty()) error = SDL_GetError();
+    std::fprintf(stderr, "--present-test: %s\n", error.c_str());
+    return 1;
+}
+
+}  // namespace port

@@ -1,0 +1,331 @@
+#include "port/window_loop.h"
+
+#include <SDL3/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/base/files.h"
+#include "core/machine/machine.h"
+#include "port/bindings.h"
+#include "port/colour_table.h"
+#include "port/feature_registry.h"
+#include "port/feature_values.h"
+#include "port/ini_file.h"
+#include "port/picture_geometry.h"
+#include "port/port.h"
+#include "port/presenter.h"
+#include "port/sdl_binding_names.h"
+#include "port/window_input.h"
+
+namespace port {
+
+namespace {
+
+constexpr int32_t kLines = 224;
+constexpr int kRate = 24038;
+constexpr double kBytesPerSecond = 96152.0;  // 24,038 frames of 4 bytes
+constexpr uint64_t kFrameNs = 16768000;       // 512 x 262 Z80 cycles at 8 MHz
+constexpr uint64_t kGiveUpNs = 100000000;
+
+enum Theme : int32_t { kClean = 0, kArcade = 1, kCrt = 2, kCabinet = 3 };
+
+Theme ThemeFromName(const std::string& name) {
+    if (name == "arcade") return kArcade;
+    if (name == "crt") return kCrt;
+    if (name == "cabinet") return kCabinet;
+    return kClean;
+}
+
+int32_t WindowScaleFeature() {
+    static constexpr int32_t kScales[] = {3, 2, 4, 5, 6};
+    const int32_t v = FeatureValue("window_size");
+    return v >= 0 && v < 5 ? kScales[v] : 3;
+}
+
+int32_t PictureWidthNow(int32_t fallback) {
+    const FeatureRegistry& registry = FeatureRegistry::Instance();
+    if (!registry.pictureWidth) return fallback;
+    return std::clamp(registry.pictureWidth(), 384, 512);
+}
+
+int64_t LastWriteTime(const std::string& path, bool& ok) {
+    std::error_code ec;
+    auto t = std::filesystem::last_write_time(quillmar::PathFromUtf8(path), ec);
+    ok = !ec;
+    return ok ? static_cast<int64_t>(t.time_since_epoch().count()) : std::numeric_limits<int64_t>::min();
+}
+
+PictureRectF ThemedRect(Theme theme, int W, int H, int32_t pw, int32_t shape, int32_t scaling) {
+    struct Inner {
+        float fx, fy, fw, fh;
+    };
+    static constexpr Inner kInner[] = {{0, 0, 1, 1}, {0.065f, 0.16f, 0.87f, 0.64f}, {0.045f, 0.075f, 0.78f, 0.85f},
+                                       {0.16f, 0.17f, 0.68f, 0.58f}};
+    if (theme == kClean) return PictureRect(W, H, pw, kLines, shape, scaling);
+    const Inner& in = kInner[theme];
+    const int iw = std::max(1, static_cast<int>(static_cast<float>(W) * in.fw));
+    const int ih = std::max(1, static_cast<int>(static_cast<float>(H) * in.fh));
+    PictureRectF r = PictureRect(iw, ih, pw, kLines, shape, scaling);
+    r.x += static_cast<float>(W) * in.fx;
+    r.y += static_cast<float>(H) * in.fy;
+    return r;
+}
+
+struct Loop {
+    Port& port;
+    SDL_Window* window = nullptr;
+    Presenter presenter;
+    Theme theme = kClean;
+    std::string presenterError;
+    SDL_AudioStream* mainStream = nullptr;
+    bool mainSilenced = false;
+    SDL_AudioStream* soundtrackStream = nullptr;
+    bool audioLog = false;
+    int32_t thrownAway = 0;
+    double leastQueued = 1.0;
+    WindowInput input;
+    std::vector<uint32_t> menuCanvas;
+    std::vector<uint32_t> picture;
+    std::string iniPath;
+    int64_t iniTime = 0;
+    uint64_t nextIniCheck = 0;
+    int32_t brightness = 0, contrast = 100;
+    int outW = 0, outH = 0;
+    PictureRectF rect;
+    int32_t lastWidth = 0, lastShape = 0, lastScale = 0;
+    int32_t startWidth = 384;
+    uint64_t deadline = 0;
+
+    explicit Loop(Port& p) : port(p) {}
+
+    int32_t Scale() const { return port.options.scale > 0 ? port.options.scale : WindowScaleFeature(); }
+
+    void ThemeSwitch() {
+        if (presenter.device) {
+            presenter.Release();
+            if (!presenter.Open(window, false, presenterError)) {
+                std::fprintf(stderr, "SDL window: %s\n", presenterError.c_str());
+                input.running = false;
+                return;
+            }
+        }
+        theme = static_cast<Theme>((theme + 1) % 4);
+    }
+
+    void FollowWindowSize() {
+        const int32_t width = PictureWidthNow(startWidth);
+        const int32_t shape = FeatureValue("display_shape");
+        const int32_t scale = Scale();
+        if (width != lastWidth || shape != lastShape || scale != lastScale) {
+            const SDL_WindowFlags flags = SDL_GetWindowFlags(window);
+            if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
+                int w = 0, h = 0;
+                SDL_GetWindowSize(window, &w, &h);
+                if (scale != lastScale) h = scale * kLines;
+                const float fill = static_cast<float>(width) * kFourThirds / 384.0f;
+                w = static_cast<int>(std::lroundf(static_cast<float>(h) * PixelAspect(width, kLines, shape, fill)));
+                SDL_SetWindowSize(window, w, h);
+            }
+        }
+        lastWidth = width;
+        lastShape = shape;
+        lastScale = scale;
+    }
+
+    void WatchIni() {
+        const uint64_t tick = SDL_GetTicks();
+        if (tick < nextIniCheck) return;
+        nextIniCheck = tick + 250;
+        bool ok = false;
+        const int64_t t = LastWriteTime(iniPath, ok);
+        if (!ok || t == iniTime) return;
+        IniFile ini(iniPath);
+        ini.Load();
+        const std::string b = ini.Get("video", "brightness");
+        const std::string c = ini.Get("video", "contrast");
+        if (!b.empty()) brightness = ClampBrightness(std::atoi(b.c_str()));
+        if (!c.empty()) contrast = ClampContrast(std::atoi(c.c_str()));
+        if (port.options.stats)
+            std::fprintf(stderr, "image adjustments: brightness=%d contrast=%d\n", brightness, contrast);
+        iniTime = t;
+    }
+
+    void UpdateColourTable() {
+        const int32_t b = ClampBrightness(brightness), c = ClampContrast(contrast);
+        if (b == presenter.brightness && c == presenter.contrast) return;
+        presenter.brightness = b;
+        presenter.contrast = c;
+        presenter.table = BuildColourTable(b, c);
+    }
+
+    void SetSilenced(SDL_AudioStream* stream, bool& silenced) {
+        const bool want = port.options.mute || audioLog;
+        if (want != silenced) {
+            SDL_SetAudioStreamGain(stream, want ? 0.0f : 1.0f);
+            silenced = want;
+        }
+    }
+
+    void RunStep() {
+        const int32_t divisor = port.stopped ? 1 : port.menu.SpeedDivisor();
+        const bool ran = port.Tick();
+        std::vector<int16_t>& samples = port.machine->samples;
+        if (mainStream) SetSilenced(mainStream, mainSilenced);
+        if (mainStream && ran && !samples.empty()) {
+            double queued = SDL_GetAudioStreamQueued(mainStream) / kBytesPerSecond * divisor;
+            if (queued > kQueueLimit) {
+                SDL_ClearAudioStream(mainStream);
+                ++thrownAway;
+                queued = 0;
+            }
+            const double ratio = QueueRatio(queued, divisor);
+            SDL_SetAudioStreamFrequencyRatio(mainStream, static_cast<float>(ratio));
+            leastQueued = std::min(leastQueued, queued);
+            if (audioLog && port.frameCount % 60 == 0) {
+                std::fprintf(stderr, "audio: frame %llu, %.0f ms waiting (least %.0f), ratio %.4f, thrown away %d times\n",
+                             static_cast<unsigned long long>(port.frameCount), queued * 1000, leastQueued * 1000,
+                             ratio, thrownAway);
+                leastQueued = 1.0;
+            }
+            SDL_PutAudioStreamData(mainStream, samples.data(), static_cast<int>(samples.size() * 2));
+        }
+        samples.clear();
+
+        MenuSnapshot(port, picture, input.snapshotWidth, input.snapshotHeight);
+        presenter.Present(picture.data(), port.machine->lineWidth, kLines, rect, nullptr);
+
+        if (port.options.unthrottled) return;
+        deadline += kFrameNs;
+        const uint64_t now = SDL_GetTicksNS();
+        if (now < deadline) SDL_DelayPrecise(deadline - now);
+        else if (now - deadline > kGiveUpNs) deadline = now;
+    }
+
+    int Run();
+};
+
+int Loop::Run() {
+    SDL_SetHint("SDL_AUDIO_DEVICE_SAMPLE_FRAMES", "256");
+    if (!port.options.settings.empty())
+        LiveBindings = LoadBindings(port.options.settings, GetDefaultBindings(), SdlBindingNames());
+    if (!SDL_Init(SDL_INIT_AUDIO | SDL_INIT_VIDEO | SDL_INIT_GAMEPAD)) {
+        std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
+        return 1;
+    }
+    const int32_t scale = Scale();
+    startWidth = PictureWidthNow(384);
+    const int32_t shape = FeatureValue("display_shape");
+    const float fill = static_cast<float>(startWidth) * kFourThirds / 384.0f;
+    const int height = scale * kLines;
+    const int width = static_cast<int>(std::lroundf(static_cast<float>(height) *
+                                                    PixelAspect(startWidth, kLines, shape, fill)));
+    SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
+    if (port.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
+    if (std::getenv("QUILLMAR_HIDDEN_WINDOW")) flags |= SDL_WINDOW_HIDDEN;
+    window = SDL_CreateWindow("TOLVEK - experimental", width, height, flags);
+    lastWidth = startWidth;
+    lastShape = shape;
+    lastScale = scale;
+
+    theme = ThemeFromName(port.options.theme);
+    brightness = port.options.brightness;
+    contrast = port.options.contrast;
+    const char* base = SDL_GetBasePath();
+    iniPath = (base ? std::string(base) : std::string()) + "launcher.ini";
+    bool ok = false;
+    iniTime = LastWriteTime(iniPath, ok);
+
+    const char* videoDriver = SDL_GetCurrentVideoDriver();
+    const bool gpuWanted = theme == kClean && port.options.renderer != "sdl" &&
+                           !(videoDriver && std::string(videoDriver) == "dummy");
+    if (!window) {
+        std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return 1;
+    }
+    if (!presenter.Open(window, gpuWanted, presenterError)) {
+        std::fprintf(stderr, "SDL window: %s\n", presenterError.c_str());
+        SDL_DestroyWindow(window);
+        SDL_Quit();
+        return 1;
+    }
+    if (gpuWanted && !presenter.device)
+        std::fprintf(stderr, "no GPU device (%s): the picture goes through SDL's renderer\n", presenterError.c_str());
+    if (port.options.stats)
+        std::fprintf(stderr, "picture: %s\n",
+                     presenter.device ? SDL_GetGPUDeviceDriver(presenter.device) : SDL_GetRendererName(presenter.renderer));
+
+    audioLog = std::getenv("QUILLMAR_AUDIO_LOG") != nullptr;
+    const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, kRate};
+    mainStream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
+    if (mainStream) {
+        SDL_ResumeAudioStreamDevice(mainStream);
+        if (audioLog) {
+            SDL_AudioSpec device{};
+            int frames = 0;
+            SDL_GetAudioDeviceFormat(SDL_GetAudioStreamDevice(mainStream), &device, &frames);
+            std::fprintf(stderr, "audio: device %d Hz, %d channels, %d frames a buffer (%s)\n", device.freq,
+                         device.channels, frames, SDL_GetCurrentAudioDriver());
+        }
+    } else {
+        std::fprintf(stderr, "Audio: %s\n", SDL_GetError());
+    }
+
+    input.window = window;
+    input.themeSwitch = [this] { ThemeSwitch(); };
+    deadline = SDL_GetTicksNS();
+
+    for (;;) {
+        if (port.quit || (port.options.frames != 0 && port.frameCount >= port.options.frames)) break;
+        EventStep(port, input);
+        if (port.options.movie.empty() && !port.options.autoInput) {
+            int numKeys = 0;
+            const bool* keys = SDL_GetKeyboardState(&numKeys);
+            LiveInputStep(port, input, keys, numKeys, SDL_GetModState());
+        }
+        FollowWindowSize();
+        presenter.OutputSize(outW, outH);
+        WatchIni();
+        UpdateColourTable();
+        presenter.scaling = FeatureValue("display_scaling");
+        rect = ThemedRect(theme, outW, outH, port.machine->lineWidth, FeatureValue("display_shape"),
+                          presenter.scaling);
+        if (port.menu.open) {
+            if (input.menuRedraw) {
+                input.menuRedraw = false;
+                menuCanvas = input.snapshot;
+            }
+            if (!menuCanvas.empty())
+                presenter.Present(menuCanvas.data(), input.snapshotWidth, input.snapshotHeight, rect, nullptr);
+            SDL_Delay(8);
+            deadline = SDL_GetTicksNS();
+        } else {
+            RunStep();
+        }
+        if (!input.running) break;
+    }
+
+    input.CloseAll();
+    if (mainStream) SDL_DestroyAudioStream(mainStream);
+    if (soundtrackStream) SDL_DestroyAudioStream(soundtrackStream);
+    presenter.Release();
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
+
+}  // namespace
+
+int RunWindowed(Port& port) {
+    Loop loop(port);
+    return loop.Run();
+}
+
+}  // namespace port
