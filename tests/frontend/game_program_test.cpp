@@ -249,10 +249,16 @@ TEST_F(GameProgram, WithoutArgumentsTheLauncherBesideItStarts) {
 }
 #endif
 
-TEST_F(GameProgram, AWindowRunSaysTheWindowIsNotThereYet) {
-    test::ProcessResult r = Run({"--rom", quillmar::TestSetFolder(), "--frames", "1"});
-    EXPECT_EQ(r.exitCode, 1);
-    EXPECT_NE(r.err.find("window is not built yet"), std::string::npos) << r.err;
+// A window run on SDL's dummy video driver: no GPU is asked for there, so the
+// picture goes through the renderer; the frame limit ends the run with 0.
+TEST_F(GameProgram, AWindowRunOnTheDummyDriverEndsAtItsFrameLimit) {
+    env.push_back({"SDL_VIDEODRIVER", "dummy"});
+    env.push_back({"SDL_AUDIO_DRIVER", "dummy"});
+    test::ProcessResult r = Run({"--rom", quillmar::TestSetFolder(), "--frames", "3", "--stats"});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.err.find("no GPU device"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("picture: "), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("3 frames in"), std::string::npos) << r.err;
 }
 
 }  // namespace

@@ -1,0 +1,226 @@
+// The game in a real window on a display of the test's own (Xvfb): the
+// synthetic set runs with the dummy audio driver and exits 0, the window shows
+// the game's picture, keys sent through the X server reach the recorded input
+// words, and a held Escape opens the menu once. No display is a failure.
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/base/files.h"
+#include "port/movie_file.h"
+#include "tests/frontend/frontend_temp.h"
+
+namespace port {
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string Shell(const std::string& command) {
+    std::string out;
+    if (std::FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        while (std::fgets(buffer, sizeof buffer, p)) out += buffer;
+        pclose(p);
+    }
+    return out;
+}
+
+class Display {
+public:
+    Display() {
+        std::string file = std::filesystem::temp_directory_path() / ("xvfb_" + std::to_string(getpid()));
+        // -displayfd picks a free display and tells us its number.
+        std::string cmd = "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>" + file +
+                          " >/dev/null 2>&1 & echo $!";
+        pid_ = std::atoi(Shell(cmd).c_str());
+        for (int i = 0; i < 100 && number_.empty(); ++i) {
+            std::this_thread::sleep_for(100ms);
+            std::vector<uint8_t> bytes;
+            if (quillmar::ReadFile(file, bytes) && !bytes.empty()) {
+                number_.assign(bytes.begin(), bytes.end());
+                number_ = number_.substr(0, number_.find('\n'));
+            }
+        }
+        std::filesystem::remove(file);
+    }
+    ~Display() {
+        if (pid_ > 0) Shell("kill " + std::to_string(pid_));
+    }
+    std::string Name() const { return number_.empty() ? "" : ":" + number_; }
+
+private:
+    int pid_ = 0;
+    std::string number_;
+};
+
+// A PNG as the game writes it (one IDAT, filter 0 rows) into 0x00BBGGRR pixels.
+bool ReadPng(const std::string& path, std::vector<uint32_t>& pixels, int& w, int& h) {
+    std::vector<uint8_t> f;
+    if (!quillmar::ReadFile(path, f) || f.size() < 33) return false;
+    auto be = [&](size_t at) { return uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | f[at + 2] << 8 | f[at + 3]; };
+    w = static_cast<int>(be(16));
+    h = static_cast<int>(be(20));
+    size_t at = 8;
+    std::vector<uint8_t> z;
+    while (at + 8 <= f.size()) {
+        const uint32_t len = be(at);
+        if (std::string(f.begin() + at + 4, f.begin() + at + 8) == "IDAT") z.insert(z.end(), f.begin() + at + 8, f.begin() + at + 8 + len);
+        at += 12 + len;
+    }
+    std::vector<uint8_t> raw(static_cast<size_t>(h) * (1 + 3 * w));
+    uLongf size = raw.size();
+    if (uncompress(raw.data(), &size, z.data(), z.size()) != Z_OK || size != raw.size()) return false;
+    pixels.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &raw[static_cast<size_t>(y) * (1 + 3 * w) + 1 + 3 * x];
+            pixels[static_cast<size_t>(y) * w + x] = p[0] | p[1] << 8 | p[2] << 16;
+        }
+    return true;
+}
+
+// xwd's dump of a window (32 bits a pixel, masks from the header) into 0x00BBGGRR.
+bool ReadXwd(const std::string& path, std::vector<uint32_t>& pixels, int& w, int& h) {
+    std::vector<uint8_t> f;
+    if (!quillmar::ReadFile(path, f) || f.size() < 100) return false;
+    auto be = [&](size_t at) { return uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | f[at + 2] << 8 | f[at + 3]; };
+    const uint32_t headerSize = be(0), byteOrder = be(28), bpp = be(44), bpl = be(48), ncolors = be(76);
+    w = static_cast<int>(be(16));
+    h = static_cast<int>(be(20));
+    const uint32_t masks[3] = {be(56), be(60), be(64)};
+    if (bpp != 32) return false;
+    const size_t start = headerSize + ncolors * 12;
+    if (f.size() < start + static_cast<size_t>(bpl) * h) return false;
+    pixels.resize(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint8_t* p = &f[start + static_cast<size_t>(y) * bpl + 4 * x];
+            const uint32_t v = byteOrder == 0 ? (p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24)
+                                              : (uint32_t(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3]);
+            uint32_t out = 0;
+            for (int c = 0; c < 3; ++c) {
+                int shift = 0;
+                while (shift < 32 && !((masks[c] >> shift) & 1)) ++shift;
+                out |= ((v & masks[c]) >> shift & 0xFF) << (8 * c);
+            }
+            pixels[static_cast<size_t>(y) * w + x] = out;
+        }
+    return true;
+}
+
+int CountShots(const std::string& dir) {
+    int n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".png") ++n;
+    return n;
+}
+
+std::string LastShot(const std::string& dir) {
+    std::string last;
+    for (const auto& e : std::filesystem::directory_iterator(dir))
+        if (e.path().extension() == ".png" && e.path().string() > last) last = e.path().string();
+    return last;
+}
+
+TEST(WindowRun, SyntheticSetInARealWindow) {
+    Display display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: the window tests need it";
+    test::FrontendTemp temp;
+    const std::string shots = temp.Path() + "/shots";
+    std::filesystem::create_directories(shots);
+    const std::string movie = temp.Path() + "/movie.txt";
+
+    const std::string env = "DISPLAY=" + display.Name() + " SDL_AUDIO_DRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+    const std::string game = std::string(GAME_PROGRAM) + " --rom " + TESTSET_ZIP + " --frames 420 --record " +
+                             movie + " --shot-every 1:" + shots + "/s";
+    const std::string log = temp.Path() + "/game.log";
+    const int pid = std::atoi(Shell("(" + env + game + "; echo exit $?) >" + log + " 2>&1 & echo $!").c_str());
+    ASSERT_GT(pid, 0);
+    const std::string x = "DISPLAY=" + display.Name() + " xdotool ";
+    const std::string id = Shell(x + "search --sync --name 'TOLVEK - experimental' 2>/dev/null | head -n1");
+    ASSERT_FALSE(id.empty()) << "no game window";
+    const std::string window = id.substr(0, id.find('\n'));
+    Shell(x + "windowfocus --sync " + window);
+    std::this_thread::sleep_for(1s);
+
+    // Light punch (A) and up (the Up arrow), player 1's default keys.
+    Shell(x + "keydown a sleep 0.4 keyup a sleep 0.2 keydown Up sleep 0.4 keyup Up");
+
+    // Escape held: the menu opens once and no frame runs while it is held.
+    Shell(x + "keydown Escape");
+    std::this_thread::sleep_for(300ms);
+    const int before = CountShots(shots);
+    std::this_thread::sleep_for(1200ms);
+    Shell(x + "keyup Escape");
+    std::this_thread::sleep_for(300ms);
+    EXPECT_EQ(CountShots(shots), before) << "frames ran while Escape was held";
+    Shell(x + "key Escape");  // closes the menu
+    std::this_thread::sleep_for(500ms);
+    EXPECT_GT(CountShots(shots), before);
+
+    // Stopped (P): the window shows the last frame the game wrote.
+    Shell(x + "key p");
+    std::this_thread::sleep_for(500ms);
+    const std::string xwd = temp.Path() + "/window.xwd";
+    Shell("DISPLAY=" + display.Name() + " xwd -silent -id " + window + " -out " + xwd);
+    std::vector<uint32_t> screen, picture;
+    int sw = 0, sh = 0, pw = 0, ph = 0;
+    ASSERT_TRUE(ReadXwd(xwd, screen, sw, sh));
+    ASSERT_TRUE(ReadPng(LastShot(shots), picture, pw, ph));
+    ASSERT_EQ(sw, 896);  // 3 x 224 lines, 4:3
+    ASSERT_EQ(sh, 672);
+    // Sharp: 3 screen lines a line, 7 screen columns for 3 picture columns (4:3);
+    // the screen pixel at each picture pixel's centre lies in its flat part.
+    int wrong = 0, lit = 0;
+    for (int y = 0; y < ph; ++y)
+        for (int px = 0; px < pw; ++px) {
+            const uint32_t want = picture[static_cast<size_t>(y) * pw + px];
+            const uint32_t got = screen[static_cast<size_t>(3 * y + 1) * sw + (2 * px + 1) * sw / (2 * pw)];
+            if (want != 0) ++lit;
+            for (int c = 0; c < 3; ++c)
+                if (std::abs(int((want >> 8 * c) & 0xFF) - int((got >> 8 * c) & 0xFF)) > 1) {
+                    if (wrong < 8) ADD_FAILURE() << px << "," << y << " want " << std::hex << want << " got " << got;
+                    ++wrong;
+                    break;
+                }
+        }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GT(lit, pw * ph / 10) << "the scene is mostly black: nothing to compare";
+    Shell(x + "key p");
+
+    // The run goes on to its frame limit and ends normally.
+    int status = -1;
+    for (int i = 0; i < 300; ++i) {
+        if (Shell("kill -0 " + std::to_string(pid) + " 2>/dev/null || echo gone").find("gone") != std::string::npos) {
+            status = 0;
+            break;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_EQ(status, 0) << "the game did not end";
+    std::vector<uint8_t> text;
+    quillmar::ReadFile(log, text);
+    const std::string err(text.begin(), text.end());
+    EXPECT_NE(err.find("\nexit 0\n"), std::string::npos) << err;
+
+    InputTable recorded;
+    ASSERT_TRUE(ReadMovie(recorded, movie));
+    bool punch = false, up = false;
+    for (const auto& [frame, words] : recorded) {
+        punch = punch || (words.player1 & 0x010);
+        up = up || (words.player1 & 0x008);
+    }
+    EXPECT_TRUE(punch);
+    EXPECT_TRUE(up);
+}
+
+}  // namespace
+}  // namespace port
