@@ -108,6 +108,11 @@ void WindowInput::CloseAll() {
 }
 
 void MenuSnapshot(const Port& port, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+    if (!port.machine) {
+        pixels.clear();
+        width = height = 0;
+        return;
+    }
     const quillmar::Machine& m = *port.machine;
     width = m.lineWidth;
     height = 224;
@@ -137,9 +142,15 @@ void HandleEvent(Port& port, WindowInput& input, const SDL_Event& event) {
     case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
         PadButtonDown(port, input, static_cast<SDL_GamepadButton>(event.gbutton.button));
         break;
-    case SDL_EVENT_GAMEPAD_ADDED:
-        if (SDL_Gamepad* pad = SDL_OpenGamepad(event.gdevice.which)) input.pads.push_back(pad);
+    case SDL_EVENT_GAMEPAD_ADDED: {
+        // SDL may announce a pad again (as at start-up, for pads already there):
+        // one pad must never feed both players.
+        const bool known = std::any_of(input.pads.begin(), input.pads.end(),
+                                       [&](SDL_Gamepad* p) { return SDL_GetGamepadID(p) == event.gdevice.which; });
+        if (!known)
+            if (SDL_Gamepad* pad = SDL_OpenGamepad(event.gdevice.which)) input.pads.push_back(pad);
         break;
+    }
     case SDL_EVENT_GAMEPAD_REMOVED:
         for (auto it = input.pads.begin(); it != input.pads.end(); ++it) {
             if (SDL_GetGamepadID(*it) == event.gdevice.which) {

@@ -72,7 +72,7 @@ TEST_F(GameProgram, RefusalsAndTheirExitCodes) {
         {{"--rom", set, "--headless", "--frames", "1", "--cpu", "check"}, 1,
          "this build cannot check translated code (build the check target)"},
         {{"--rom", dir.File("missing"), "--headless"}, 1, ""},
-        {{"--rom", set}, 1, ""},
+        {{"--rom", set, "--frames", "1"}, 0, ""},  // a window run on the dummy driver
         {{"--list-features", "--bogus"}, 0, ""},
     };
     for (const Case& c : cases) {

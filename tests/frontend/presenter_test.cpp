@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -106,6 +107,12 @@ protected:
 };
 
 TEST_F(PresenterTest, GpuPathFollowsTheFormula) {
+    // Says which GPU driver the path runs on (Vulkan natively and under wine).
+    SDL_GPUDevice* device = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV, false, nullptr);
+    ASSERT_NE(device, nullptr) << "no GPU device: " << SDL_GetError();
+    std::printf("GPU path: %s\n", SDL_GetGPUDeviceDriver(device));
+    RecordProperty("gpu_driver", SDL_GetGPUDeviceDriver(device));
+    SDL_DestroyGPUDevice(device);
     const std::vector<uint32_t> pic = RandomPicture();
     for (const Case& c : kCases) {
         const PictureRectF r = PictureRect(c.W, c.H, kPw, kPh, c.shape, c.scaling);
