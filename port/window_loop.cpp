@@ -102,6 +102,7 @@ struct Loop {
     int32_t lastWidth = 0, lastShape = 0, lastScale = 0;
     int32_t startWidth = 384;
     uint64_t deadline = 0;
+    bool switchFailed = false;  // the run ends with 1 rather than present through nothing
 
     explicit Loop(Port& p) : port(p) {}
 
@@ -113,6 +114,7 @@ struct Loop {
             if (!presenter.Open(window, false, presenterError)) {
                 std::fprintf(stderr, "SDL window: %s\n", presenterError.c_str());
                 input.running = false;
+                switchFailed = true;
                 return;
             }
         }
@@ -199,7 +201,7 @@ struct Loop {
         samples.clear();
 
         MenuSnapshot(port, picture, input.snapshotWidth, input.snapshotHeight);
-        presenter.Present(picture.data(), port.machine->lineWidth, kLines, rect, nullptr);
+        if (!switchFailed) presenter.Present(picture.data(), port.machine->lineWidth, kLines, rect, nullptr);
 
         if (port.options.unthrottled) return;
         deadline += kFrameNs;
@@ -302,7 +304,7 @@ int Loop::Run() {
                 input.menuRedraw = false;
                 menuCanvas = input.snapshot;
             }
-            if (!menuCanvas.empty())
+            if (!menuCanvas.empty() && !switchFailed)
                 presenter.Present(menuCanvas.data(), input.snapshotWidth, input.snapshotHeight, rect, nullptr);
             SDL_Delay(8);
             deadline = SDL_GetTicksNS();
@@ -318,7 +320,7 @@ int Loop::Run() {
     presenter.Release();
     SDL_DestroyWindow(window);
     SDL_Quit();
-    return 0;
+    return switchFailed ? 1 : 0;
 }
 
 }  // namespace
