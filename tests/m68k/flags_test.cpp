@@ -170,14 +170,6 @@ TEST(M68KFlags, RotateMatchesClosedForm) {
     }
 }
 
-TEST(M68KFlags, MultiplyTimeBitCounts) {
-    auto muls = [](uint16_t s) { return 38 + 2 * PopCount16(uint16_t(s ^ (s << 1))); };
-    EXPECT_EQ(muls(0x5555), 70u);
-    EXPECT_EQ(muls(0xAAAA), 68u);
-    EXPECT_EQ(muls(0), 38u);
-    EXPECT_EQ(38 + 2 * PopCount16(0xFFFF), 70u);
-}
-
 }  // namespace
 
 namespace {

@@ -257,6 +257,40 @@ TEST(M68KInterpreter, DivideResultsAndOverflow) {
     }
 }
 
+// The multiplies run with their board times: MULU 38 + 2 per set bit of the
+// source, MULS 38 + 2 per change between neighbouring bits of the source with
+// a 0 below bit 0; a register source adds no address time.
+TEST(M68KInterpreter, MultiplyTimesFollowTheSourceBits) {
+    auto bits = [](uint32_t v) {
+        uint32_t n = 0;
+        for (int bit = 0; bit < 16; ++bit) n += (v >> bit) & 1;
+        return n;
+    };
+    auto changes = [](uint16_t s) {
+        uint32_t n = 0, below = 0;
+        for (int bit = 0; bit < 16; ++bit) {
+            const uint32_t b = (s >> bit) & 1;
+            n += b != below;
+            below = b;
+        }
+        return n;
+    };
+    const uint16_t sources[] = {0x0000, 0xFFFF, 0x5555, 0xAAAA, 0x0001, 0x8000, 0x7FFF,
+                                0x8001, 0x00FF, 0xFF00, 0x1234, 0xF0F0, 0x0F0F, 0xC3A5};
+    for (uint16_t s : sources) {
+        for (bool isSigned : {false, true}) {
+            TestCpu t;
+            t.Code(kCode, {uint16_t(isSigned ? 0xC1C1 : 0xC0C1)});  // MULS/MULU D1,D0
+            t.cpu.d[0] = 0xABCD0003;
+            t.cpu.d[1] = 0x55550000u | s;
+            const uint32_t expectedTime = 38 + 2 * (isSigned ? changes(s) : bits(s));
+            EXPECT_EQ(t.Run(kCode), expectedTime) << (isSigned ? "MULS " : "MULU ") << std::hex << s;
+            const uint32_t product = isSigned ? uint32_t(int32_t(int16_t(s)) * 3) : uint32_t(s) * 3;
+            EXPECT_EQ(t.cpu.d[0], product) << (isSigned ? "MULS " : "MULU ") << std::hex << s;
+        }
+    }
+}
+
 TEST(M68KInterpreter, DbccOutcomes) {
     struct Case {
         const char* name;

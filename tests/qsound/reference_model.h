@@ -28,6 +28,71 @@ inline int64_t ReferencePanGain(int i) {
     return int64_t(std::round(16384.0 * std::sqrt((32.0 - i) / 32.0)));
 }
 
+// The DSP's reset for a program, field by field.
+inline void ReferenceReset(quillmar::QSound& q, int flag) {
+    for (quillmar::QSoundVoice& voice : q.voices) {
+        voice.bank = 0x8000;
+        voice.address = voice.phase = voice.rate = 0;
+        voice.loop = voice.end = voice.volume = voice.echo = 0;
+    }
+    for (auto& p : q.pan) p = 0x120;
+    q.echoFeedback = 0;
+    q.echoDelay = 0;
+    q.echoLast = 0;
+    for (auto& e : q.echoBuffer) e = 0;
+    q.echoPosition = 0;
+    q.echoLength = flag ? 1346 : 1370;
+    q.programFlag = uint8_t(flag);
+    q.status = 0;
+    q.silentSamples = 4;
+    q.programSelect = 0;
+}
+
+// The three ports: two latch bytes, then a commit to the register named by the
+// third. Every commit clears the status, whether the register exists or not.
+inline void ReferenceWrite(quillmar::QSound& q, int port, uint8_t value) {
+    if (port == 0) {
+        q.latch = uint16_t((q.latch & 0x00FF) | (value << 8));
+        return;
+    }
+    if (port == 1) {
+        q.latch = uint16_t((q.latch & 0xFF00) | value);
+        return;
+    }
+    const uint16_t data = q.latch;
+    const int reg = value;
+    if (reg < 0x80) {
+        const int v = reg >> 3;
+        switch (reg & 7) {
+            case 0: q.voices[(v + 1) % 16].bank = data; break;
+            case 1: q.voices[v].address = data; break;
+            case 2: q.voices[v].rate = data; break;
+            case 3: q.voices[v].phase = data; break;
+            case 4: q.voices[v].loop = int16_t(data); break;
+            case 5: q.voices[v].end = int16_t(data); break;
+            case 6: q.voices[v].volume = int16_t(data); break;
+            default: break;
+        }
+    } else if (reg < 0x90) {
+        q.pan[reg - 0x80] = data;
+    } else if (reg == 0x93) {
+        q.echoFeedback = int16_t(data);
+    } else if (reg >= 0xBA && reg <= 0xC9) {
+        q.voices[reg - 0xBA].echo = int16_t(data);
+    } else if (reg == 0xD9) {
+        q.echoLength = data;
+    } else if (reg == 0xE3) {
+        q.programSelect = data;
+    }
+    q.status = 0;
+}
+
+inline void ReferenceWriteRegister(quillmar::QSound& q, uint8_t reg, uint16_t data) {
+    ReferenceWrite(q, 0, uint8_t(data >> 8));
+    ReferenceWrite(q, 1, uint8_t(data & 0xFF));
+    ReferenceWrite(q, 2, reg);
+}
+
 // Steps the given model's fields in place; callers hand it a copy of the model
 // under test so both start from the same state.
 inline void ReferenceRender(quillmar::QSound& q, int16_t out[2]) {
@@ -81,7 +146,7 @@ inline void ReferenceRender(quillmar::QSound& q, int16_t out[2]) {
 
     if (++q.checkCounter > 5) {
         q.checkCounter = 0;
-        if (q.programSelect == 0x288 || q.programSelect == 0x61A) q.Reset(q.programSelect == 0x61A ? 1 : 0);
+        if (q.programSelect == 0x288 || q.programSelect == 0x61A) ReferenceReset(q, q.programSelect == 0x61A ? 1 : 0);
     }
 }
 

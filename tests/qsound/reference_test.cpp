@@ -74,7 +74,7 @@ TEST(QSoundReference, RandomProgramsMatchFrameByFrame) {
                     uint16_t data = RandomData(rng, reg, p.loud);
                     if (reg == 0xE3 && rng() % 8 != 0) continue;  // program resets stay rare
                     WriteRegister(model, reg, data);
-                    WriteRegister(reference, reg, data);
+                    ReferenceWriteRegister(reference, reg, data);
                 }
             }
             int16_t a[2], b[2];

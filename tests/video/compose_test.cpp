@@ -2,9 +2,11 @@
 // palette conversion and uploads, labels and backdrop gaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
+#include "tests/video/reference_renderer.h"
 #include "tests/video/scene.h"
 
 namespace quillmar::test {
@@ -253,13 +255,28 @@ TEST(VideoCompose, CraftedRegistersStayInsideEveryBuffer) {
         r->LatchObjects(scene.objectRam.data());
         r->LatchObjects(scene.objectRam.data() + VideoRenderer::kObjectBankBytes);
         std::vector<uint32_t> out(VideoRenderer::kMaxLineWidth);
+        std::vector<uint32_t> reference(VideoRenderer::kMaxLineWidth);
+        // Odd values must still draw what the board's rules say, not only stay in bounds.
+        auto expectLine = [&](int line) {
+            std::fill(out.begin(), out.end(), 0xDEADBEEF);
+            r->RenderLine(line, out.data());
+            ReferenceRenderLine(*r, line, reference.data());
+            const int width = 384 + 2 * int(std::min(r->margin, VideoRenderer::kMaxMargin));
+            for (int x = 0; x < width; ++x) {
+                ASSERT_EQ(out[x], reference[x]) << "fill " << fill << " margin " << r->margin << " line " << line
+                                                << " x " << x;
+            }
+        };
         for (uint32_t margin : {0u, 64u, 1000u}) {
             r->margin = margin;
             r->fillGaps = 1;
-            for (int line = 0; line < 224; ++line) r->RenderLine(line, out.data());
+            for (int line = 0; line < 224; ++line) {
+                expectLine(line);
+                if (HasFatalFailure()) return;
+            }
         }
         r->lastObject = 4092;
-        r->RenderLine(0, out.data());
+        expectLine(0);
     }
 }
 
