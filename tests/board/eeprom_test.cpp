@@ -85,6 +85,14 @@ TEST(Eeprom, WritesNeedEnableWhichSurvivesDeselect) {
     w.Deselect();
     EXPECT_EQ(chip.words[1], 0xFFFF);
     EXPECT_EQ(chip.dirty, 0);
+    // Neither erase touches a word while writes are disabled.
+    chip.words[7] = 0x1111;
+    w.Command(3, 7);  // ERASE
+    w.Deselect();
+    w.Command(0, 0x20);  // ERAL
+    w.Deselect();
+    EXPECT_EQ(chip.words[7], 0x1111);
+    EXPECT_EQ(chip.dirty, 0);
 }
 
 TEST(Eeprom, LeadingZerosAndClockLevels) {

@@ -122,6 +122,25 @@ TEST(DriverRandom, SameSeedSameWritesAndStatesResume) {
     }
 }
 
+// A ring index off a 16-byte command boundary would take a command across the
+// ring's end: the block is refused and the running state kept.
+TEST(DriverRandom, RingIndexOffACommandBoundaryIsRefused) {
+    for (size_t field : {offsetof(SoundDriverState, ringWrite), offsetof(SoundDriverState, ringRead)}) {
+        DriverHarness h(RandomImage(7));
+        std::vector<uint8_t> block;
+        StateStream out = StateStream::ForWriting(block);
+        h.driver->Serialize(out);
+        block[4 + field] = 0x31;
+        h.driver->state.ringWrite = 0x20;
+        h.driver->state.ringRead = 0x10;
+        StateStream in = StateStream::ForReading(block);
+        h.driver->Serialize(in);
+        EXPECT_FALSE(in.ok) << field;
+        EXPECT_EQ(+h.driver->state.ringWrite, 0x20) << field;
+        EXPECT_EQ(+h.driver->state.ringRead, 0x10) << field;
+    }
+}
+
 // Whatever a loaded block holds, the driver stays inside its buffers and ends
 // every tick (the sanitizers watch the first; the run ending shows the second).
 TEST(DriverRandom, RandomStatesRunSafely) {

@@ -2,6 +2,9 @@
 // cannot show (eight-bit R, this system's own cycle choices).
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "tests/z80/z80_fixture.h"
 
 namespace quillmar::testing {
@@ -101,6 +104,9 @@ TEST_F(Z80Test, BadStateSectionsClearTheStreamsOkFlag) {
     const Case cases[] = {
         {"wrong tag", 0, false},
         {"IFF1 neither 0 nor 1", 32, false},
+        {"IFF2 neither 0 nor 1", 33, false},
+        {"halted neither 0 nor 1", 34, false},
+        {"interrupt line neither 0 nor 1", 36, false},
         {"EI delay neither 0 nor 1", 37, false},
         {"short section", 45, true},
         {"no tag at all", 2, true},
@@ -201,6 +207,55 @@ TEST_F(Z80Test, RefreshCountsThroughBit7) {
     EXPECT_EQ(z.pc, 202);
     EXPECT_EQ(z.regs[kRegA], 202);
     EXPECT_EQ(z.f & kFlagS, kFlagS);
+}
+
+}  // namespace
+}  // namespace quillmar::testing
+
+namespace quillmar::testing {
+namespace {
+
+// Records the data accesses above 0x8000 (the program sits below) in order.
+class OrderBus : public FlatBus {
+public:
+    std::vector<std::pair<char, uint16_t>> log;
+    uint8_t Read(uint16_t address) override {
+        if (address >= 0x8000) log.push_back({'r', address});
+        return FlatBus::Read(address);
+    }
+    void Write(uint16_t address, uint8_t value) override {
+        if (address >= 0x8000) log.push_back({'w', address});
+        FlatBus::Write(address, value);
+    }
+};
+
+// The two bytes of a word go out low address first: on the board the second
+// write to the QSound ports is the one that commits, so the order is visible.
+TEST(Z80AccessOrder, WordAccessesTakeTheLowAddressFirst) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> code;
+        std::vector<std::pair<char, uint16_t>> accesses;
+    };
+    const Case cases[] = {
+        {"PUSH BC", {0xC5}, {{'w', 0x8FFE}, {'w', 0x8FFF}}},
+        {"CALL", {0xCD, 0x00, 0x02}, {{'w', 0x8FFE}, {'w', 0x8FFF}}},
+        {"LD (nn),HL", {0x22, 0x00, 0x81}, {{'w', 0x8100}, {'w', 0x8101}}},
+        {"LD (nn),BC", {0xED, 0x43, 0x00, 0x81}, {{'w', 0x8100}, {'w', 0x8101}}},
+        {"LD HL,(nn)", {0x2A, 0x00, 0x82}, {{'r', 0x8200}, {'r', 0x8201}}},
+        {"LD DE,(nn)", {0xED, 0x5B, 0x00, 0x82}, {{'r', 0x8200}, {'r', 0x8201}}},
+        {"POP BC", {0xC1}, {{'r', 0x9000}, {'r', 0x9001}}},
+    };
+    for (const Case& k : cases) {
+        OrderBus bus;
+        Z80Context z;
+        z.bus = &bus;
+        z.Reset();
+        z.sp = 0x9000;
+        bus.Load(0, k.code);
+        RunZ80(z, z.cycles + 1, RunMode::Interp);
+        EXPECT_EQ(bus.log, k.accesses) << k.name;
+    }
 }
 
 }  // namespace
