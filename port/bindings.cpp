@@ -42,19 +42,28 @@ std::string Trim(const std::string& text) {
 
 void ApplyLine(BindingTable& table, const BindingRows& rows, std::string& section, const std::string& raw,
                const BindingNames& names) {
+    std::string key, value;
+    if (ClassifyBindingLine(raw, section, key, value) == BindingLineKind::Key)
+        ParseBinding(table, rows, section, key, value, names);
+}
+
+}  // namespace
+
+BindingLineKind ClassifyBindingLine(const std::string& raw, std::string& section, std::string& key,
+                                    std::string& value) {
     const std::string line = Trim(raw);
     if (!line.empty() && line[0] == '[') {
         // The section test comes first, so a section line may hold "=".
         size_t close = line.find(']');
         section = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
-        return;
+        return BindingLineKind::Section;
     }
     size_t eq = line.find('=');
-    if (eq == std::string::npos) return;
-    ParseBinding(table, rows, section, Trim(line.substr(0, eq)), Trim(line.substr(eq + 1)), names);
+    if (eq == std::string::npos) return BindingLineKind::Other;
+    key = Trim(line.substr(0, eq));
+    value = Trim(line.substr(eq + 1));
+    return BindingLineKind::Key;
 }
-
-}  // namespace
 
 BindingRows& DefaultBindings(BindingRows& rows) {
     for (int a = 0; a < kActionCount; ++a) {

@@ -65,6 +65,13 @@ BindingRows& DefaultBindings(BindingRows& rows);
 const BindingRows& GetDefaultBindings();
 BindingTable BuildBindingTable(const BindingRows& rows);
 
+// How the reader sees one line of a file: a section line changes `section`, a
+// key line gives its key and value. Whatever writes binding lines uses this
+// too, so the game reads back exactly what was written.
+enum class BindingLineKind { Other, Section, Key };
+BindingLineKind ClassifyBindingLine(const std::string& line, std::string& section, std::string& key,
+                                    std::string& value);
+
 // The rows' table with every binding line of the file applied; a file that
 // cannot be read gives the rows' table.
 BindingTable LoadBindings(const std::string& path, const BindingRows& rows, const BindingNames& names);

@@ -1,0 +1,85 @@
+#include "file_ops.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/base/files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace launcher {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlatformFileOps final : public FileOps {
+public:
+    bool CreateFolders(const std::string& path) override {
+        std::error_code ec;
+        fs::path p = quillmar::PathFromUtf8(path);
+        fs::create_directories(p, ec);
+        return fs::is_directory(p, ec);
+    }
+
+    PathStatus Status(const std::string& path) override {
+        std::error_code ec;
+        fs::file_status st = fs::symlink_status(quillmar::PathFromUtf8(path), ec);
+        if (st.type() == fs::file_type::not_found) return PathStatus::Absent;
+        if (ec) return PathStatus::Unknown;
+        return PathStatus::Present;
+    }
+
+    bool Copy(const std::string& from, const std::string& to) override {
+        std::string bytes;
+        return Read(from, bytes) && Write(to, bytes);
+    }
+
+    bool Read(const std::string& path, std::string& bytes) override {
+        bytes.clear();
+        std::FILE* f = quillmar::OpenFile(path, "rb");
+        if (!f) return false;
+        char buffer[65536];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+        const bool ok = !std::ferror(f);
+        return (std::fclose(f) == 0) && ok;
+    }
+
+    bool Write(const std::string& path, const std::string& bytes) override {
+        std::FILE* f = quillmar::OpenFile(path, "wb");
+        if (!f) return false;
+        bool ok = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+        if (std::fflush(f) != 0) ok = false;
+        if (std::fclose(f) != 0) ok = false;
+        return ok;
+    }
+
+    bool Replace(const std::string& from, const std::string& to) override {
+#ifdef _WIN32
+        return MoveFileExW(quillmar::PathFromUtf8(from).c_str(), quillmar::PathFromUtf8(to).c_str(),
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+        std::error_code ec;
+        fs::rename(quillmar::PathFromUtf8(from), quillmar::PathFromUtf8(to), ec);
+        return !ec;
+#endif
+    }
+
+    bool Remove(const std::string& path) override {
+        std::error_code ec;
+        return fs::remove(quillmar::PathFromUtf8(path), ec) && !ec;
+    }
+};
+
+}  // namespace
+
+FileOps& RealFileOps() {
+    static PlatformFileOps ops;
+    return ops;
+}
+
+}  // namespace launcher

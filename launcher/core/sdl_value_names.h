@@ -1,0 +1,9 @@
+#pragma once
+// SDL's own names for the values the controls save writes.
+#include "controls_save.h"
+
+namespace launcher {
+
+const BindingValueNames& SdlValueNames();
+
+}  // namespace launcher
