@@ -142,17 +142,20 @@ TEST(Scheduler, StolenCyclesUnderArcadeTiming) {
         const char* what;
         uint16_t control;
         uint16_t scroll1;
+        uint16_t scroll2;
         uint16_t scroll3;
         uint64_t firstFrame;   // lines 0-239
         uint64_t secondFrame;  // lines 240-261, 0-239
     } cases[] = {
-        {"nothing", 0, 0, 0, 0, 0},
+        {"nothing", 0, 0, 0, 0, 0, 0},
         // Term 1: 6 cycles on every line whose D = line + 2 lies outside 240-257.
-        {"bit 0", 1, 0, 0, 238 * 6, 244 * 6},
+        {"bit 0", 1, 0, 0, 0, 238 * 6, 244 * 6},
         // Term 2: layer 1 with scroll 5: lines 0, 8, ... 232 (D = 2 mod 8), and 256 (D = 258).
-        {"bit 1", 2, 5, 0, 30 * 402, (1 + 30) * 402},
+        {"bit 1", 2, 5, 0, 0, 30 * 402, (1 + 30) * 402},
+        // Term 3: layer 2's rows, scroll 13: D = 2 mod 16 (lines 0, 16, ... 224), and 256 (D = 258).
+        {"bit 2", 4, 0, 13, 0, 15 * 394, (1 + 15) * 394},
         // Term 4: D = 0 (line 260), and layer 3's rows when outside: scroll 13 gives D = 2 mod 16.
-        {"bit 3", 8, 0, 13, 15 * 122, (15 + 1 + 1) * 122},
+        {"bit 3", 8, 0, 0, 13, 15 * 122, (15 + 1 + 1) * 122},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +163,7 @@ TEST(Scheduler, StolenCyclesUnderArcadeTiming) {
         board->arcadeTiming = 1;
         board->regsA[(0x122 / 2) & 31] = c.control;
         board->regsA[(0x10E / 2) & 31] = c.scroll1;
+        board->regsA[(0x112 / 2) & 31] = c.scroll2;
         board->regsA[(0x116 / 2) & 31] = c.scroll3;
         board->RunFrame();
         EXPECT_EQ(board->busStolen, c.firstFrame);
@@ -168,6 +172,44 @@ TEST(Scheduler, StolenCyclesUnderArcadeTiming) {
         // The deadlines did not move: the frame still ends on its line.
         EXPECT_EQ(board->m68k.cycles, 502 * kLine);
     }
+}
+
+// At VBLANK the renderer takes the object list from the bank selected then,
+// high byte first; the first frame has no VBLANK and takes nothing.
+TEST(Scheduler, VblankLatchesTheObjectsOfTheSelectedBank) {
+    for (uint8_t bank : {uint8_t(0), uint8_t(1)}) {
+        SCOPED_TRACE(int(bank));
+        Board board("frame_prog.bin");
+        const size_t half = board->objectRam.size() / 2;
+        for (size_t i = 0; i < half; ++i) {
+            board->objectRam[i] = uint8_t(i * 7 + 1);
+            board->objectRam[half + i] = uint8_t(i * 13 + 5);
+        }
+        board->objectBank = bank;
+        board->RunFrame();
+        EXPECT_EQ(board->renderer.objects[3], 0);
+        board->RunFrame();
+        const size_t base = bank ? half : 0;
+        for (size_t w : {size_t(0), size_t(1), size_t(777), half / 2 - 1}) {
+            const uint16_t expected =
+                uint16_t(board->objectRam[base + 2 * w] << 8 | board->objectRam[base + 2 * w + 1]);
+            EXPECT_EQ(board->renderer.objects[w], expected) << w;
+        }
+    }
+}
+
+// The music record moves on once per frame: a song's frame count and a
+// running fade each take one step a frame.
+TEST(Scheduler, TheMusicRecordAdvancesOncePerFrame) {
+    Board board("frame_prog.bin");
+    board->music.song = 2;
+    board->music.framesSinceStart = 0;
+    board->music.musicGain = 0;
+    board->music.musicFadeStep = 5;
+    board->music.musicFadeTarget = 0x10000;
+    for (int f = 0; f < 3; ++f) board->RunFrame();
+    EXPECT_EQ(board->music.framesSinceStart, 3u);
+    EXPECT_EQ(board->music.musicGain, 15u);
 }
 
 TEST(Scheduler, APaletteUploadIsChargedOnTheNextLineOnly) {

@@ -94,7 +94,9 @@ TEST(SoundSide, QueuedWritesLandOnTheSamplesTheirDelaysGive) {
         ASSERT_EQ(board->chipQueue.size(), left - 1);  // at most one per sample
         --left;
         applied.push_back(board->lastChipApplied);
-        EXPECT_EQ(board->qsound.latch, writes[applied.size() - 1].data);
+        const Write& w = writes[applied.size() - 1];
+        EXPECT_EQ(board->qsound.latch, w.data);
+        EXPECT_EQ(board->qsound.pan[w.reg - 0x80], w.data) << "register " << int(w.reg);
     }
     EXPECT_EQ(applied, expected);
 }
