@@ -3,6 +3,7 @@
 // state load, the frame and the tests, pokes, trace, dumps, state save, hash
 // log, run-ahead, screenshots.
 #include <cstdio>
+#include <vector>
 
 #include "core/machine/machine.h"
 #include "port/feature_values.h"
@@ -123,6 +124,7 @@ void Port::RunFrame() {
         lastRecorded = InputPair{player1, player2};
         recorded[f] = lastRecorded;
     }
+    MenuScript();
 
     // The pulses reach the board, not the recording.
     m.player1 = player1;
@@ -167,7 +169,9 @@ void Port::RunFrame() {
         char name[512];
         std::snprintf(name, sizeof name, "%s%06llu.png", options.shotPrefix.c_str(),
                       static_cast<unsigned long long>(frameCount));
-        WritePng(name, m.frameBuffer.data(), m.lineWidth, int(quillmar::kFrameBufferLines));
+        std::vector<uint32_t> picture;
+        Picture(picture);
+        WritePng(name, picture.data(), m.lineWidth, int(quillmar::kFrameBufferLines));
     }
 }
 

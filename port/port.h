@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/machine/machine.h"
 #include "core/romset/rom_set.h"
@@ -81,6 +82,14 @@ public:
     std::string SlotPath(int32_t slot) const;
     // The hash-log hash of the board now, under --hash-picture and --hash-game.
     uint32_t FrameHash() const;
+    // The picture of the last frame as the player sees it (overlays, banner),
+    // line width x 224 pixels, and its 4:3 enlargement that the menu is drawn on.
+    void Picture(std::vector<uint32_t>& out) const;
+    void MenuSnapshot(std::vector<uint32_t>& out, int32_t& width, int32_t& height) const;
+    // Carries out what a menu key chose.
+    void MenuAction(MenuResult result);
+    // The --menu script at the frame about to run: open, press, draw, close.
+    void MenuScript();
     // The sound test and the music test, after every board frame while on.
     void SoundTestStep();
     void MusicTestStep();

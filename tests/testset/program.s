@@ -44,8 +44,10 @@
         .equ    OddCount,    WorkRam + 0xC  | long: how often it ran
         .equ    SoundPosted, WorkRam + 0x10 | byte: a command was posted once
         .equ    InputSum,    WorkRam + 0x12 | word: every pressed input bit of every frame, added up
+        .equ    SystemIn,    WorkRam + 0x14 | word: coins, Starts and switches as the last VBLANK saw them
         .equ    World,       WorkRam + 0x100 | the C jobs' state (workload.h)
         .equ    Inputs,      0x804000       | the players' directions and punches, pressed = 0
+        .equ    SystemInputs, 0x804020      | coins, Starts, test and service switches, pressed = 0
 
         .section .vectors,"a"
         .long   StackTop                    | 0: initial SSP
@@ -121,6 +123,7 @@ WaitVblank:
 
 | --- interrupts: taking one acknowledges both VBLANK and raster ---
 Vblank:
+        move.w  SystemInputs,SystemIn      | once a frame, however long the main loop takes
         move.b  #1,VblankFlag
 Ignore:
         rte

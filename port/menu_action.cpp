@@ -1,0 +1,58 @@
+// What a menu result does to the run: states, pulses, reset, commands, quit.
+#include <string>
+
+#include "core/machine/machine.h"
+#include "port/feature_values.h"
+#include "port/port.h"
+
+namespace port {
+
+namespace {
+// Frames that the coin, Start and test switch stay pressed.
+constexpr int32_t kPulseFrames = 6;
+}  // namespace
+
+void Port::MenuAction(MenuResult result) {
+    MenuModel& model = menu.model;
+    const std::string path = SlotPath(model.slot);
+    std::string message;
+    switch (result) {
+    case MenuResult::None:
+        return;
+    case MenuResult::SaveState:
+        if (!SaveState(path, message)) {
+            model.status = message;
+            return;
+        }
+        break;
+    case MenuResult::LoadState:
+        // A failed load leaves the board as it was; the menu stays to say so.
+        if (!LoadState(path, message)) {
+            model.status = "Nothing is kept in slot " + std::to_string(model.slot) + ".";
+            return;
+        }
+        break;
+    case MenuResult::InsertCoin:
+        coinPulse = kPulseFrames;
+        break;
+    case MenuResult::PlayerTwoStart:
+        player2StartPulse = kPulseFrames;
+        break;
+    case MenuResult::TestSwitch:
+        testPulse = kPulseFrames;
+        break;
+    case MenuResult::Reset:
+        ResetSessionFeatures();
+        machine->Reset();
+        break;
+    case MenuResult::FeatureCommand:
+        RunFeatureCommand(size_t(menu.chosenCommand));
+        break;
+    case MenuResult::Quit:
+        quit = 1;
+        break;
+    }
+    model.open = 0;
+}
+
+}  // namespace port
