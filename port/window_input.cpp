@@ -18,7 +18,7 @@ bool PadBound(SDL_GamepadButton button) { return IsBoundPad(LiveBindings, PadCon
 
 void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
     const int32_t code = static_cast<int32_t>(key.scancode);
-    const bool menuOpen = port.menu.open;
+    const bool menuOpen = port.menu.IsOpen();
     const bool repeat = key.repeat;
     // Toggles act once per press, not on every key repeat.
     if (code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_F1) {
@@ -87,10 +87,10 @@ void PadButtonDown(Port& port, WindowInput& input, SDL_GamepadButton button) {
         ToggleMenu(port, input);
         break;
     case SDL_GAMEPAD_BUTTON_RIGHT_STICK:
-        if (!port.menu.open) port.Command('p', 0);
+        if (!port.menu.IsOpen()) port.Command('p', 0);
         break;
     case SDL_GAMEPAD_BUTTON_LEFT_SHOULDER:
-        if (!port.menu.open) port.Command('k', 1);
+        if (!port.menu.IsOpen()) port.Command('k', 1);
         break;
     default:
         break;
@@ -122,12 +122,12 @@ void MenuSnapshot(const Port& port, std::vector<uint32_t>& pixels, int32_t& widt
 }
 
 void ToggleMenu(Port& port, WindowInput& input) {
-    if (port.menu.open) {
-        port.menu.open = false;
+    if (port.menu.IsOpen()) {
+        port.menu.Close();
         return;
     }
-    MenuSnapshot(port, input.snapshot, input.snapshotWidth, input.snapshotHeight);
-    port.menu.open = true;
+    port.MenuSnapshot(input.snapshot, input.snapshotWidth, input.snapshotHeight);
+    port.menu.Open(true);
     input.menuRedraw = true;
 }
 
@@ -202,7 +202,7 @@ void LiveInputStep(Port& port, WindowInput& input, const bool* keys, int numKeys
     }
 
     input.stepHold = stepHeld && port.stopped ? input.stepHold + 1 : 0;
-    if (!port.menu.open && (input.stepHold == 1 || (input.stepHold > 24 && input.stepHold % 4 == 0)))
+    if (!port.menu.IsOpen() && (input.stepHold == 1 || (input.stepHold > 24 && input.stepHold % 4 == 0)))
         port.Command('o', 0);
 
     const uint16_t combined = word1 | word2;
@@ -233,10 +233,11 @@ void LiveInputStep(Port& port, WindowInput& input, const bool* keys, int numKeys
 
     // The menu's pages and actions come with the menu itself; until then a
     // key in the open menu only asks for a redraw.
-    const bool wasOpen = port.menu.open;
+    const bool wasOpen = port.menu.IsOpen();
     if (wasOpen && (newMenuKeys != 0 || newlyPressed != 0)) input.menuRedraw = true;
+    if (wasOpen && newMenuKeys != 0) port.MenuAction(port.menu.HandleKeys(newMenuKeys));
 
-    if (wasOpen && !port.menu.open) input.heldMask = combined;
+    if (wasOpen && !port.menu.IsOpen()) input.heldMask = combined;
     else input.heldMask &= combined;
     input.previousCombo = combo;
     input.previousMenuKeys = menuKeys;

@@ -2,6 +2,7 @@
 // The window loop's two input steps: SDL's events (pads coming and going, the
 // menu toggle, command keys) and the live input (keyboard and the first two
 // pads through the bindings into the players' words).
+#include "port/menu.h"
 #include <SDL3/SDL.h>
 
 #include <cstdint>
@@ -12,15 +13,7 @@ namespace port {
 
 class Port;
 
-// Menu key bits.
-enum MenuKeyBits : uint32_t {
-    kMenuUp = 1,
-    kMenuDown = 2,
-    kMenuLeft = 4,
-    kMenuRight = 8,
-    kMenuSelect = 16,
-    kMenuBack = 32,
-};
+// Menu key bits: MenuKey of the menu.
 
 // Axis values above this (or below its negative) count as pressed.
 constexpr int kAxisThreshold = 16000;

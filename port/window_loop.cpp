@@ -1,3 +1,4 @@
+#include "port/menu_draw.h"
 #include "port/window_loop.h"
 
 #include <SDL3/SDL.h>
@@ -299,10 +300,11 @@ int Loop::Run() {
         presenter.scaling = FeatureValue("display_scaling");
         rect = ThemedRect(theme, outW, outH, port.machine->lineWidth, FeatureValue("display_shape"),
                           presenter.scaling);
-        if (port.menu.open) {
+        if (port.menu.IsOpen()) {
             if (input.menuRedraw) {
                 input.menuRedraw = false;
                 menuCanvas = input.snapshot;
+                DrawMenu(port.menu.model, menuCanvas.data(), input.snapshotWidth, input.snapshotHeight);
             }
             if (!menuCanvas.empty() && !switchFailed)
                 presenter.Present(menuCanvas.data(), input.snapshotWidth, input.snapshotHeight, rect, nullptr);

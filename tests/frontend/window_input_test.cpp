@@ -116,7 +116,7 @@ TEST_F(WindowInputTest, AThirdPadOnlyDrivesTheMenu) {
     EXPECT_EQ(port.player1, 0);
     EXPECT_EQ(port.player2, 0);
 
-    port.menu.open = true;
+    port.menu.model.open = 1;
     input.menuRedraw = false;
     SDL_SetJoystickVirtualButton(c, SDL_GAMEPAD_BUTTON_DPAD_DOWN, true);
     Step();
@@ -124,7 +124,7 @@ TEST_F(WindowInputTest, AThirdPadOnlyDrivesTheMenu) {
     input.menuRedraw = false;
     Step();  // held, not new
     EXPECT_FALSE(input.menuRedraw);
-    port.menu.open = false;
+    port.menu.model.open = 0;
 }
 
 TEST_F(WindowInputTest, UnpluggingMovesTheNextPadUp) {
