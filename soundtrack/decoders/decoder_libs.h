@@ -16,6 +16,27 @@ uint64_t DecodeMp3Memory(const void* data, size_t size, unsigned* channels, unsi
 uint64_t DecodeWavMemory(const void* data, size_t size, unsigned* channels, unsigned* rate, float** out);
 void FreeDecoded(float* samples);
 
+// Streaming decoders over a UTF-8 path; a null handle is a refused file.
+// Reads give interleaved float frames; seeks return non-zero on success.
+typedef void (*DecoderBlockFn)(void* user, uint32_t type, const void* data, uint32_t size);
+void* FlacOpenFile(const char* path, DecoderBlockFn onBlock, void* user, unsigned* rate, unsigned* channels,
+                   uint64_t* total);
+void* FlacOpenMemory(const void* data, size_t size, DecoderBlockFn onBlock, void* user, unsigned* rate,
+                     unsigned* channels, uint64_t* total);
+uint64_t FlacRead(void* flac, float* out, uint64_t frames);
+int FlacSeek(void* flac, uint64_t frame);
+void FlacClose(void* flac);
+
+void* Mp3OpenFile(const char* path, unsigned* rate, unsigned* channels);
+uint64_t Mp3Read(void* mp3, float* out, uint64_t frames);
+int Mp3Seek(void* mp3, uint64_t frame);
+void Mp3Close(void* mp3);
+
+void* WavOpenFile(const char* path, unsigned* rate, unsigned* channels, uint64_t* total);
+uint64_t WavRead(void* wav, float* out, uint64_t frames);
+int WavSeek(void* wav, uint64_t frame);
+void WavClose(void* wav);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,32 @@
+#!/bin/sh
+# Makes the sound files the soundtrack tests read, with Debian's encoders, into $1.
+set -eu
+out="$1"
+mkdir -p "$out"
+cd "$out"
+rate=44100
+# Two seconds of two distinct tones: the PCM source every lossless file is checked against.
+sox -n -r $rate -c 2 -b 16 -e signed-integer -t raw src.raw synth 2 sine 440 sine 660 gain -3
+sox -r $rate -c 2 -b 16 -e signed-integer -t raw src.raw tone.wav
+sox -r $rate -c 2 -b 16 -e signed-integer -t raw src.raw -c 1 mono.wav remix 1
+flac -s -f --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 --sample-rate=$rate \
+  -T LOOPSTART=44100 -T LOOPLENGTH=22050 -o tone.flac src.raw
+flac -s -f --force-raw-format --endian=little --sign=signed --channels=2 --bps=16 --sample-rate=$rate \
+  -o tagged_late.flac src.raw
+metaflac --set-tag=loopstart=2000 --set-tag=LOOPEND=500000 --set-tag=LOOPLENGTH=1000 tagged_late.flac
+oggenc -Q -q 4 -c LOOPSTART=44100 -c LOOPLENGTH=88200 -o tone.ogg tone.wav
+oggdec -Q -b 16 -o tone_ogg_reference.wav tone.ogg
+oggenc -Q -q 4 -c "LOOPSTART =5" -c loopend=70000 -o blank_key.ogg tone.wav
+lame --silent -b 192 tone.wav plain.mp3
+lame --silent -b 192 --tt Song --add-id3v2 tone.wav id3.mp3
+# Extensions that lie: the contents decide.
+cp tone.wav wav_named.mp3
+cp id3.mp3 mp3_named.wav
+printf 'Ogg' > short.ogg
+# An Ogg stream that holds Opus, not Vorbis: one page with an OpusHead packet.
+printf 'OggS\000\002\000\000\000\000\000\000\000\000\001\000\000\000\000\000\000\000\000\000\000\000\001\023OpusHead\001\002\000\000\104\254\000\000\000\000\000' > opus.ogg
+# A three-minute MP3 for the jump benchmark.
+sox -n -r $rate -c 2 -b 16 long.wav synth 180 sine 300 sine 500 gain -6
+lame --silent -b 128 long.wav long.mp3
+rm long.wav
+touch fixtures.stamp
