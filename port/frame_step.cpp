@@ -99,6 +99,7 @@ bool Port::Tick() {
 }
 
 void Port::RunFrame() {
+    UpdateSoundtrack();
     quillmar::Machine& m = *machine;
     const FeatureRegistry& registry = FeatureRegistry::Instance();
     const uint64_t f = frameCount;

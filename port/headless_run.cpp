@@ -23,17 +23,37 @@ bool WriteDump(const std::string& path, const std::vector<uint8_t>& bytes, size_
     return ok;
 }
 
+// One frame of the soundtrack into its dump, after silence that keeps the dump
+// in step with the game's clock while the soundtrack gave nothing.
+void AppendSoundtrack(Port& port) {
+    std::vector<float>& chunk = port.soundtrackChunk;
+    port.soundtrack.RenderSongs(port.machine->music, chunk);
+    if (port.soundtrackRate == 0 && !chunk.empty()) port.soundtrackRate = port.soundtrack.rate;
+    const int32_t rate = port.soundtrackRate;
+    if (rate != 0) {
+        const uint64_t due = 2 * uint64_t(double(rate) / kBoardFrameRate * double(port.frameCount));
+        std::vector<float>& dump = port.soundtrackDump.samples;
+        if (dump.size() + chunk.size() < due && !port.soundtrackDump.full) {
+            const std::vector<float> silence(due - chunk.size() - dump.size(), 0.0f);
+            port.soundtrackDump.Append(silence.data(), silence.size(), "--soundtrack-dump");
+        }
+    }
+    port.soundtrackDump.Append(chunk.data(), chunk.size(), "--soundtrack-dump");
+}
+
 }  // namespace
 
 int RunHeadless(Port& port) {
     if (port.quit) return 0;
     const uint64_t limit = port.options.frames;
     const bool dumpSound = !port.options.audioDump.empty();
+    const bool dumpSoundtrack = !port.options.soundtrackDump.empty();
     for (;;) {
         if (limit != 0 && port.frameCount >= limit) break;
         if (port.Tick()) {
             std::vector<int16_t>& samples = port.machine->samples;
             if (dumpSound) port.soundDump.Append(samples.data(), samples.size(), "--audio-dump");
+            if (dumpSoundtrack && port.soundtrackOn) AppendSoundtrack(port);
             // No sound is played in a headless run.
             samples.clear();
         } else if (port.stopped && port.pendingSteps == 0 && !HasKeyAfter(port.options.keys, port.tickCount - 1)) {
@@ -44,6 +64,8 @@ int RunHeadless(Port& port) {
         }
         if (port.quit) break;
     }
+    if (dumpSoundtrack && port.soundtrackRate != 0)
+        WriteWav(port.options.soundtrackDump, port.soundtrackDump.samples, uint32_t(port.soundtrackRate));
     if (dumpSound) WriteWav(port.options.audioDump, port.soundDump.samples);
     return 0;
 }

@@ -105,6 +105,7 @@ bool Port::Prepare(std::string& error) {
     const FeatureRegistry& registry = FeatureRegistry::Instance();
     if (registry.songCount != 0)
         m.music.BuildSongTable(romSet.z80.data(), romSet.z80.size(), registry.songTableOffset, registry.songCount);
+    UpdateSoundtrack();
 
     const uint8_t arcade = FeatureEnabled("arcade_timing") ? 1 : 0;
     m.arcadeTiming = arcade;

@@ -17,6 +17,7 @@
 #include "port/options.h"
 #include "port/run_ahead.h"
 #include "port/wav_file.h"
+#include "soundtrack/soundtrack.h"
 
 namespace port {
 
@@ -54,6 +55,10 @@ public:
     LookAhead lookAhead;                // run-ahead's state buffer, kept for the run
     WorkRamTrace trace;                 // --trace, open from its first frame on
     WavDump<int16_t> soundDump;         // --audio-dump of a headless run
+    Soundtrack soundtrack;              // destroyed before the machine whose music it follows
+    WavDump<float> soundtrackDump;      // --soundtrack-dump of a headless run
+    std::vector<float> soundtrackChunk; // one frame of the soundtrack, reused
+    int32_t soundtrackRate = 0;         // the dump's rate; 0 until known
 
     Port() = default;
     ~Port();
@@ -93,6 +98,10 @@ public:
     // The sound test and the music test, after every board frame while on.
     void SoundTestStep();
     void MusicTestStep();
+    // Applies a change of the custom_soundtrack value (Prepare, each frame's start).
+    void UpdateSoundtrack();
+    // The soundtrack folder: --soundtrack, or beside the settings file; "" none.
+    std::string SoundtrackFolder() const;
     // The end of a prepared run: closes and writes back what the run kept open.
     void Finish();
 };

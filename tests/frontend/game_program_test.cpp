@@ -122,7 +122,8 @@ TEST_F(GameProgram, ListFeaturesPrintsOnStandardOutput) {
         start = end + 1;
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"infinite_time", "refill_health", "run_ahead", "arcade_timing",
-                                              "display_scaling", "display_shape", "window_size"}));
+                                              "display_scaling", "display_shape", "window_size",
+                                              "custom_soundtrack"}));
     EXPECT_NE(r.out.find("window_size\tDisplay\t0\tWindow size\t"), std::string::npos);
     EXPECT_NE(r.out.find("\t3x|2x|4x|5x|6x\n"), std::string::npos);
 }

@@ -1,0 +1,100 @@
+// The set's game program with the custom soundtrack on: its 68000 program
+// starts song 0 at frame 0, which a file of ours replaces; the dump must hold
+// that file's samples from the song's start on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "soundtrack/decoder.h"
+#include "tests/frontend/game_process.h"
+#include "tests/testset/test_set.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::vector<char> Bytes(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+uint64_t Target(uint64_t frames) { return uint64_t(44100 / 59.63740458015267 * double(frames)); }
+
+// The frame in which the log says a replaced song started.
+uint64_t StartFrame(const std::string& err, const char* song) {
+    const std::string mark = std::string(" music (file) ") + song;
+    size_t at = err.find(mark);
+    if (at == std::string::npos) return 0;
+    size_t begin = err.rfind("soundtrack: frame ", at) + std::strlen("soundtrack: frame ");
+    return std::stoull(err.substr(begin, at - begin));
+}
+
+TEST(SoundtrackHeadless, DumpHoldsEachFileFromItsSongsStart) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "soundtrack_headless";
+    fs::remove_all(dir);
+    fs::create_directories(dir / "music");
+    fs::copy_file(fs::path(SOUNDTRACK_FIXTURES) / "tone.wav", dir / "music" / "Title.wav");   // song 0x101 by name
+    fs::copy_file(fs::path(SOUNDTRACK_FIXTURES) / "mono.wav", dir / "music" / "0x303.wav");   // song 0x303 by number
+    const fs::path dump = dir / "dump.wav";
+    const uint64_t frames = 60;
+    port::test::ProcessResult r = port::test::RunProgram(
+        GAME_PROGRAM,
+        {"--rom", quillmar::TestSetFolder(), "--headless", "--frames", std::to_string(frames), "--features",
+         "custom_soundtrack=1", "--soundtrack", (dir / "music").string(), "--soundtrack-dump", dump.string()},
+        {{"QUILLMAR_SOUNDTRACK_LOG", "1"}}, (dir / "stderr.txt").string());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(r.FirstErrorLine(), "soundtrack: 2 songs from " + (dir / "music").string());
+    const uint64_t first = StartFrame(r.err, "0101"), second = StartFrame(r.err, "0303");
+    ASSERT_GT(first, 0u) << r.err;
+    ASSERT_GT(second, first) << r.err;
+
+    std::vector<char> songs = Bytes(dir / "music" / "songs.txt");
+    const std::string list(songs.begin(), songs.end());
+    EXPECT_NE(list.find("\nTitle                  101  the set's first song\n"), std::string::npos) << list;
+    EXPECT_NE(list.find("\nStage                  303  the set's second song (played once)\n"), std::string::npos);
+
+    std::vector<char> wav = Bytes(dump);
+    ASSERT_GT(wav.size(), 44u);
+    uint16_t format;
+    uint32_t rate;
+    std::memcpy(&format, wav.data() + 20, 2);
+    std::memcpy(&rate, wav.data() + 24, 4);
+    EXPECT_EQ(format, 3);
+    ASSERT_EQ(rate, 44100u);
+    std::vector<float> got((wav.size() - 44) / 4);
+    std::memcpy(got.data(), wav.data() + 44, got.size() * 4);
+
+    auto title = port::OpenDecoder((dir / "music" / "Title.wav").string());
+    auto stage = port::OpenDecoder((dir / "music" / "0x303.wav").string());
+    ASSERT_TRUE(title && stage);
+    std::vector<float> a(2 * 44100), b(44100);
+    title->Read(a.data(), 44100);
+    stage->Read(b.data(), 44100);
+
+    // The dump as the rules build it, frame by frame: a song started in frame
+    // f gives Target(k) - Target(k - 1) sample frames in its k-th frame after
+    // that, the first ramping up from silence; before each chunk the dump is
+    // padded with silence up to the game's clock less the chunk.
+    std::vector<float> want;
+    for (uint64_t f = 0; f < frames; ++f) {
+        if (f < first) continue;
+        const bool isFirst = f < second;
+        const uint64_t k = f - (isFirst ? first : second) + 1;
+        const uint64_t n = Target(k) - Target(k - 1);
+        if (want.size() + 2 * n < 2 * Target(f + 1)) want.resize(2 * Target(f + 1) - 2 * n, 0.0f);
+        for (uint64_t i = 0; i < n; ++i) {
+            const uint64_t at = Target(k - 1) + i;
+            const float gain = k == 1 ? (float(i + 1) * 1.0f) / float(n) : 1.0f;
+            want.push_back(gain * (isFirst ? a[2 * at] : b[at]));
+            want.push_back(gain * (isFirst ? a[2 * at + 1] : b[at]));
+        }
+    }
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "sample " << i / 2;
+    fs::remove_all(dir);
+}
+
+}  // namespace
