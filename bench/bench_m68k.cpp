@@ -5,45 +5,12 @@
 
 #include <vector>
 
+#include "bench/flat_m68k_bus.h"
 #include "core/base/files.h"
 
 #include "core/m68k/m68k_interpreter.h"
 
 namespace {
-
-// The board's hot paths: program ROM (opcodes and data alike) and work RAM.
-class MixBus final : public quillmar::M68KBus {
-public:
-    explicit MixBus(std::vector<uint8_t> rom) : rom_(std::move(rom)), ram_(0x10000, 0) {}
-    uint8_t Read8(uint32_t a) override {
-        if (a >= 0xFF0000) return ram_[a & 0xFFFF];
-        return a < rom_.size() ? rom_[a] : 0xFF;
-    }
-    uint16_t Read16(uint32_t a) override {
-        if (a >= 0xFF0000) return uint16_t((ram_[a & 0xFFFF] << 8) | ram_[(a & 0xFFFF) + 1]);
-        return a + 1 < rom_.size() ? uint16_t((rom_[a] << 8) | rom_[a + 1]) : 0xFFFF;
-    }
-    void Write8(uint32_t a, uint8_t v) override {
-        if (a >= 0xFF0000) ram_[a & 0xFFFF] = v;
-    }
-    void Write16(uint32_t a, uint16_t v) override {
-        if (a >= 0xFF0000) {
-            ram_[a & 0xFFFF] = uint8_t(v >> 8);
-            ram_[(a & 0xFFFF) + 1] = uint8_t(v);
-        }
-    }
-    uint16_t Fetch16(uint32_t a) override { return Read16(a); }
-    void AcknowledgeInterrupt(uint8_t) override {}
-
-    uint32_t RamLong(uint32_t offset) const {
-        return uint32_t(ram_[offset]) << 24 | uint32_t(ram_[offset + 1]) << 16 | uint32_t(ram_[offset + 2]) << 8 |
-               ram_[offset + 3];
-    }
-
-private:
-    std::vector<uint8_t> rom_;
-    std::vector<uint8_t> ram_;
-};
 
 std::vector<uint8_t> LoadMix() {
     std::vector<uint8_t> bytes;
@@ -78,7 +45,8 @@ void RunMix(benchmark::State& state, uint32_t waitStates) {
         state.SkipWithError("instruction mix program missing");
         return;
     }
-    MixBus bus(std::move(image));
+    bench::FlatM68KBus bus;
+    bus.rom = std::move(image);
     quillmar::M68KContext cpu;
     cpu.bus = &bus;
     cpu.waitStates = waitStates;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "bench/flat_m68k_bus.h"
 #include "core/base/files.h"
 #include "core/run/run_m68k.h"
 
@@ -16,34 +17,8 @@ namespace {
 
 const bool kInstalled = (quillmar::SetActiveTranslation(quillmar::kTranslation_busy), true);
 
-// Program ROM and work RAM, read in place by translated code; nothing else answers.
-class BusyBus final : public quillmar::M68KBus {
-public:
-    std::vector<uint8_t> rom;
-    std::vector<uint8_t> ram = std::vector<uint8_t>(0x10000, 0);
-    uint8_t Read8(uint32_t a) override {
-        if (a >= 0xFF0000) return ram[a & 0xFFFF];
-        return a < rom.size() ? rom[a] : 0xFF;
-    }
-    uint16_t Read16(uint32_t a) override {
-        if (a >= 0xFF0000) return uint16_t((ram[a & 0xFFFF] << 8) | ram[(a & 0xFFFF) + 1]);
-        return a + 1 < rom.size() ? uint16_t((rom[a] << 8) | rom[a + 1]) : 0xFFFF;
-    }
-    void Write8(uint32_t a, uint8_t v) override {
-        if (a >= 0xFF0000) ram[a & 0xFFFF] = v;
-    }
-    void Write16(uint32_t a, uint16_t v) override {
-        if (a >= 0xFF0000) {
-            ram[a & 0xFFFF] = uint8_t(v >> 8);
-            ram[(a & 0xFFFF) + 1] = uint8_t(v);
-        }
-    }
-    uint16_t Fetch16(uint32_t a) override { return Read16(a); }
-    void AcknowledgeInterrupt(uint8_t) override {}
-};
-
 void RunBusy(benchmark::State& state, quillmar::RunMode mode) {
-    BusyBus bus;
+    bench::FlatM68KBus bus;
     if (!kInstalled || !quillmar::ReadFile(TOLVEK_BUSY_BIN, bus.rom) || bus.rom.size() < 8) {
         state.SkipWithError("busy program missing");
         return;
