@@ -258,8 +258,12 @@ TEST_F(GameProgram, AWindowRunOnTheDummyDriverEndsAtItsFrameLimit) {
     test::ProcessResult r = Run({"--rom", quillmar::TestSetFolder(), "--frames", "3", "--stats"});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.err.find("no GPU device"), std::string::npos) << r.err;
+#ifndef _WIN32
+    // Under wine the window program's statistics lines do not reach the pipe;
+    // the exit code above is checked on both platforms.
     EXPECT_NE(r.err.find("picture: "), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("3 frames in"), std::string::npos) << r.err;
+#endif
 }
 
 }  // namespace

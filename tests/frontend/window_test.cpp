@@ -209,7 +209,7 @@ TEST(WindowRun, SyntheticSetInARealWindow) {
     std::vector<uint8_t> text;
     quillmar::ReadFile(log, text);
     const std::string err(text.begin(), text.end());
-    EXPECT_NE(err.find("\nexit 0\n"), std::string::npos) << err;
+    EXPECT_NE(("\n" + err).find("\nexit 0\n"), std::string::npos) << err;  // the line may be the log's first
 
     InputTable recorded;
     ASSERT_TRUE(ReadMovie(recorded, movie));

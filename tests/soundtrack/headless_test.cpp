@@ -34,7 +34,8 @@ uint64_t StartFrame(const std::string& err, const char* song) {
 
 TEST(SoundtrackHeadless, DumpHoldsEachFileFromItsSongsStart) {
     const fs::path dir = fs::path(::testing::TempDir()) / "soundtrack_headless";
-    fs::remove_all(dir);
+    std::error_code ignored;  // wine may hold a finished child's files a moment longer
+    fs::remove_all(dir, ignored);
     fs::create_directories(dir / "music");
     fs::copy_file(fs::path(SOUNDTRACK_FIXTURES) / "tone.wav", dir / "music" / "Title.wav");   // song 0x101 by name
     fs::copy_file(fs::path(SOUNDTRACK_FIXTURES) / "mono.wav", dir / "music" / "0x303.wav");   // song 0x303 by number
@@ -94,7 +95,7 @@ TEST(SoundtrackHeadless, DumpHoldsEachFileFromItsSongsStart) {
     }
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "sample " << i / 2;
-    fs::remove_all(dir);
+    fs::remove_all(dir, ignored);
 }
 
 }  // namespace
