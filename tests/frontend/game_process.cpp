@@ -48,7 +48,13 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
     SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_REDIRECT);
     SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_POINTER, err);
-    SDL_Process* process = SDL_CreateProcessWithProperties(props);
+    // Under wine a process start can fail now and then while many tests start
+    // processes at once ("Internal error"); a second try is not a different run.
+    SDL_Process* process = nullptr;
+    for (int attempt = 0; attempt < 3 && !process; ++attempt) {
+        if (attempt > 0) SDL_Delay(200);
+        process = SDL_CreateProcessWithProperties(props);
+    }
     SDL_DestroyProperties(props);
     SDL_DestroyEnvironment(environment);
     if (!process) {
