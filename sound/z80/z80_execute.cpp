@@ -4,6 +4,7 @@
 // index choice, so HL, H and L resolve at compile time. The run loop's
 // interpreter path lives here too, so the plain decoder inlines into it.
 #include "sound/z80/z80_interpreter.h"
+#include "sound/z80/z80_opcode_cases.h"
 
 namespace quillmar {
 
@@ -208,29 +209,16 @@ template <int I, int Op>
 // them (RETN): only then need the run loop's tests look again.
 constexpr bool MayStop(int op) { return op == 0x76 || op == 0xFB || op == 0xED || op == 0xDD || op == 0xFD; }
 
-#define Z80_CASE(n) \
+#define Z80_RUN_CASE(n) \
     case n: Run<I, n>(z); return MayStop(n);
-#define Z80_CASES8(n) \
-    Z80_CASE(n) Z80_CASE(n + 1) Z80_CASE(n + 2) Z80_CASE(n + 3) Z80_CASE(n + 4) Z80_CASE(n + 5) Z80_CASE(n + 6) \
-    Z80_CASE(n + 7)
-#define Z80_CASES64(n) \
-    Z80_CASES8(n) Z80_CASES8(n + 8) Z80_CASES8(n + 16) Z80_CASES8(n + 24) Z80_CASES8(n + 32) Z80_CASES8(n + 40) \
-    Z80_CASES8(n + 48) Z80_CASES8(n + 56)
 
 template <int I>
 [[gnu::always_inline]] inline bool Dispatch(Z80Context& z, uint8_t op) {
-    switch (op) {
-        Z80_CASES64(0x00)
-        Z80_CASES64(0x40)
-        Z80_CASES64(0x80)
-        Z80_CASES64(0xC0)
-    }
+    switch (op) { Z80_OPCODE_CASES(Z80_RUN_CASE) }
     __builtin_unreachable();
 }
 
-#undef Z80_CASES64
-#undef Z80_CASES8
-#undef Z80_CASE
+#undef Z80_RUN_CASE
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The CB group: rotates and shifts, BIT, RES and SET, plain and indexed. One
 // template instance per operation byte and index choice, one dense switch each.
 #include "sound/z80/z80_context.h"
+#include "sound/z80/z80_opcode_cases.h"
 
 namespace quillmar {
 
@@ -40,14 +41,8 @@ template <int I, int Op>
     }
 }
 
-#define Z80_CASE(n) \
+#define Z80_RUN_CB_CASE(n) \
     case n: RunCB<I, n>(z, address); return;
-#define Z80_CASES8(n) \
-    Z80_CASE(n) Z80_CASE(n + 1) Z80_CASE(n + 2) Z80_CASE(n + 3) Z80_CASE(n + 4) Z80_CASE(n + 5) Z80_CASE(n + 6) \
-    Z80_CASE(n + 7)
-#define Z80_CASES64(n) \
-    Z80_CASES8(n) Z80_CASES8(n + 8) Z80_CASES8(n + 16) Z80_CASES8(n + 24) Z80_CASES8(n + 32) Z80_CASES8(n + 40) \
-    Z80_CASES8(n + 48) Z80_CASES8(n + 56)
 
 template <int I>
 void ExecuteCBWith(Z80Context& z) {
@@ -59,17 +54,10 @@ void ExecuteCBWith(Z80Context& z) {
     }
     const uint8_t op = z.FetchOpcode();
     z.r = uint8_t(z.r + 1);
-    switch (op) {
-        Z80_CASES64(0x00)
-        Z80_CASES64(0x40)
-        Z80_CASES64(0x80)
-        Z80_CASES64(0xC0)
-    }
+    switch (op) { Z80_OPCODE_CASES(Z80_RUN_CB_CASE) }
 }
 
-#undef Z80_CASES64
-#undef Z80_CASES8
-#undef Z80_CASE
+#undef Z80_RUN_CB_CASE
 
 }  // namespace
 
