@@ -22,17 +22,9 @@ using quillmar::M68KContext;
 struct VectorBus final : quillmar::M68KBus {
     std::vector<uint8_t> memory = std::vector<uint8_t>(1u << 24, 0);
     std::vector<uint32_t> touched;
-    std::vector<uint8_t> dataBytesRead;
 
-    uint8_t Read8(uint32_t address) override {
-        dataBytesRead.push_back(memory[address]);
-        return memory[address];
-    }
-    uint16_t Read16(uint32_t address) override {
-        dataBytesRead.push_back(memory[address]);
-        dataBytesRead.push_back(memory[address + 1]);
-        return Word(address);
-    }
+    uint8_t Read8(uint32_t address) override { return memory[address]; }
+    uint16_t Read16(uint32_t address) override { return Word(address); }
     void Write8(uint32_t address, uint8_t value) override { Poke(address, value); }
     void Write16(uint32_t address, uint16_t value) override {
         Poke(address, uint8_t(value >> 8));
@@ -49,7 +41,6 @@ struct VectorBus final : quillmar::M68KBus {
     void Clear() {
         for (uint32_t address : touched) memory[address] = 0;
         touched.clear();
-        dataBytesRead.clear();
     }
 };
 
@@ -63,25 +54,63 @@ uint32_t WordEaTime(uint32_t mode, uint32_t reg) {
     return mode < 7 ? kByMode[mode] : kByReg[reg];
 }
 
-// The word operand of a DIVU/DIVS/CHK as the instruction reads it: from the
-// register, the immediate word or the bytes the instruction read from memory.
+// The address of a memory operand of the given byte size, from the state
+// before the instruction (modes 2 to 7; -(An) steps A7 by two for a byte).
+uint32_t OperandAddress(uint32_t mode, uint32_t reg, uint32_t bytes, const M68KContext& before, const VectorBus& bus) {
+    const uint32_t extension = (before.pc + 2) & 0xFFFFFF;
+    const uint16_t e = bus.Word(extension);
+    const auto indexed = [&](uint32_t base) {
+        const uint32_t x = (e & 0x8000) ? before.a[(e >> 12) & 7] : before.d[(e >> 12) & 7];
+        return base + uint32_t(int32_t(int8_t(e & 0xFF))) + ((e & 0x800) ? x : uint32_t(int32_t(int16_t(x))));
+    };
+    uint32_t address = 0;
+    switch (mode) {
+        case 2:
+        case 3: address = before.a[reg]; break;
+        case 4: address = before.a[reg] - (bytes == 1 && reg == 7 ? 2 : bytes); break;
+        case 5: address = before.a[reg] + uint32_t(int32_t(int16_t(e))); break;
+        case 6: address = indexed(before.a[reg]); break;
+        default:
+            switch (reg) {
+                case 0: address = uint32_t(int32_t(int16_t(e))); break;
+                case 1: address = uint32_t(e) << 16 | bus.Word(extension + 2); break;
+                case 2: address = extension + uint32_t(int32_t(int16_t(e))); break;
+                default: address = indexed(extension); break;
+            }
+    }
+    return address & 0xFFFFFF;
+}
+
+// The word operand of a DIVU/DIVS/CHK: the register, the immediate word or the
+// memory word its effective address names.
 uint16_t WordSource(uint16_t op, const M68KContext& before, const VectorBus& bus) {
     const uint32_t mode = (op >> 3) & 7, reg = op & 7;
     if (mode == 0) return uint16_t(before.d[reg]);
-    const uint32_t extension = (before.pc + 2) & 0xFFFFFF;
-    if (mode == 7 && reg == 4) return bus.Word(extension);
-    // PC-relative operands come through program fetches: their address from the extension word.
-    if (mode == 7 && (reg == 2 || reg == 3)) {
-        const uint16_t e = bus.Word(extension);
-        uint32_t address = extension + (reg == 2 ? uint32_t(int32_t(int16_t(e))) : uint32_t(int32_t(int8_t(e & 0xFF))));
-        if (reg == 3) {
-            const uint32_t x = (e & 0x8000) ? before.a[(e >> 12) & 7] : before.d[(e >> 12) & 7];
-            address += (e & 0x800) ? x : uint32_t(int32_t(int16_t(x)));
-        }
-        return bus.Word(address & 0xFFFFFE);
+    if (mode == 7 && reg == 4) return bus.Word((before.pc + 2) & 0xFFFFFF);
+    return bus.Word(OperandAddress(mode, reg, 2, before, bus) & 0xFFFFFE);
+}
+
+// The byte operands of ABCD/SBCD/NBCD.
+std::vector<uint8_t> BcdOperands(uint16_t op, const M68KContext& before, const VectorBus& bus) {
+    const uint32_t rx = (op >> 9) & 7, ry = op & 7;
+    if ((op & 0xFFC0) == 0x4800) {  // NBCD
+        const uint32_t mode = (op >> 3) & 7;
+        if (mode == 0) return {uint8_t(before.d[ry])};
+        return {bus.memory[OperandAddress(mode, ry, 1, before, bus)]};
     }
-    const auto& read = bus.dataBytesRead;  // the operand is the instruction's first data read
-    return read.size() >= 2 ? uint16_t(read[0] << 8 | read[1]) : 0;
+    if (!(op & 8)) return {uint8_t(before.d[ry]), uint8_t(before.d[rx])};
+    // -(Ay),-(Ax): the source is stepped first, so with one register the destination lies below it.
+    const auto step = [](uint32_t r) { return r == 7 ? 2u : 1u; };
+    const uint32_t source = before.a[ry] - step(ry);
+    const uint32_t destination = (rx == ry ? source : before.a[rx]) - step(rx);
+    return {bus.memory[source & 0xFFFFFF], bus.memory[destination & 0xFFFFFF]};
+}
+
+// Whether a CHK traps, by its operands.
+bool ChkTraps(uint16_t op, const M68KContext& before, const VectorBus& bus) {
+    const int16_t d = int16_t(before.d[(op >> 9) & 7]);
+    const int16_t bound = int16_t(WordSource(op, before, bus));
+    return d < 0 || d > bound;
 }
 
 // Where the board's time differs from the real processor's, the board's own
@@ -114,10 +143,8 @@ CycleRule RuleFor(uint16_t op, const M68KContext& before, const VectorBus& bus) 
     if ((op & 0xF1FF) == 0x013C) rule.delta = -2;
 
     if ((op & 0xF1C0) == 0x4180) {  // CHK: 10 + EA, or 40 + EA when it traps
-        const int16_t d = int16_t(before.d[(op >> 9) & 7]);
-        const int16_t bound = int16_t(WordSource(op, before, bus));
         const long ea = long(WordEaTime(mode, reg));
-        rule.formula = (d < 0 || d > bound) ? 40 + ea : 10 + ea;
+        rule.formula = ChkTraps(op, before, bus) ? 40 + ea : 10 + ea;
     }
     if ((op & 0xF0C0) == 0x80C0) {  // DIVU 140 + EA, DIVS 158 + EA; by zero 38 + EA
         const long ea = long(WordEaTime(mode, reg));
@@ -152,31 +179,22 @@ bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
     cpu.pc = U(init["pc"]);
     const M68KContext before = cpu;
     const uint16_t op = bus.Word(cpu.pc & 0xFFFFFE);
-    bus.dataBytesRead.clear();
+    // Everything the allowances depend on is taken from the state before the instruction.
+    const CycleRule rule = RuleFor(op, before, bus);
+    const bool bcd = (op & 0xB1F0) == 0x8100 || (op & 0xFFC0) == 0x4800;
+    const bool chk = (op & 0xF1C0) == 0x4180;
+    const bool chkTrapped = chk && ChkTraps(op, before, bus);
+    bool compareResults = true;
+    if (bcd) {
+        for (uint8_t v : BcdOperands(op, before, bus)) compareResults = compareResults && IsValidBcd(v);
+    }
 
     const uint32_t cycles = quillmar::InterpretOne(&cpu, cpu.pc);
-    const CycleRule rule = RuleFor(op, before, bus);
 
     // BCD forms: results are compared only for valid digits, V never.
-    uint16_t srMask = 0xFFFF;
-    bool compareResults = true;
-    const bool bcd = (op & 0xB1F0) == 0x8100 || (op & 0xFFC0) == 0x4800;
-    if (bcd) {
-        srMask &= ~0x0002;
-        std::vector<uint8_t> operands;
-        if ((op & 0xFFC0) == 0x4800) {
-            if (((op >> 3) & 7) == 0) operands.push_back(uint8_t(before.d[op & 7]));
-            else operands = bus.dataBytesRead;
-        } else if (op & 8) {
-            operands = bus.dataBytesRead;
-        } else {
-            operands = {uint8_t(before.d[op & 7]), uint8_t(before.d[(op >> 9) & 7])};
-        }
-        for (uint8_t v : operands) compareResults = compareResults && IsValidBcd(v);
-    }
+    uint16_t srMask = bcd ? 0xFFFD : 0xFFFF;
     // CHK: X of the flags, and N when it traps (the real processor changes the others its own way).
-    const bool chkTrapped = (op & 0xF1C0) == 0x4180 && cpu.pcChanged != 0;
-    if ((op & 0xF1C0) == 0x4180) srMask = chkTrapped ? 0xFFF8 : 0xFFF0;
+    if (chk) srMask = chkTrapped ? 0xFFF8 : 0xFFF0;
 
     char line[256];
     const bool su = cpu.supervisor;
