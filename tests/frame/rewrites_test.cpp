@@ -192,14 +192,13 @@ TEST_F(Rewrites, TheCheckFindsNothingInARightRewriteAndReportsAWrongOne) {
     // The registry lives for the process: this test's statistics start here.
     entry.calls = entry.differed = 0;
     entry.shortfallMin = entry.shortfallMax = entry.shortfallSum = 0;
-    const uint64_t callsBefore = entry.calls;
 
     testing::internal::CaptureStderr();
     RunLoop(500);  // a few rounds
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     const uint64_t rounds = seen.twiceRuns;
     ASSERT_GT(rounds, 2u);
-    EXPECT_EQ(entry.calls - callsBefore, seen.twiceRuns);
+    EXPECT_EQ(entry.calls, seen.twiceRuns);
     EXPECT_EQ(entry.differed, 0u);
 
     seen.wrong = true;
@@ -214,7 +213,7 @@ TEST_F(Rewrites, TheCheckFindsNothingInARightRewriteAndReportsAWrongOne) {
     std::snprintf(expected, sizeof expected,
                   "rewrite twice (%s), call %llu, differs: d1 %08X (the game's: %08X) [FF0201] %02X (the game's: "
                   "%02X, was %02X)\n",
-                  Hex6(sym::twice).c_str(), static_cast<unsigned long long>(callsBefore + n), 3 * n, 2 * n,
+                  Hex6(sym::twice).c_str(), static_cast<unsigned long long>(n), 3 * n, 2 * n,
                   (3 * n) & 0xFF, (2 * n) & 0xFF, (2 * (n - 1)) & 0xFF);
     EXPECT_EQ(report.substr(0, report.find('\n') + 1), expected);
     // At most five reports per entry, however many calls differ.
@@ -226,8 +225,7 @@ TEST_F(Rewrites, TheCheckFindsNothingInARightRewriteAndReportsAWrongOne) {
     const std::string summary = testing::internal::GetCapturedStderr();
     char line[200];
     std::snprintf(line, sizeof line, "rewrite %-24s %10llu calls, %llu differed; cycles short by 0 to 0, 0 on average\n",
-                  "twice", static_cast<unsigned long long>(entry.calls),
-                  static_cast<unsigned long long>(entry.differed));
+                  "twice", 1000ull, static_cast<unsigned long long>(1000 - rounds));
     EXPECT_NE(summary.find(line), std::string::npos) << summary;
 }
 
