@@ -216,16 +216,16 @@ namespace quillmar::testing {
 namespace {
 
 // Records the data accesses above 0x8000 (the program sits below) in order.
-class OrderBus : public FlatBus {
+class OrderBus : public Z80FlatBus {
 public:
     std::vector<std::pair<char, uint16_t>> log;
     uint8_t Read(uint16_t address) override {
         if (address >= 0x8000) log.push_back({'r', address});
-        return FlatBus::Read(address);
+        return Z80FlatBus::Read(address);
     }
     void Write(uint16_t address, uint8_t value) override {
         if (address >= 0x8000) log.push_back({'w', address});
-        FlatBus::Write(address, value);
+        Z80FlatBus::Write(address, value);
     }
 };
 

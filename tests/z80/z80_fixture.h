@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "sound/z80/z80_context.h"
-#include "tests/z80/flat_bus.h"
+#include "sound/z80/z80_flat_bus.h"
 
 namespace quillmar::testing {
 
 class Z80Test : public ::testing::Test {
 protected:
-    FlatBus bus;
+    Z80FlatBus bus;
     Z80Context z;
 
     void SetUp() override {

@@ -7,14 +7,14 @@
 #include <random>
 
 #include "sound/z80/z80_context.h"
-#include "tests/z80/flat_bus.h"
+#include "sound/z80/z80_flat_bus.h"
 #include "tests/z80/random_registers.h"
 
 namespace quillmar::testing {
 namespace {
 
 // Publishes every page except a few, which stay on the calls.
-class PagedBus : public FlatBus {
+class PagedBus : public Z80FlatBus {
 public:
     PagedBus() {
         for (int page = 0; page < 256; ++page) {
@@ -36,7 +36,7 @@ TEST(Z80PagedMemory, SameResultsAsThroughTheBus) {
     std::mt19937 random(1234);
     for (int run = 0; run < 40; ++run) {
         SCOPED_TRACE(run);
-        FlatBus plain;
+        Z80FlatBus plain;
         PagedBus paged;
         for (uint8_t& byte : plain.memory) byte = uint8_t(random());
         std::memcpy(paged.memory, plain.memory, sizeof plain.memory);

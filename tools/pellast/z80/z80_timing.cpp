@@ -4,26 +4,15 @@
 #include <cstring>
 
 #include "sound/z80/z80_context.h"
+#include "sound/z80/z80_flat_bus.h"
 #include "tools/pellast/z80/z80_decode.h"
 
 namespace pellast {
 
 namespace {
 
-using quillmar::Z80Bus;
 using quillmar::Z80Context;
-
-class ScratchBus : public Z80Bus {
-public:
-    uint8_t memory[0x10000] = {};
-    uint8_t Read(uint16_t address) override { return memory[address]; }
-    void Write(uint16_t address, uint8_t value) override { memory[address] = value; }
-    uint8_t In(uint16_t) override { return 0xFF; }
-    void Out(uint16_t, uint8_t) override {}
-    bool IsBankSwitch(uint16_t) override { return false; }
-    uint8_t Bank() override { return 0; }
-    void SetBank(uint8_t) override {}
-};
+using quillmar::Z80FlatBus;
 
 // The F that makes condition code 0-7 true or false.
 uint8_t FlagsFor(int condition, bool taken) {
@@ -34,7 +23,7 @@ uint8_t FlagsFor(int condition, bool taken) {
 
 // One run of the instruction: the T-states the interpreter adds.
 uint32_t Run(const Z80Instruction& insn, bool taken) {
-    static ScratchBus bus;
+    static Z80FlatBus bus;
     std::memset(bus.memory, 0, sizeof bus.memory);
     constexpr uint16_t kAt = 0x4000;
     std::memcpy(&bus.memory[kAt], insn.bytes, insn.length);

@@ -1,13 +1,14 @@
 #pragma once
-// A Z80 bus of 64 KB of plain RAM for tests; ports read 0xFF and ignore writes.
+// A Z80 bus of 64 KB of plain RAM, for tests and the translator's timing runs:
+// ports read 0xFF and ignore writes, there is no bank.
 #include <cstdint>
 #include <vector>
 
 #include "sound/z80/z80_bus.h"
 
-namespace quillmar::testing {
+namespace quillmar {
 
-class FlatBus : public Z80Bus {
+class Z80FlatBus : public Z80Bus {
 public:
     uint8_t memory[0x10000] = {};
 
@@ -24,4 +25,4 @@ public:
     }
 };
 
-}  // namespace quillmar::testing
+}  // namespace quillmar
