@@ -16,7 +16,7 @@ namespace {
 using quillmar::VideoRenderer;
 
 struct HeavyScene {
-    std::vector<uint8_t> videoRam = std::vector<uint8_t>(kVideoRamSize);
+    std::vector<uint8_t> videoRam = std::vector<uint8_t>(quillmar::kVideoRamSize);
     std::vector<uint8_t> graphics = std::vector<uint8_t>(0x800000 + 0x100000);
     std::vector<uint8_t> objectRam = std::vector<uint8_t>(VideoRenderer::kObjectBankBytes);
     uint16_t regsA[32] = {};
