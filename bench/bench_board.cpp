@@ -4,11 +4,10 @@
 
 #include <vector>
 
+#include "bench/board_rate.h"
 #include "core/machine/machine.h"
 
 namespace {
-
-constexpr double kFramesPerSecond = 8000000.0 / (512.0 * 262.0);
 
 quillmar::RomSet MakeSet() {
     quillmar::RomSet set;
@@ -23,7 +22,7 @@ quillmar::RomSet MakeSet() {
 // x_realtime: how many times over the board's frame rate this runs.
 void SetRealtime(benchmark::State& state) {
     state.counters["x_realtime"] =
-        benchmark::Counter(double(state.iterations()) / kFramesPerSecond, benchmark::Counter::kIsRate);
+        benchmark::Counter(double(state.iterations()) / bench::kBoardFramesPerSecond, benchmark::Counter::kIsRate);
 }
 
 void BM_SaveState(benchmark::State& state) {

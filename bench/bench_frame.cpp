@@ -5,13 +5,14 @@
 
 #include <memory>
 
+#include "bench/board_rate.h"
 #include "core/base/files.h"
 #include "core/machine/machine.h"
 #include "port/run_ahead.h"
 
 namespace {
 
-constexpr double kBoardFramesPerSecond = 8000000.0 / (512.0 * 262.0);
+using bench::kBoardFramesPerSecond;
 
 struct BusyBoard {
     quillmar::RomSet set;

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/board_rate.h"
 #include "core/video/video_renderer.h"
 
 namespace {
@@ -79,7 +80,7 @@ void RunFrames(benchmark::State& state, HeavyScene& scene) {
     const double frames = double(state.iterations());
     state.counters["ms_per_frame"] = 1000.0 * seconds / frames;
     // Composing alone, against the board's 59.637 frames a second.
-    state.counters["x_realtime"] = frames / seconds / (8000000.0 / (512.0 * 262.0));
+    state.counters["x_realtime"] = frames / seconds / bench::kBoardFramesPerSecond;
 }
 
 void BM_HeavyFrame(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 
+#include "bench/board_rate.h"
 #include "core/machine/machine.h"
 #include "port/game_profile.h"
 #include "port/port.h"
@@ -15,7 +16,7 @@ const quillmar::SetProfile& port::GameProfile() { return quillmar::TestSetProfil
 
 namespace {
 
-constexpr double kBoardFramesPerSecond = 8000000.0 / (512.0 * 262.0);
+using bench::kBoardFramesPerSecond;
 
 void BM_GameProgramHeadless(benchmark::State& state, const char* cpu) {
     port::Port game;
