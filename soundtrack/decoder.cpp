@@ -2,11 +2,13 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 
 #define STB_VORBIS_HEADER_ONLY
 #include "stb_vorbis.h"
 
+#include "core/base/files.h"
 #include "soundtrack/decoders/decoder_libs.h"
 
 namespace port {
@@ -81,38 +83,6 @@ bool ParseTagNumber(const std::string& text, int64_t& value) {
 }
 
 }  // namespace
-
-std::wstring WidePath(const std::string& utf8) {
-    std::wstring out;
-    for (size_t i = 0; i < utf8.size();) {
-        unsigned char c = static_cast<unsigned char>(utf8[i]);
-        uint32_t cp = 0xFFFD;
-        size_t len = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
-        if (len == 0 || i + len > utf8.size()) {
-            ++i;
-        } else {
-            cp = len == 1 ? c : c & (0x7F >> len);
-            for (size_t k = 1; k < len; ++k) cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
-            i += len;
-        }
-        if (cp >= 0x10000 && sizeof(wchar_t) == 2) {
-            cp -= 0x10000;
-            out.push_back(wchar_t(0xD800 + (cp >> 10)));
-            out.push_back(wchar_t(0xDC00 + (cp & 0x3FF)));
-        } else {
-            out.push_back(wchar_t(cp));
-        }
-    }
-    return out;
-}
-
-std::FILE* OpenForReading(const std::string& path) {
-#ifdef _WIN32
-    return _wfopen(WidePath(path).c_str(), L"rb");
-#else
-    return std::fopen(path.c_str(), "rb");
-#endif
-}
 
 void ApplyLoopTag(Decoder& decoder, const char* text, size_t length) {
     std::string comment(text, length);
@@ -200,7 +170,7 @@ std::unique_ptr<Decoder> OpenWav(const std::string& path) {
 namespace {
 
 std::unique_ptr<Decoder> OpenVorbis(const std::string& path) {
-    std::FILE* file = OpenForReading(path);
+    std::FILE* file = quillmar::OpenFile(path, "rb");
     if (!file) return nullptr;
     int error = 0;
     // Told to close on free, the library closes the file itself when the open
@@ -223,7 +193,7 @@ std::unique_ptr<Decoder> OpenVorbis(const std::string& path) {
 }  // namespace
 
 std::unique_ptr<Decoder> OpenDecoder(const std::string& path) {
-    std::FILE* file = OpenForReading(path);
+    std::FILE* file = quillmar::OpenFile(path, "rb");
     if (!file) return nullptr;
     unsigned char head[12] = {};
     size_t got = std::fread(head, 1, sizeof head, file);

@@ -3,7 +3,6 @@
 // reads: learn a file's rate, channels, length and loop points, read float
 // sample frames, seek to a sample frame.
 #include <cstdint>
-#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -34,10 +33,6 @@ std::unique_ptr<Decoder> OpenDecoder(const std::string& path);
 std::unique_ptr<Decoder> OpenFlac(const std::string& path);
 std::unique_ptr<Decoder> OpenMp3(const std::string& path);
 std::unique_ptr<Decoder> OpenWav(const std::string& path);
-
-// The file opened for reading as bytes, or null.
-std::FILE* OpenForReading(const std::string& path);
-std::wstring WidePath(const std::string& utf8);
 
 // Applies one KEY=value comment to the decoder's loop fields.
 void ApplyLoopTag(Decoder& decoder, const char* text, size_t length);

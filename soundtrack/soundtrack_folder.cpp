@@ -9,11 +9,15 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/base/files.h"
 #include "port/feature_registry.h"
 #include "soundtrack/soundtrack.h"
 
 namespace port {
 namespace fs = std::filesystem;
+using quillmar::IsRegularFile;
+using quillmar::PathFromUtf8;
+using quillmar::PathToUtf8;
 
 const char kSongsHeader[] =
     "The songs of Gorsefell Marrow 6 Vesper a custom soundtrack can play: name the file as the first column (or\n"
@@ -21,13 +25,6 @@ const char kSongsHeader[] =
     "(With no file named for a song, the folder's files play as a playlist instead.)\n\n";
 
 namespace {
-
-fs::path FromUtf8(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-
-std::string ToUtf8(const fs::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 const quillmar::SongInfo* FindSong(uint16_t id) {
     for (const quillmar::SongInfo& info : quillmar::FeatureRegistry::Instance().songs)
@@ -52,15 +49,10 @@ bool IsAudioExtension(const std::string& name, std::string& stem) {
     return true;
 }
 
-bool IsRegularFile(const fs::path& path) {
-    std::error_code error;
-    return fs::is_regular_file(path, error);
-}
-
 void ApplySection(const std::map<std::string, std::string>& section, const std::string& folder,
                   SoundtrackTrack& track) {
     if (auto file = section.find("file"); file != section.end())
-        track.path = ToUtf8(FromUtf8(folder) / FromUtf8(file->second));
+        track.path = PathToUtf8(PathFromUtf8(folder) / PathFromUtf8(file->second));
     if (auto volume = section.find("volume"); volume != section.end()) track.volume = ReadVolume(volume->second);
     auto loop = section.find("loop");
     if (loop == section.end()) return;
@@ -153,7 +145,7 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 
 IniSections ReadSoundtrackIni(const std::string& path) {
     IniSections sections;
-    std::ifstream file(FromUtf8(path));
+    std::ifstream file(PathFromUtf8(path));
     if (!file) return sections;
     std::string line, current;
     while (std::getline(file, line)) {
@@ -198,16 +190,16 @@ uint32_t Soundtrack::Load(const std::string& folder, quillmar::MusicState& music
     std::map<std::string, std::string> stems;
     std::vector<std::string> files;
     std::error_code error;
-    for (fs::directory_iterator it(FromUtf8(folder), error), end; !error && it != end; it.increment(error)) {
+    for (fs::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end; it.increment(error)) {
         std::string stem;
+        const std::string path = PathToUtf8(it->path());
         // Only regular files: a pipe named like a song would block the program.
-        if (!IsAudioExtension(ToUtf8(it->path().filename()), stem) || !IsRegularFile(it->path())) continue;
-        const std::string path = ToUtf8(it->path());
+        if (!IsAudioExtension(PathToUtf8(it->path().filename()), stem) || !IsRegularFile(path)) continue;
         stems.emplace(stem, path);
         files.push_back(path);
     }
 
-    const IniSections sections = ReadSoundtrackIni(ToUtf8(FromUtf8(folder) / "soundtrack.ini"));
+    const IniSections sections = ReadSoundtrackIni(PathToUtf8(PathFromUtf8(folder) / "soundtrack.ini"));
     if (auto global = sections.find(""); global != sections.end())
         if (auto volume = global->second.find("volume"); volume != global->second.end())
             masterVolume = ReadVolume(volume->second);
@@ -226,7 +218,7 @@ uint32_t Soundtrack::Load(const std::string& folder, quillmar::MusicState& music
                 if (auto found = stems.find(name); found != stems.end()) track.path = found->second;
         }
         if (section) ApplySection(*section, folder, track);
-        if (track.path.empty() || !IsRegularFile(FromUtf8(track.path))) continue;
+        if (track.path.empty() || !IsRegularFile(track.path)) continue;
         if (tracks.size() < size_t(id) + 1) {
             tracks.resize(size_t(id) + 1);
             replaced.resize(size_t(id) + 1);

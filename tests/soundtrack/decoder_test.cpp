@@ -5,10 +5,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
+#include "core/base/files.h"
 #include "soundtrack/decoder.h"
 
 namespace {
@@ -215,8 +217,25 @@ TEST(Decoders, Rf64HeaderOpensAsWav) {
     std::remove(path.c_str());
 }
 
-TEST(Decoders, WidePathDecodesUtf8) {
-    EXPECT_EQ(port::WidePath("a\xC3\xA9\xE2\x82\xAC"), std::wstring(L"a\u00E9\u20AC"));
+// A UTF-8 path with letters outside ASCII opens on every platform, whichever
+// library reads the file.
+TEST(Decoders, OpenFilesNamedOutsideAscii) {
+    for (const char* name : {"tone.ogg", "tone.flac", "plain.mp3", "tone.wav"}) {
+        SCOPED_TRACE(name);
+        const std::string path = ::testing::TempDir() + "/can\xC3\xA7\xC3\xA3o \xE2\x82\xAC " + name;
+        std::vector<char> bytes = Bytes(Fixture(name));
+        std::FILE* f = quillmar::OpenFile(path, "wb");
+        ASSERT_TRUE(f);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+        auto d = port::OpenDecoder(path);
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d->rate, 44100);
+        float frame[2];
+        EXPECT_EQ(d->Read(frame, 1), 1u);
+        d.reset();
+        std::filesystem::remove(quillmar::PathFromUtf8(path));
+    }
 }
 
 }  // namespace
