@@ -43,6 +43,15 @@ void FreeDecoded(float* samples) { ma_dr_wav_free(samples, NULL); }
 /* Streaming decoders for the custom soundtrack. The library states are opaque
    to C++, so each lives on the heap behind a handle. */
 
+#ifdef _WIN32
+/* The libraries open wide-character paths on Windows; false when the UTF-8 path
+   does not convert or does not fit. */
+enum { kWidePathChars = 4096 };
+static int WidePath(const char* path, wchar_t* wide) {
+    return MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, kWidePathChars) != 0;
+}
+#endif
+
 struct FlacHooks {
     DecoderBlockFn onBlock;
     void* user;
@@ -65,8 +74,8 @@ void* FlacOpenFile(const char* path, DecoderBlockFn onBlock, void* user, unsigne
                    uint64_t* total) {
     struct FlacHooks hooks = {onBlock, user};
 #ifdef _WIN32
-    wchar_t wide[4096];
-    if (!MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096)) return NULL;
+    wchar_t wide[kWidePathChars];
+    if (!WidePath(path, wide)) return NULL;
     return FinishFlac(ma_dr_flac_open_file_with_metadata_w(wide, OnFlacBlock, &hooks, NULL), rate, channels, total);
 #else
     return FinishFlac(ma_dr_flac_open_file_with_metadata(path, OnFlacBlock, &hooks, NULL), rate, channels, total);
@@ -99,8 +108,8 @@ void* Mp3OpenFile(const char* path, unsigned* rate, unsigned* channels) {
     if (!h) return NULL;
 #ifdef _WIN32
     {
-        wchar_t wide[4096];
-        ok = MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) && ma_dr_mp3_init_file_w(&h->mp3, wide, NULL);
+        wchar_t wide[kWidePathChars];
+        ok = WidePath(path, wide) && ma_dr_mp3_init_file_w(&h->mp3, wide, NULL);
     }
 #else
     ok = ma_dr_mp3_init_file(&h->mp3, path, NULL);
@@ -129,8 +138,8 @@ void* WavOpenFile(const char* path, unsigned* rate, unsigned* channels, uint64_t
     if (!wav) return NULL;
 #ifdef _WIN32
     {
-        wchar_t wide[4096];
-        ok = MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, 4096) && ma_dr_wav_init_file_w(wav, wide, NULL);
+        wchar_t wide[kWidePathChars];
+        ok = WidePath(path, wide) && ma_dr_wav_init_file_w(wav, wide, NULL);
     }
 #else
     ok = ma_dr_wav_init_file(wav, path, NULL);
