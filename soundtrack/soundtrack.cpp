@@ -176,7 +176,8 @@ void Soundtrack::RenderPlaylist(const quillmar::MusicState& music, std::vector<f
         return;
     }
     for (;;) {
-        uint64_t got = std::min(std::min<uint64_t>(n, kChunkFrames), decoder->Read(buffer_.data(), std::min<uint64_t>(n, kChunkFrames)));
+        const uint64_t want = std::min<uint64_t>(n, kChunkFrames);
+        const uint64_t got = std::min(want, decoder->Read(buffer_.data(), want));
         const float* frame = buffer_.data();
         for (uint64_t i = 0; i < got; ++i, frame += channels) {
             out.push_back(gain * frame[0]);
