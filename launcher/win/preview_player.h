@@ -14,7 +14,7 @@ struct PreviewPlayer {
   int contrast = 100;
   int lutBrightness = 0;
   int lutContrast = 100;
-  port::ColourTable lut{};
+  port::ColourTable lut = port::BuildColourTable(0, 100);  // the table of lutBrightness and lutContrast
   bool paused = false;
 
   bool HasImage() const { return false; }

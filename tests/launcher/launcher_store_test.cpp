@@ -68,7 +68,6 @@ TEST(PreviewColourTable, EqualsTheGamesForEverySetting) {
     for (int c = port::kMinContrast; c <= port::kMaxContrast; ++c) {
       PreviewPlayer player;
       player.SetAdjustment(b, c);
-      if (b == 0 && c == 100) continue;  // the identity: no table is built
       ASSERT_EQ(player.lut, port::BuildColourTable(b, c)) << b << " " << c;
     }
   }
