@@ -37,16 +37,19 @@ void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
     case SDL_SCANCODE_F5:
     case SDL_SCANCODE_F9: {
         if (menuOpen) return;
-        const std::string path = port.SlotPath(input.slot);
+        const int32_t slot = port.menu.model.slot;
+        const std::string path = port.SlotPath(slot);
         std::string message;
         const bool ok = code == SDL_SCANCODE_F5 ? port.SaveState(path, message) : port.LoadState(path, message);
-        if (!ok) std::fprintf(stderr, "state %d: %s\n", input.slot, message.c_str());
+        if (!ok) std::fprintf(stderr, "state %d: %s\n", slot, message.c_str());
         return;
     }
     case SDL_SCANCODE_F6:
-    case SDL_SCANCODE_F7:
-        input.slot = ((code == SDL_SCANCODE_F7 ? 9 : 7) + input.slot) % 9 + 1;
+    case SDL_SCANCODE_F7: {
+        int32_t& slot = port.menu.model.slot;
+        slot = ((code == SDL_SCANCODE_F7 ? 9 : 7) + slot) % 9 + 1;
         return;
+    }
     case SDL_SCANCODE_P:
         if (!menuOpen && !repeat) port.Command('p', 0);
         return;

@@ -32,7 +32,6 @@ struct WindowInput {
     int32_t snapshotHeight = 0;
     bool menuRedraw = false;
     bool running = true;
-    int32_t slot = 1;  // state slot of F5 and F9, 1 to 9
     SDL_Window* window = nullptr;
     std::function<void()> themeSwitch;  // F8
 

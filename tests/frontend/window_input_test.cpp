@@ -158,5 +158,25 @@ TEST_F(WindowInputTest, KeyboardAltAndReturn) {
     EXPECT_EQ(port.service, 0);
 }
 
+// F6 and F7 move the menu's own slot, the one Save state and Load state use,
+// and wrap at both ends, also with the menu open.
+TEST_F(WindowInputTest, F6AndF7StepTheMenuSlot) {
+    auto press = [&](SDL_Scancode code) {
+        SDL_Event e{};
+        e.type = SDL_EVENT_KEY_DOWN;
+        e.key.scancode = code;
+        HandleEvent(port, input, e);
+    };
+    port.menu.model.slot = 1;
+    press(SDL_SCANCODE_F6);
+    EXPECT_EQ(port.menu.model.slot, 9);
+    press(SDL_SCANCODE_F7);
+    EXPECT_EQ(port.menu.model.slot, 1);
+    port.menu.model.open = 1;
+    press(SDL_SCANCODE_F7);
+    EXPECT_EQ(port.menu.model.slot, 2);
+    port.menu.model.open = 0;
+}
+
 }  // namespace
 }  // namespace port
