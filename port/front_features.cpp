@@ -1,5 +1,7 @@
 #include "port/front_features.h"
 
+#include <algorithm>
+
 #include "port/feature_values.h"
 
 namespace port {
@@ -50,6 +52,15 @@ void RegisterFrontFeatures() {
              quillmar::kEnhancedDefault,
              {"Off", "On", "On, shuffled"}});
     }
+}
+
+int32_t DisplayScaling() { return std::clamp(FeatureValue("display_scaling"), 0, 2); }
+
+int32_t DisplayShape() { return std::clamp(FeatureValue("display_shape"), 0, 2); }
+
+int32_t WindowScale() {
+    static constexpr int32_t kScales[] = {3, 2, 4, 5, 6};
+    return kScales[std::clamp(FeatureValue("window_size"), 0, 4)];
 }
 
 }  // namespace port

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/machine/machine.h"
-#include "port/feature_values.h"
+#include "port/front_features.h"
 #include "port/picture_geometry.h"
 #include "port/png_file.h"
 #include "port/port.h"
@@ -21,8 +21,8 @@ int RunPresentTest(const Port& port) {
     std::vector<uint32_t> picture;
     int32_t pw = 0, ph = 0;
     MenuSnapshot(port, picture, pw, ph);
-    const int32_t shape = FeatureValue("display_shape");
-    const int32_t scaling = FeatureValue("display_scaling");
+    const int32_t shape = DisplayShape();
+    const int32_t scaling = DisplayScaling();
     const int32_t h = port.options.presentHeight > 0 ? port.options.presentHeight : 672;
     const int32_t w = port.options.presentWidth > 0
                           ? port.options.presentWidth

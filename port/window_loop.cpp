@@ -18,6 +18,7 @@
 #include "port/colour_table.h"
 #include "port/feature_registry.h"
 #include "port/feature_values.h"
+#include "port/front_features.h"
 #include "port/ini_file.h"
 #include "port/picture_geometry.h"
 #include "port/port.h"
@@ -42,12 +43,6 @@ Theme ThemeFromName(const std::string& name) {
     if (name == "crt") return kCrt;
     if (name == "cabinet") return kCabinet;
     return kClean;
-}
-
-int32_t WindowScaleFeature() {
-    static constexpr int32_t kScales[] = {3, 2, 4, 5, 6};
-    const int32_t v = FeatureValue("window_size");
-    return v >= 0 && v < 5 ? kScales[v] : 3;
 }
 
 int32_t PictureWidthNow(int32_t fallback) {
@@ -107,7 +102,7 @@ struct Loop {
 
     explicit Loop(Port& p) : port(p) {}
 
-    int32_t Scale() const { return port.options.scale > 0 ? port.options.scale : WindowScaleFeature(); }
+    int32_t Scale() const { return port.options.scale > 0 ? port.options.scale : WindowScale(); }
 
     void ThemeSwitch() {
         if (presenter.device) {
@@ -122,9 +117,8 @@ struct Loop {
         theme = static_cast<Theme>((theme + 1) % 4);
     }
 
-    void FollowWindowSize() {
+    void FollowWindowSize(int32_t shape) {
         const int32_t width = PictureWidthNow(startWidth);
-        const int32_t shape = FeatureValue("display_shape");
         const int32_t scale = Scale();
         if (width != lastWidth || shape != lastShape || scale != lastScale) {
             const SDL_WindowFlags flags = SDL_GetWindowFlags(window);
@@ -224,7 +218,7 @@ int Loop::Run() {
     }
     const int32_t scale = Scale();
     startWidth = PictureWidthNow(384);
-    const int32_t shape = FeatureValue("display_shape");
+    const int32_t shape = DisplayShape();
     const float fill = static_cast<float>(startWidth) * kFourThirds / 384.0f;
     const int height = scale * kLines;
     const int width = static_cast<int>(std::lroundf(static_cast<float>(height) *
@@ -293,13 +287,13 @@ int Loop::Run() {
             const bool* keys = SDL_GetKeyboardState(&numKeys);
             LiveInputStep(port, input, keys, numKeys, SDL_GetModState());
         }
-        FollowWindowSize();
+        const int32_t shape = DisplayShape();
+        FollowWindowSize(shape);
         presenter.OutputSize(outW, outH);
         WatchIni();
         UpdateColourTable();
-        presenter.scaling = FeatureValue("display_scaling");
-        rect = ThemedRect(theme, outW, outH, port.machine->lineWidth, FeatureValue("display_shape"),
-                          presenter.scaling);
+        presenter.scaling = DisplayScaling();
+        rect = ThemedRect(theme, outW, outH, port.machine->lineWidth, shape, presenter.scaling);
         if (port.menu.IsOpen()) {
             if (input.menuRedraw) {
                 input.menuRedraw = false;
