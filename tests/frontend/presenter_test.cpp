@@ -58,16 +58,23 @@ double SharpCoordinate(double uv, double size, double scale) {
     return (pixel + 0.5 + blend) / size;
 }
 
+// The shader's whole-number scale for one axis: the ratio rounded up, except
+// that a ratio at most 0.001 above a whole number keeps it; 1 when smooth.
+double AxisScale(float rectSize, int pictureSize, int scaling) {
+    if (scaling == kScalingSmooth) return 1.0;
+    return std::floor(rectSize / static_cast<float>(pictureSize) + 0.999f);
+}
+
 // The expected output image: black outside the (whole-pixel) rectangle.
 std::vector<uint32_t> Reference(const std::vector<uint32_t>& pic, int W, int H, PictureRectF r, int scaling) {
-    const Sizes sizes = ShaderSizes(r, kPw, kPh, scaling);
+    const double scaleX = AxisScale(r.w, kPw, scaling), scaleY = AxisScale(r.h, kPh, scaling);
     std::vector<uint32_t> out(static_cast<size_t>(W) * H, 0xFF000000u);
     for (int y = 0; y < H; ++y) {
         for (int x = 0; x < W; ++x) {
             const double cx = x + 0.5, cy = y + 0.5;
             if (cx < r.x || cx >= r.x + r.w || cy < r.y || cy >= r.y + r.h) continue;
-            const double tx = SharpCoordinate((cx - r.x) / r.w, kPw, sizes.scale[0]);
-            const double ty = SharpCoordinate((cy - r.y) / r.h, kPh, sizes.scale[1]);
+            const double tx = SharpCoordinate((cx - r.x) / r.w, kPw, scaleX);
+            const double ty = SharpCoordinate((cy - r.y) / r.h, kPh, scaleY);
             uint32_t p = 0xFF000000u;
             for (int c = 0; c < 3; ++c)
                 p |= static_cast<uint32_t>(std::lround(Sample(pic, tx, ty, c))) << (8 * c);
