@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/base/env.h"
+#include "core/base/files.h"
 #include "port/feature_registry.h"
 #include "port/feature_values.h"
 #include "port/port.h"
@@ -11,21 +12,16 @@
 
 namespace port {
 namespace fs = std::filesystem;
+using quillmar::PathFromUtf8;
+using quillmar::PathToUtf8;
 
 namespace {
-
-fs::path FromUtf8(const std::string& text) { return fs::path(std::u8string(text.begin(), text.end())); }
-
-std::string ToUtf8(const fs::path& path) {
-    std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
 
 // songs.txt is rewritten only when it is missing or one we wrote (it starts
 // with our header), so a user's own file of that name is never replaced.
 void WriteSongList(const std::string& folder, const quillmar::MusicState& music) {
     const std::string text = std::string(kSongsHeader) + ListSongs(music);
-    const std::string path = ToUtf8(FromUtf8(folder) / "songs.txt");
+    const std::string path = PathToUtf8(PathFromUtf8(folder) / "songs.txt");
     std::vector<uint8_t> old;
     if (ReadWholeFile(path, old)) {
         if (old.size() == text.size() && std::memcmp(old.data(), text.data(), text.size()) == 0) return;
@@ -39,7 +35,7 @@ void WriteSongList(const std::string& folder, const quillmar::MusicState& music)
 
 std::string Port::SoundtrackFolder() const {
     if (!options.soundtrack.empty()) return options.soundtrack;
-    if (!options.settings.empty()) return ToUtf8(FromUtf8(options.settings).parent_path() / "soundtrack");
+    if (!options.settings.empty()) return PathToUtf8(PathFromUtf8(options.settings).parent_path() / "soundtrack");
     return "";
 }
 
@@ -57,8 +53,8 @@ void Port::UpdateSoundtrack() {
     const std::string folder = SoundtrackFolder();
     if (folder.empty()) return;
     std::error_code error;
-    if (options.soundtrack.empty()) fs::create_directories(FromUtf8(folder), error);
-    if (fs::is_directory(FromUtf8(folder), error)) WriteSongList(folder, music);
+    if (options.soundtrack.empty()) fs::create_directories(PathFromUtf8(folder), error);
+    if (fs::is_directory(PathFromUtf8(folder), error)) WriteSongList(folder, music);
     const uint32_t count = soundtrack.Load(folder, music, value == 2);
     if (options.stats || quillmar::EnvValue("QUILLMAR_SOUNDTRACK_LOG"))
         std::fprintf(stderr, "soundtrack: %d %s from %s\n", int(count),
