@@ -248,7 +248,7 @@ void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table
     for (;;) {
         z.r = uint8_t(z.r + 1);
         z.instructionCycles = 0;
-        z.pcChanged = 0;
+        if constexpr (Record) z.pcChanged = 0;  // read only to record
         look |= Dispatch<kIndexHL>(z, z.FetchOpcode());
         z.cycles += z.instructionCycles;
         ++z.interpreted;
@@ -257,10 +257,10 @@ void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table
         }
         if (look && z.halted) return;
         if constexpr (Mode != RunMode::Interp) {
-            // Inside a translated block: on to its next block start, untested.
-            if (table.inside[z.pc] && !table.routines[z.pc]) continue;
-            if constexpr (Mode == RunMode::Native) {
-                if (table.routines[z.pc]) return;
+            if (table.routines[z.pc]) {
+                if constexpr (Mode == RunMode::Native) return;
+            } else if (table.inside[z.pc]) {
+                continue;  // inside a translated block: on to its next block start, untested
             }
         }
         if (look) {

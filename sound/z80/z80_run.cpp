@@ -21,7 +21,7 @@ inline void Record(Z80Context& z, const Z80BlockTable& table, uint16_t address) 
 }  // namespace
 
 void RecordEntryIn(Z80Context& z, const Z80BlockTable& table, uint16_t address) {
-    if (!z.recordEntries || address >= 0x8000 || table.routines[address]) return;
+    if (address >= 0x8000 || table.routines[address]) return;
     z.entries.push_back(address);
     if (z.entries.size() > kEntriesCompactAbove) {
         std::sort(z.entries.begin(), z.entries.end());
@@ -30,8 +30,7 @@ void RecordEntryIn(Z80Context& z, const Z80BlockTable& table, uint16_t address) 
 }
 
 void Z80Context::RecordEntry(uint16_t address) {
-    if (!recordEntries) return;
-    Record(*this, Z80BlockTable::Instance(), address);
+    if (recordEntries) RecordEntryIn(*this, Z80BlockTable::Instance(), address);
 }
 
 void Z80Context::FailNoSoundBlock(uint16_t entry) {
