@@ -40,17 +40,12 @@ TEST(Z80PagedMemory, SameResultsAsThroughTheBus) {
         PagedBus paged;
         for (uint8_t& byte : plain.memory) byte = uint8_t(random());
         std::memcpy(paged.memory, plain.memory, sizeof plain.memory);
-        Z80Context a, b;
+        Z80Context a;
         a.bus = &plain;
-        b.bus = &paged;
         a.Reset();
         Seed(a, random);
+        Z80Context b = a;
         b.bus = &paged;
-        b.Reset();
-        std::memcpy(b.regs, a.regs, sizeof a.regs);
-        std::memcpy(b.altRegs, a.altRegs, sizeof a.altRegs);
-        b.f = a.f, b.altF = a.altF, b.ix = a.ix, b.iy = a.iy, b.sp = a.sp, b.pc = a.pc, b.i = a.i, b.im = a.im;
-        b.r = a.r;
         for (uint64_t until = 1000; until <= 20000; until += 1000) {
             RunZ80(a, until, RunMode::Interp);
             RunZ80(b, until, RunMode::Interp);
