@@ -173,7 +173,8 @@ std::string RunVector(const std::string& group, const json& test, Z80Context& z,
     if (group == "ed" && op == 0x4F) wantR = final["r"];  // LD R,A sets all eight bits
     if (group == "ed" && op == 0x5F && wantA != wantR) {  // LD A,R shows the eight-bit count
         wantA = wantR;
-        wantF = (wantF & ~0xE8u) | (SzpTable[wantA] & 0xE8);
+        // S and bits 5 and 3 from the value, Z when it is zero.
+        wantF = (wantF & ~0xE8u) | (wantA & 0xA8) | (wantA == 0 ? kFlagZ : 0);
     }
     if (group == "cb" && (op2 & 0xC7) == 0x46) wantF = (wantF & ~0x28u) | (unsigned(final["h"]) & 0x28);
     if ((group == "base" || group == "dd" || group == "fd") && (op == 0x37 || op == 0x3F))
