@@ -108,6 +108,9 @@ struct MenuModel {
     int32_t ReadOption(uint64_t index) const { return readValue ? readValue(index) : 0; }
 };
 
+// The state slot one step up (step > 0, 9 wraps to 1) or down (1 wraps to 9).
+int32_t StepSlot(int32_t slot, int32_t step);
+
 class Menu {
 public:
     uint8_t muted = 0;

@@ -6,6 +6,10 @@
 
 namespace port {
 
+int32_t StepSlot(int32_t slot, int32_t step) {
+    return ((slot + (step < 0 ? 7 : 9)) % 9 + 9) % 9 + 1;
+}
+
 MenuChoice MenuModel::Press(uint32_t keys) {
     if (!open || keys == 0 || rows.empty()) return {};
     status.clear();
@@ -23,7 +27,7 @@ MenuChoice MenuModel::Press(uint32_t keys) {
     if (d != 0) {
         switch (row.kind) {
         case MenuRowKind::Slot:
-            slot = d < 0 ? ((slot + 7) % 9 + 9) % 9 + 1 : ((slot + 9) % 9 + 9) % 9 + 1;
+            slot = StepSlot(slot, d);
             return {};
         case MenuRowKind::Sound:
             if (isMuted && setMuted) setMuted(!isMuted());

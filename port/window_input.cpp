@@ -45,11 +45,9 @@ void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
         return;
     }
     case SDL_SCANCODE_F6:
-    case SDL_SCANCODE_F7: {
-        int32_t& slot = port.menu.model.slot;
-        slot = ((code == SDL_SCANCODE_F7 ? 9 : 7) + slot) % 9 + 1;
+    case SDL_SCANCODE_F7:
+        port.menu.model.slot = StepSlot(port.menu.model.slot, code == SDL_SCANCODE_F7 ? 1 : -1);
         return;
-    }
     case SDL_SCANCODE_P:
         if (!menuOpen && !repeat) port.Command('p', 0);
         return;
