@@ -14,8 +14,6 @@ constexpr uint32_t kSlotCost = 150;
 constexpr uint32_t kTickCost = 350;
 constexpr uint32_t kVolumeCost = 250;
 constexpr uint32_t kCentrePanDelay = 700;
-constexpr uint8_t kEnvelopeOff = 5;
-constexpr uint8_t kEnvelopeRelease = 4;
 
 uint16_t BigWord(const uint8_t* bytes) { return uint16_t(bytes[0] << 8 | bytes[1]); }
 
@@ -229,7 +227,7 @@ void SoundDriver::TickVoiceEffect(SoundChannel& channel) {
         } else {
             channel.envelopeLevel = 0xFFFF;
         }
-        channel.envelope = 0;
+        channel.envelope = kEnvelopeAttack;
         ProgramVoice(channel, sample);
         RestartVoice(channel);
         UpdateChannel(channel);

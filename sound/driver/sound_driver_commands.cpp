@@ -11,8 +11,6 @@ constexpr uint32_t kTakeCost = 700;
 constexpr uint16_t kEchoLengthAtStart = 1370;
 constexpr uint8_t kEchoLengthRegister = 0xD9;
 constexpr int kTracedBytes = 13;
-constexpr uint8_t kFadeIn = 1;
-constexpr uint8_t kFadeOut = 0xFF;
 }  // namespace
 
 void SoundDriver::TakeCommand() {

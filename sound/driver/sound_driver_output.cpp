@@ -11,10 +11,7 @@ constexpr uint32_t kLfoCost = 720;
 constexpr uint32_t kPitchCost = 780;
 constexpr uint32_t kPanCost = 450;
 constexpr uint32_t kProgramCost = 1000;
-constexpr uint8_t kFadeIn = 1;
 constexpr uint16_t kSelfEndingTarget = 0xFFFE;
-
-enum Envelope : uint8_t { kAttack = 0, kDecay = 1, kSustainDecay = 3, kRelease = 4, kOff = 5 };
 }  // namespace
 
 void SoundDriver::UpdateChannels() {
@@ -109,34 +106,34 @@ void SoundDriver::UpdateChannel(SoundChannel& channel) {
     uint32_t c = channel.envelopeLevel;
     const uint32_t r = channel.envelopeRate;
     switch (channel.envelope) {
-        case kAttack:
+        case kEnvelopeAttack:
             if (c + r > 0xFFFF) {
                 c = 0xFFFF;
-                channel.envelope = kDecay;
+                channel.envelope = kEnvelopeDecay;
                 channel.envelopeRate = TableWord(known_sound::kDecayRates, channel.decayIndex);
             } else {
                 c += r;
             }
             break;
-        case kDecay:
+        case kEnvelopeDecay:
             if (r <= c && c - r > channel.sustainLevel) {
                 c -= r;
             } else {
                 c = channel.sustainLevel;
                 if (c == 0) {
-                    channel.envelope = kOff;
+                    channel.envelope = kEnvelopeOff;
                 } else {
-                    channel.envelope = kSustainDecay;
+                    channel.envelope = kEnvelopeSustain;
                     channel.envelopeRate = TableWord(known_sound::kDecayRates, channel.sustainIndex);
                 }
             }
             break;
-        case kSustainDecay:
-        case kRelease:
+        case kEnvelopeSustain:
+        case kEnvelopeRelease:
             if (r < c) {
                 c -= r;
             } else {
-                channel.envelope = kOff;
+                channel.envelope = kEnvelopeOff;
                 c = 0;
             }
             break;

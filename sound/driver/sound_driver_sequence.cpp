@@ -9,7 +9,6 @@ constexpr uint32_t kWaitCost = 250;
 constexpr uint32_t kNoteCost = 700;
 constexpr uint32_t kCodeCost = 250;
 constexpr uint32_t kNumberMask = 0x7FFFFF;  // waits and gates keep 23 bits
-constexpr uint8_t kEnvelopeOff = 5;
 
 int8_t Clamp(int32_t sum) { return int8_t(sum > 63 ? 63 : sum < -64 ? -64 : sum); }
 
@@ -78,7 +77,7 @@ void SoundDriver::RunSequence(SoundChannel& channel) {
                     channel.flags &= 0x3F;
                 }
                 if (!voiceTaken) RestartVoice(channel);
-                channel.envelope = 0;
+                channel.envelope = kEnvelopeAttack;
                 channel.envelopeLevel = 0;
                 channel.envelopeRate =
                     Scale16(RomWord(known_sound::kLevels + 4 * k), TableWord(known_sound::kAttackRates, channel.attackIndex));

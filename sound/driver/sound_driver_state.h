@@ -6,6 +6,19 @@
 
 namespace quillmar {
 
+// SoundChannel::envelope: the stage the volume envelope is in.
+enum SoundEnvelope : uint8_t {
+    kEnvelopeAttack = 0,
+    kEnvelopeDecay = 1,
+    kEnvelopeSustain = 3,  // decaying from the sustain level at the sustain rate
+    kEnvelopeRelease = 4,
+    kEnvelopeOff = 5,
+};
+
+// The master and music fade states: 0 when no fade runs.
+inline constexpr uint8_t kFadeIn = 1;
+inline constexpr uint8_t kFadeOut = 0xFF;
+
 #pragma pack(push, 1)
 
 struct PanMove {
