@@ -61,6 +61,9 @@ public:
     void StartEffect(uint32_t position, uint8_t priority, const uint8_t* command);
     void StartVoiceEffect(uint32_t position, const uint8_t* command);
     bool SetupPan(PanMove& pan, const uint8_t* command);
+    // The second voice of a stereo pair, a copy of the first: it sets off four
+    // steps later from the first's place less the width, the other way.
+    static void PartnerPan(PanMove& pan, const uint8_t* command);
     void StartPan(uint32_t channel, const uint8_t* command);
     void PrepareVoice(uint32_t channel);
     void TickSequence(SoundChannel& channel, uint16_t tempo);

@@ -1,5 +1,4 @@
 // The driver's three ADPCM voices: start by priority, count down, restart or stop.
-#include <algorithm>
 #include <cstring>
 
 #include "sound/driver/sound_driver.h"
@@ -45,10 +44,7 @@ void SoundDriver::StartAdpcm(uint32_t position, const uint8_t* command) {
         AdpcmVoice& partner = state.adpcm[(n + 1) % kVoices];
         if (startPriority >= partner.priority) {
             partner = voice;
-            const int32_t target = int32_t(voice.pan.position >> 8) - std::min<int32_t>(command[8], 32);
-            partner.pan.target = uint8_t(target > 0 ? target : 0);
-            partner.pan.delay = 4;
-            partner.pan.speed = int16_t(-(command[9] << 8 | command[10]));
+            PartnerPan(partner.pan, command);
         }
     }
     StopAdpcm(n);

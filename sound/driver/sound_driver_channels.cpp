@@ -155,16 +155,20 @@ bool SoundDriver::SetupPan(PanMove& pan, const uint8_t* command) {
     return mode == 7;
 }
 
+void SoundDriver::PartnerPan(PanMove& pan, const uint8_t* command) {
+    const int32_t target = int32_t(pan.position >> 8) - std::min<int32_t>(command[8], 32);
+    pan.target = uint8_t(target > 0 ? target : 0);
+    pan.delay = 4;
+    pan.speed = int16_t(-BigWord(command + 9));
+}
+
 void SoundDriver::StartPan(uint32_t channel, const uint8_t* command) {
     SoundChannel& source = state.effects[channel];
     if (SetupPan(source.pan, command)) {
         SoundChannel& partner = state.effects[(channel + 1) & 15];
         if (startPriority >= partner.priority) {
             partner = source;
-            const int32_t target = int32_t(source.pan.position >> 8) - std::min<int32_t>(command[8], 32);
-            partner.pan.target = uint8_t(target > 0 ? target : 0);
-            partner.pan.delay = 4;
-            partner.pan.speed = int16_t(-BigWord(command + 9));
+            PartnerPan(partner.pan, command);
         }
     }
     PrepareVoice(channel);
