@@ -6,6 +6,7 @@
 // driver's section and the frame runs the driver in place of the Z80.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,7 @@ const quillmar::RomSet& DriverSet() {
     static const quillmar::RomSet set = [] {
         quillmar::RomSet s = TinySet();
         s.z80.assign(0x8000, 0);
-        for (int i = 0; i < 29; ++i) s.z80[0x16 + i] = uint8_t(kDriverSoundId[i]);
+        std::memcpy(&s.z80[quillmar::known_sound::kIdOffset], kDriverSoundId, quillmar::known_sound::kIdLength);
         return s;
     }();
     return set;
@@ -54,23 +55,23 @@ struct Baseline {
     size_t memoriesEnd = 0;
 };
 
+Baseline MakeBaseline(bool withDriver) {
+    Baseline b;
+    std::unique_ptr<quillmar::Machine> board = MakeBoard(withDriver);
+    quillmar::Machine& machine = *board;
+    quillmar::StateStream stream = quillmar::StateStream::ForWriting(b.bytes);
+    machine.SerializeState(stream);
+    b.memoriesStart = 4 + SectionBytes(machine.m68k) + SectionBytes(machine.z80) + SectionBytes(machine.qsound) +
+                      SectionBytes(machine.renderer) + SectionBytes(machine.eeprom) +
+                      (machine.driver ? SectionBytes(*machine.driver) : 0);
+    b.memoriesEnd = b.memoriesStart + 4 * 8 + quillmar::kWorkRamSize + quillmar::kVideoRamSize +
+                    quillmar::kObjectRamSize + quillmar::kExtraRamSize + quillmar::kSharedRamSize +
+                    quillmar::kZ80RamSize;
+    return b;
+}
+
 const Baseline& BaselineState(bool withDriver) {
-    static Baseline baselines[2];
-    static bool made[2] = {false, false};
-    if (!made[withDriver]) {
-        made[withDriver] = true;
-        Baseline& b = baselines[withDriver];
-        std::unique_ptr<quillmar::Machine> board = MakeBoard(withDriver);
-        quillmar::Machine& machine = *board;
-        quillmar::StateStream stream = quillmar::StateStream::ForWriting(b.bytes);
-        machine.SerializeState(stream);
-        b.memoriesStart = 4 + SectionBytes(machine.m68k) + SectionBytes(machine.z80) + SectionBytes(machine.qsound) +
-                          SectionBytes(machine.renderer) + SectionBytes(machine.eeprom) +
-                          (machine.driver ? SectionBytes(*machine.driver) : 0);
-        b.memoriesEnd = b.memoriesStart + 4 * 8 + quillmar::kWorkRamSize + quillmar::kVideoRamSize +
-                        quillmar::kObjectRamSize + quillmar::kExtraRamSize + quillmar::kSharedRamSize +
-                        quillmar::kZ80RamSize;
-    }
+    static const Baseline baselines[2] = {MakeBaseline(false), MakeBaseline(true)};
     return baselines[withDriver];
 }
 
