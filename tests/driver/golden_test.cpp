@@ -52,6 +52,11 @@ struct GoldenRom {
     }
 };
 
+// ADPCM voice 0 programmed with sample 1 (0x0100-0x01C8 in bank 7) at volume
+// 0x4000 and keyed on: the same writes when it starts and when it repeats.
+const std::vector<Write> kAdpcmVoice0Start = {
+    {0xCA, 0x0100, 450}, {0xCB, 0x01C8, 100}, {0xCC, 0x8007, 100}, {0xCD, 0x4000, 100}, {0xD6, 1, 100}};
+
 TEST(DriverGolden, StartUpAfterEightTicks) {
     GoldenRom r;
     DriverHarness h(r.b.rom);
@@ -205,8 +210,9 @@ TEST(DriverGolden, AdpcmVoiceOfLength200) {
     h.driver->Step(1);
     EXPECT_EQ(h.Take(), (std::vector<Write>{{0xCD, 0, 700 + 677 + 100}, {0xD6, 1, 100}}));
     h.driver->Step(3);
-    EXPECT_EQ(h.Take(), (std::vector<Write>{{0xCA, 0x0100, 450}, {0xCB, 0x01C8, 100}, {0xCC, 0x8007, 100},
-                                            {0xCD, 0x4000, 100}, {0xD6, 1, 100}, {0x90, 0x120, 100}}));
+    std::vector<Write> start = kAdpcmVoice0Start;
+    start.push_back({0x90, 0x120, 100});  // then its pan, centred
+    EXPECT_EQ(h.Take(), start);
     for (uint16_t left : {136, 72, 8}) {
         h.driver->Step(3);
         EXPECT_TRUE(h.Take().empty());
@@ -227,15 +233,13 @@ TEST(DriverGolden, RepeatingAdpcmVoiceRestarts) {
     h.driver->Step(1);
     h.driver->Step(3);
     h.Take();
-    const std::vector<Write> restart = {{0xCA, 0x0100, 450}, {0xCB, 0x01C8, 100}, {0xCC, 0x8007, 100},
-                                        {0xCD, 0x4000, 100}, {0xD6, 1, 100}};
     for (int round = 0; round < 2; ++round) {
         for (int i = 0; i < 3; ++i) {
             h.driver->Step(3);
             EXPECT_TRUE(h.Take().empty());
         }
         h.driver->Step(3);
-        EXPECT_EQ(h.Take(), restart) << "round " << round;
+        EXPECT_EQ(h.Take(), kAdpcmVoice0Start) << "round " << round;
         EXPECT_EQ(+h.driver->state.adpcm[0].left, 200);
     }
 }
