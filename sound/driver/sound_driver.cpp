@@ -25,9 +25,7 @@ bool IsKnownSoundProgram(const uint8_t* rom, uint64_t romSize, const char* ident
 
 SoundDriver::SoundDriver(const uint8_t* z80Rom, uint64_t z80RomSize, uint8_t* sharedRam, ChipWriteCallback callback)
     : rom(z80Rom), romSize(z80RomSize), shared(sharedRam), chipWrite(std::move(callback)) {
-    ClearState();
-    state.startCountdown = kStartPhases;
-    shared[kHandshake] = kHandshakeReset;
+    Reset();
 }
 
 void SoundDriver::ClearState() { std::memset(&state, 0, sizeof state); }
