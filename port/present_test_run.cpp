@@ -20,7 +20,7 @@ namespace port {
 int RunPresentTest(const Port& port) {
     std::vector<uint32_t> picture;
     int32_t pw = 0, ph = 0;
-    MenuSnapshot(port, picture, pw, ph);
+    FramePicture(port, picture, pw, ph);
     const int32_t shape = DisplayShape();
     const int32_t scaling = DisplayScaling();
     const int32_t h = port.options.presentHeight > 0 ? port.options.presentHeight : 672;

@@ -108,7 +108,7 @@ void WindowInput::CloseAll() {
     pads.clear();
 }
 
-void MenuSnapshot(const Port& port, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
+void FramePicture(const Port& port, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height) {
     if (!port.machine) {
         pixels.clear();
         width = height = 0;

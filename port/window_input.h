@@ -47,7 +47,8 @@ void EventStep(Port& port, WindowInput& input);
 // The keyboard state (numKeys entries) and the pads into the players' words.
 void LiveInputStep(Port& port, WindowInput& input, const bool* keys, int numKeys, SDL_Keymod mods);
 
-// The picture the menu opens over: the board's last frame.
-void MenuSnapshot(const Port& port, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
+// The board's last frame as it stands (the line width by 224 lines); empty
+// without a machine. Not the menu's background: that is Port::MenuSnapshot.
+void FramePicture(const Port& port, std::vector<uint32_t>& pixels, int32_t& width, int32_t& height);
 
 }  // namespace port

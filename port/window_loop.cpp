@@ -195,8 +195,9 @@ struct Loop {
         }
         samples.clear();
 
-        MenuSnapshot(port, picture, input.snapshotWidth, input.snapshotHeight);
-        if (!switchFailed) presenter.Present(picture.data(), port.machine->lineWidth, kLines, rect, nullptr);
+        int32_t width = 0, height = 0;
+        FramePicture(port, picture, width, height);
+        if (!switchFailed) presenter.Present(picture.data(), width, height, rect, nullptr);
 
         if (port.options.unthrottled) return;
         deadline += kFrameNs;
