@@ -232,8 +232,7 @@ void LiveInputStep(Port& port, WindowInput& input, const bool* keys, int numKeys
     }
     const uint32_t newMenuKeys = combo ? 0 : menuKeys & ~input.previousMenuKeys;
 
-    // The menu's pages and actions come with the menu itself; until then a
-    // key in the open menu only asks for a redraw.
+    // Any new press in the open menu redraws it; a new menu key also acts.
     const bool wasOpen = port.menu.IsOpen();
     if (wasOpen && (newMenuKeys != 0 || newlyPressed != 0)) input.menuRedraw = true;
     if (wasOpen && newMenuKeys != 0) port.MenuAction(port.menu.HandleKeys(newMenuKeys));

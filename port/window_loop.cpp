@@ -24,6 +24,7 @@
 #include "port/port.h"
 #include "port/presenter.h"
 #include "port/sdl_binding_names.h"
+#include "port/theme_frame.h"
 #include "port/window_input.h"
 
 namespace port {
@@ -35,15 +36,6 @@ constexpr int kRate = 24038;
 constexpr double kBytesPerSecond = 96152.0;  // 24,038 frames of 4 bytes
 constexpr uint64_t kFrameNs = 16768000;       // 512 x 262 Z80 cycles at 8 MHz
 constexpr uint64_t kGiveUpNs = 100000000;
-
-enum Theme : int32_t { kClean = 0, kArcade = 1, kCrt = 2, kCabinet = 3 };
-
-Theme ThemeFromName(const std::string& name) {
-    if (name == "arcade") return kArcade;
-    if (name == "crt") return kCrt;
-    if (name == "cabinet") return kCabinet;
-    return kClean;
-}
 
 int32_t PictureWidthNow(int32_t fallback) {
     const FeatureRegistry& registry = FeatureRegistry::Instance();
@@ -64,8 +56,8 @@ PictureRectF ThemedRect(Theme theme, int W, int H, int32_t pw, int32_t shape, in
     };
     static constexpr Inner kInner[] = {{0, 0, 1, 1}, {0.065f, 0.16f, 0.87f, 0.64f}, {0.045f, 0.075f, 0.78f, 0.85f},
                                        {0.16f, 0.17f, 0.68f, 0.58f}};
-    if (theme == kClean) return PictureRect(W, H, pw, kLines, shape, scaling);
-    const Inner& in = kInner[theme];
+    if (theme == Theme::Clean) return PictureRect(W, H, pw, kLines, shape, scaling);
+    const Inner& in = kInner[static_cast<int32_t>(theme)];
     const int iw = std::max(1, static_cast<int>(static_cast<float>(W) * in.fw));
     const int ih = std::max(1, static_cast<int>(static_cast<float>(H) * in.fh));
     PictureRectF r = PictureRect(iw, ih, pw, kLines, shape, scaling);
@@ -78,7 +70,7 @@ struct Loop {
     Port& port;
     SDL_Window* window = nullptr;
     Presenter presenter;
-    Theme theme = kClean;
+    Theme theme = Theme::Clean;
     std::string presenterError;
     SDL_AudioStream* mainStream = nullptr;
     bool mainSilenced = false;
@@ -114,7 +106,7 @@ struct Loop {
                 return;
             }
         }
-        theme = static_cast<Theme>((theme + 1) % 4);
+        theme = NextTheme(theme);
     }
 
     void FollowWindowSize(int32_t shape) {
@@ -232,7 +224,7 @@ int Loop::Run() {
     lastShape = shape;
     lastScale = scale;
 
-    theme = ThemeFromName(port.options.theme);
+    ThemeFromName(port.options.theme, theme);  // anything else stays clean
     brightness = port.options.brightness;
     contrast = port.options.contrast;
     const char* base = SDL_GetBasePath();
@@ -241,7 +233,7 @@ int Loop::Run() {
     iniTime = LastWriteTime(iniPath, ok);
 
     const char* videoDriver = SDL_GetCurrentVideoDriver();
-    const bool gpuWanted = theme == kClean && port.options.renderer != "sdl" &&
+    const bool gpuWanted = theme == Theme::Clean && port.options.renderer != "sdl" &&
                            !(videoDriver && std::string(videoDriver) == "dummy");
     if (!window) {
         std::fprintf(stderr, "SDL window: %s\n", SDL_GetError());
