@@ -156,6 +156,33 @@ TEST(SoundSide, TheZ80TakesItsInterruptEvery32000Cycles) {
     EXPECT_EQ(board->z80Ram[0], cycles / 32000);
 }
 
+// Within a line the 68000 runs its slice first and the sound side follows, so
+// every sample the Z80 takes on a line shows the shared byte as the 68000 left
+// it at the end of that same line (the other order would show the line before).
+TEST(SoundSide, TheZ80SeesWhatThe68000WroteEarlierOnTheSameLine) {
+    Board board("frame_shared.bin", "frame_sampler.bin");
+    board->Write16(0x804040, 0x0008);  // the Z80 starts with the first line
+    ASSERT_EQ(board->z80.cycles, 0u);
+    constexpr int kLines = 200;
+    std::vector<uint8_t> leftByLine;
+    for (int line = 0; line < kLines; ++line) {
+        board->RunLine();
+        leftByLine.push_back(board->sharedRam[0]);
+        // Only a byte that moves on every line tells the two orders apart.
+        if (line > 0) ASSERT_NE(leftByLine[size_t(line)], leftByLine[size_t(line) - 1]) << line;
+    }
+    ASSERT_EQ(board->z80.cycles / 512, uint64_t(kLines));
+
+    // Sample k is read by the instruction that starts at cycle 14 + 38 k, and
+    // an instruction runs in the sound step of the line its start falls in.
+    int checked = 0;
+    for (uint64_t k = 0; 14 + 38 * k < 512u * kLines; ++k, ++checked) {
+        const uint64_t line = (14 + 38 * k) / 512;
+        ASSERT_EQ(board->z80Ram[k], leftByLine[line]) << "sample " << k << " on line " << line;
+    }
+    EXPECT_EQ(checked, 2695);
+}
+
 TEST(SoundSide, DriverModeWithoutADriverOnlyMarksItsTicks) {
     Board board("frame_prog.bin", "frame_z80.bin");
     ASSERT_EQ(board->driver, nullptr);
