@@ -256,6 +256,12 @@ std::vector<HWND> LauncherFolder::WaitForMessageBoxes(std::size_t count, DWORD t
   return WaitForCount(count, timeoutMs, [this] { return MessageBoxes(); });
 }
 
+HWND LauncherFolder::WaitForWindow(const wchar_t* className, DWORD timeoutMs) const {
+  const auto windows =
+      WaitForCount(1, timeoutMs, [this, className] { return TopWindows(process_.dwProcessId, className); });
+  return windows.empty() ? nullptr : windows.front();
+}
+
 Screenshot LauncherFolder::CaptureClient() const {
   // Paint now, then give the display a moment to show it.
   RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);

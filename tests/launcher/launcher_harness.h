@@ -59,6 +59,8 @@ class LauncherFolder {
   // The launcher's message boxes now on screen, by caption.
   std::vector<HWND> MessageBoxes() const;
   std::vector<HWND> WaitForMessageBoxes(std::size_t count, DWORD timeoutMs) const;
+  // The launcher's visible top-level window of a class, once it shows; null at the timeout.
+  HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs) const;
 
   Screenshot CaptureClient() const;
   bool Close();
