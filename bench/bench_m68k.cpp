@@ -5,10 +5,9 @@
 
 #include <vector>
 
-#include "bench/flat_m68k_bus.h"
 #include "core/base/files.h"
-
 #include "core/m68k/m68k_interpreter.h"
+#include "tests/m68k/test_bus.h"
 
 namespace {
 
@@ -45,12 +44,10 @@ void RunMix(benchmark::State& state, uint32_t waitStates) {
         state.SkipWithError("instruction mix program missing");
         return;
     }
-    bench::FlatM68KBus bus;
-    bus.rom = std::move(image);
+    m68ktest::TestBus bus;
     quillmar::M68KContext cpu;
-    cpu.bus = &bus;
     cpu.waitStates = waitStates;
-    cpu.Reset();
+    bus.Attach(cpu, image);
     const uint64_t start = cpu.cycles;
     for (auto _ : state) {
         const uint64_t until = cpu.cycles + 1'000'000;
@@ -58,7 +55,7 @@ void RunMix(benchmark::State& state, uint32_t waitStates) {
     }
     // A fast interpreter that computes the wrong thing measures nothing.
     const MixResult expected = ExpectedMixResult();
-    if (bus.RamLong(0x2008) == 0 || bus.RamLong(0x2000) != expected.sum || bus.RamLong(0x2004) != expected.folded) {
+    if (bus.DataLong(0xFF2008) == 0 || bus.DataLong(0xFF2000) != expected.sum || bus.DataLong(0xFF2004) != expected.folded) {
         state.SkipWithError("the instruction mix computed a wrong result");
         return;
     }

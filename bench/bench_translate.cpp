@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "bench/flat_m68k_bus.h"
 #include "core/base/files.h"
 #include "core/run/run_m68k.h"
+#include "tests/m68k/test_bus.h"
 
 namespace quillmar {
 extern const TranslationTables kTranslation_busy;
@@ -18,19 +18,14 @@ namespace {
 const bool kInstalled = (quillmar::SetActiveTranslation(quillmar::kTranslation_busy), true);
 
 void RunBusy(benchmark::State& state, quillmar::RunMode mode) {
-    bench::FlatM68KBus bus;
-    if (!kInstalled || !quillmar::ReadFile(TOLVEK_BUSY_BIN, bus.rom) || bus.rom.size() < 8) {
+    std::vector<uint8_t> image;
+    if (!kInstalled || !quillmar::ReadFile(TOLVEK_BUSY_BIN, image) || image.size() < 8) {
         state.SkipWithError("busy program missing");
         return;
     }
-    if (bus.rom.size() & 1) bus.rom.push_back(0);
+    m68ktest::TestBus bus;
     quillmar::M68KContext cpu;
-    cpu.bus = &bus;
-    cpu.workRam = bus.ram.data();
-    cpu.programRom = bus.rom.data();
-    cpu.opcodes = bus.rom.data();
-    cpu.programSize = uint32_t(bus.rom.size());
-    cpu.Reset();
+    bus.Attach(cpu, image);
     const uint64_t start = cpu.cycles;
     // One slice a scanline, as the frame scheduler gives them.
     constexpr uint64_t kSlice = 1024;
@@ -39,7 +34,7 @@ void RunBusy(benchmark::State& state, quillmar::RunMode mode) {
     }
     const double cycles = double(cpu.cycles - start);
     state.counters["x_realtime"] = benchmark::Counter(cycles / 16e6, benchmark::Counter::kIsRate);
-    state.counters["rounds"] = double(bus.ram[2] << 8 | bus.ram[3]);
+    state.counters["rounds"] = double(bus.DataWord(m68ktest::TestBus::kWorkRam + 2));
 }
 
 void BM_BusyNative(benchmark::State& state) { RunBusy(state, quillmar::RunMode::Native); }

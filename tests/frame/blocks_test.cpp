@@ -12,7 +12,7 @@
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
 #include "tests/frame/board_fixture.h"
-#include "tests/frame/flat_bus.h"
+#include "tests/m68k/test_bus.h"
 #include "tests/frame/hand_routines.h"
 
 namespace {
@@ -20,7 +20,7 @@ namespace {
 using quillmar::M68KContext;
 using quillmar::RunM68K;
 using quillmar::RunMode;
-using frame_test::FlatBus;
+using m68ktest::TestBus;
 using frame_test::HandBlock;
 using frame_test::HandRoutine;
 using frame_test::RoutineCall;
@@ -86,10 +86,10 @@ protected:
         cpu.SetSR(0x2000);
         RoutineCalls().clear();
     }
-    uint32_t Work32(uint32_t offset) { return bus.Long(0xFF0000 + offset); }
+    uint32_t Work32(uint32_t offset) { return bus.DataLong(0xFF0000 + offset); }
 
     std::vector<uint8_t> program;
-    FlatBus bus;
+    TestBus bus;
     M68KContext cpu;
 };
 
@@ -171,7 +171,7 @@ TEST_F(Blocks, InterruptsWaitForABlockStartOutsideInterp) {
 // No interrupts: every executor runs the same instructions for the same cycles.
 TEST_F(Blocks, ExecutorsAgreeOnTheCallingLoop) {
     struct Run {
-        FlatBus bus;
+        TestBus bus;
         M68KContext cpu;
     };
     Run runs[3];
@@ -192,7 +192,7 @@ TEST_F(Blocks, ExecutorsAgreeOnTheCallingLoop) {
         EXPECT_TRUE(std::equal(runs[0].cpu.d, runs[0].cpu.d + 8, runs[i].cpu.d));
         EXPECT_TRUE(std::equal(runs[0].cpu.a, runs[0].cpu.a + 8, runs[i].cpu.a));
         EXPECT_EQ(runs[i].cpu.StatusRegister(), runs[0].cpu.StatusRegister());
-        EXPECT_EQ(runs[i].bus.work, runs[0].bus.work);
+        EXPECT_EQ(runs[i].bus.WorkRam(), runs[0].bus.WorkRam());
     }
     EXPECT_EQ(runs[0].cpu.d[0], 1000u);
     EXPECT_EQ(runs[0].cpu.pc, sym::loopEnd);
@@ -243,7 +243,7 @@ TEST(BlocksDeath, ARoutineEnteredWhereItHasNoBlockEndsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            FlatBus bus;
+            TestBus bus;
             M68KContext cpu;
             bus.Attach(cpu, frame_test::LoadProgram("frame_prog.bin"));
             cpu.pc = sym::ovB;
@@ -255,7 +255,7 @@ TEST(BlocksDeath, ARoutineEnteredWhereItHasNoBlockEndsTheRun) {
 }
 
 void RunOnce() {
-    FlatBus bus;
+    TestBus bus;
     M68KContext cpu;
     bus.Attach(cpu, frame_test::LoadProgram("frame_prog.bin"));
     RunM68K(cpu, 100, RunMode::Interp);

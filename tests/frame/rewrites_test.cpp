@@ -9,7 +9,7 @@
 #include "core/hooks/rewrites.h"
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
-#include "tests/frame/flat_bus.h"
+#include "tests/m68k/test_bus.h"
 #include "tests/frame/test_program.h"
 
 namespace {
@@ -19,7 +19,7 @@ using frame_test::SetEnvironment;
 using quillmar::M68KContext;
 using quillmar::RunM68K;
 using quillmar::RunMode;
-using frame_test::FlatBus;
+using m68ktest::TestBus;
 namespace sym = frame_prog;
 
 // What the rewrites and the hook saw.
@@ -91,7 +91,7 @@ protected:
     }
 
     std::vector<uint8_t> program;
-    FlatBus bus;
+    TestBus bus;
     M68KContext cpu;
 };
 
@@ -104,7 +104,7 @@ TEST_F(Rewrites, ARewriteRunsInPlaceOfItsSubroutine) {
     EXPECT_EQ(seen.waitStatesInside, 0u);
 
     // The rewrite charges what the subroutine costs: the same cycles as without it.
-    FlatBus plainBus;
+    TestBus plainBus;
     M68KContext plain;
     plainBus.Attach(plain, program);
     plain.SetSR(0x2000);
@@ -142,7 +142,7 @@ TEST_F(Rewrites, APreconditionThatSaysNoLeavesTheGamesCode) {
 }
 
 TEST_F(Rewrites, ARequestedWaitIdlesWhereTheRewriteReturned) {
-    bus.work[0x300] = 0xAA;
+    bus.data[TestBus::kWorkRam + 0x300] = 0xAA;
     cpu.pc = sym::jumper;
     RunM68K(cpu, 1000, RunMode::Interp);
     EXPECT_TRUE(cpu.rewriteWait.active);
@@ -157,12 +157,12 @@ TEST_F(Rewrites, ARequestedWaitIdlesWhereTheRewriteReturned) {
     RunM68K(cpu, 3000, RunMode::Interp);
     EXPECT_EQ(cpu.rewriteWait.cyclesLeft, left - 2000);
     EXPECT_EQ(cpu.d[3], 0u);
-    EXPECT_EQ(bus.work[0x300], 0xAA);
+    EXPECT_EQ(bus.data[TestBus::kWorkRam + 0x300], 0xAA);
 
     RunM68K(cpu, 1000 + left, RunMode::Interp);
     EXPECT_FALSE(cpu.rewriteWait.active);
     EXPECT_EQ(cpu.rewriteWait.cyclesLeft, 0u);
-    EXPECT_EQ(bus.work[0x300], 0);  // cleared when the wait ended
+    EXPECT_EQ(bus.data[TestBus::kWorkRam + 0x300], 0);  // cleared when the wait ended
     EXPECT_EQ(cpu.d[3], 0u);        // and nothing ran in the slice it ended
     RunM68K(cpu, 10000, RunMode::Interp);
     EXPECT_GT(cpu.d[3], 0u);
@@ -231,14 +231,14 @@ TEST_F(Rewrites, TheCheckFindsNothingInARightRewriteAndReportsAWrongOne) {
 
 TEST_F(Rewrites, TheCheckChargesAWaitAtOnceAndKeepsTheGamesResult) {
     quillmar::SetRewriteMode(true, false);
-    bus.work[0x300] = 0xAA;
+    bus.data[TestBus::kWorkRam + 0x300] = 0xAA;
     cpu.pc = sym::jumper;
     testing::internal::CaptureStderr();
     RunM68K(cpu, 1000, RunMode::Interp);
     const std::string report = testing::internal::GetCapturedStderr();
     EXPECT_FALSE(cpu.rewriteWait.active);  // nothing idles
     EXPECT_GT(cpu.d[3], 0u);
-    EXPECT_EQ(bus.work[0x300], 0xAA);  // the game's subroutine leaves it
+    EXPECT_EQ(bus.data[TestBus::kWorkRam + 0x300], 0xAA);  // the game's subroutine leaves it
     EXPECT_NE(report.find(" [FF0300] 00 (the game's: AA, was AA)"), std::string::npos) << report;
 }
 
@@ -256,7 +256,7 @@ TEST(RewritesDeath, SkipListMatchesWholeNames) {
                 entry.rewrite = RunsNothing;
                 quillmar::RegisterRewrite(entry);
             }
-            FlatBus bus;
+            TestBus bus;
             M68KContext cpu;
             bus.Attach(cpu, frame_test::LoadProgram("frame_prog.bin"));
             const bool a = quillmar::TryRewrite(cpu, 0x2000);
@@ -283,7 +283,7 @@ TEST(RewritesDeath, AHookThatMakesNoProgressStopsTheRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const auto runFrom = [](uint32_t address, quillmar::HookFunction hook) {
         quillmar::RegisterHook(address, "stuck", hook);
-        FlatBus bus;
+        TestBus bus;
         M68KContext cpu;
         bus.Attach(cpu, frame_test::LoadProgram("frame_prog.bin"));
         cpu.pc = address;

@@ -7,7 +7,7 @@
 #include "core/run/entries.h"
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
-#include "tests/frame/flat_bus.h"
+#include "tests/m68k/test_bus.h"
 #include "tests/frame/test_program.h"
 
 namespace {
@@ -15,7 +15,7 @@ namespace {
 using quillmar::M68KContext;
 using quillmar::RunM68K;
 using quillmar::RunMode;
-using frame_test::FlatBus;
+using m68ktest::TestBus;
 namespace sym = frame_prog;
 
 class RunLoop : public ::testing::Test {
@@ -25,10 +25,10 @@ protected:
         ASSERT_GT(program.size(), sym::waiter);
         bus.Attach(cpu, program);
     }
-    uint32_t Work32(uint32_t offset) { return bus.Long(0xFF0000 + offset); }
+    uint32_t Work32(uint32_t offset) { return bus.DataLong(0xFF0000 + offset); }
 
     std::vector<uint8_t> program;
-    FlatBus bus;
+    TestBus bus;
     M68KContext cpu;
 };
 
@@ -106,7 +106,7 @@ TEST_F(RunLoop, InterruptTakenAfterTheInstructionThatRaisedIt) {
 }
 
 TEST_F(RunLoop, InterpAndBlocksAgreeWithoutTranslation) {
-    FlatBus other;
+    TestBus other;
     M68KContext second;
     other.Attach(second, program);
     for (M68KContext* c : {&cpu, &second}) {
@@ -125,7 +125,7 @@ TEST_F(RunLoop, InterpAndBlocksAgreeWithoutTranslation) {
     EXPECT_TRUE(std::equal(cpu.d, cpu.d + 8, second.d));
     EXPECT_TRUE(std::equal(cpu.a, cpu.a + 8, second.a));
     EXPECT_EQ(cpu.StatusRegister(), second.StatusRegister());
-    EXPECT_EQ(bus.work, other.work);
+    EXPECT_EQ(bus.WorkRam(), other.WorkRam());
     EXPECT_EQ(cpu.d[0], 1000u);  // the loop ran to its end
 }
 
@@ -159,7 +159,7 @@ TEST(RunLoopDeath, CheckModeIsNotInThisBuild) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
-            FlatBus bus;
+            TestBus bus;
             M68KContext cpu;
             bus.Attach(cpu, frame_test::LoadProgram("frame_prog.bin"));
             RunM68K(cpu, 100, RunMode::Check);

@@ -1,6 +1,10 @@
 #pragma once
-// A flat 16 MB board for the 68000 tests. Program space and data space are two
-// different images, so an access made in the wrong space reads the wrong value.
+// The 68000 bus of the tests and benchmarks: a flat 16 MB board whose work RAM
+// is the part from 0xFF0000. Opcode fetches read the data image unless a test
+// gives program space an image of its own, so that an access made in the wrong
+// space reads the wrong value. A test can raise an interrupt at an exact opcode
+// fetch, and note every write to undo them all at once.
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -9,22 +13,56 @@
 
 namespace m68ktest {
 
-struct TestBus final : quillmar::M68KBus {
-    std::vector<uint8_t> data = std::vector<uint8_t>(1u << 24, 0);
-    std::vector<uint8_t> program = std::vector<uint8_t>(1u << 24, 0);
+class TestBus final : public quillmar::M68KBus {
+public:
+    static constexpr uint32_t kSize = 1u << 24;
+    static constexpr uint32_t kWorkRam = 0xFF0000, kWorkRamSize = 0x10000;
+    // The part from 0 that Attach lets the fast paths read as program ROM.
+    static constexpr uint32_t kProgramSize = 0x100000;
+
+    std::vector<uint8_t> data = std::vector<uint8_t>(kSize, 0);
+    std::vector<uint8_t> program;  // empty: program space is the data image
     quillmar::M68KContext* cpu = nullptr;
     int acknowledged = 0;
     int lastAcknowledgedLevel = -1;
+    uint32_t raiseAt = 0xFFFFFFFF;  // opcode fetch at which pendingLevel becomes raiseLevel
+    uint8_t raiseLevel = 7;
+    bool noteWrites = false;  // every write's address goes to `written`, for Clear
+    std::vector<uint32_t> written;
 
-    uint8_t Read8(uint32_t address) override { return data[address]; }
-    uint16_t Read16(uint32_t address) override { return uint16_t((data[address] << 8) | data[address + 1]); }
-    void Write8(uint32_t address, uint8_t value) override { data[address] = value; }
+    void SplitSpaces() { program.assign(kSize, 0); }
+
+    // Loads the program at 0 over cleared memory, points the context here with
+    // the board's direct views of program ROM and work RAM, and resets it.
+    void Attach(quillmar::M68KContext& context, const std::vector<uint8_t>& image) {
+        data.assign(kSize, 0);
+        std::copy_n(image.begin(), std::min<size_t>(image.size(), kProgramSize), data.begin());
+        cpu = &context;
+        context.bus = this;
+        context.workRam = data.data() + kWorkRam;
+        context.programRom = data.data();
+        context.opcodes = program.empty() ? data.data() : program.data();
+        context.programSize = kProgramSize;
+        context.Reset();
+    }
+
+    uint8_t Read8(uint32_t address) override { return data[address & 0xFFFFFF]; }
+    uint16_t Read16(uint32_t address) override { return DataWord(address); }
+    void Write8(uint32_t address, uint8_t value) override {
+        address &= 0xFFFFFF;
+        if (noteWrites) written.push_back(address);
+        data[address] = value;
+    }
     void Write16(uint32_t address, uint16_t value) override {
-        data[address] = uint8_t(value >> 8);
-        data[address + 1] = uint8_t(value);
+        Write8(address, uint8_t(value >> 8));
+        Write8(address + 1, uint8_t(value));
     }
     uint16_t Fetch16(uint32_t address) override {
-        return uint16_t((program[address] << 8) | program[address + 1]);
+        if (address == raiseAt && cpu) {
+            cpu->pendingLevel = raiseLevel;
+            raiseAt = 0xFFFFFFFF;
+        }
+        return Word(program.empty() ? data : program, address);
     }
     // Like the board: taking an interrupt clears every pending source.
     void AcknowledgeInterrupt(uint8_t level) override {
@@ -33,6 +71,15 @@ struct TestBus final : quillmar::M68KBus {
         if (cpu) cpu->pendingLevel = 0;
     }
 
+    // Zeroes every byte written since noteWrites was set or the last Clear.
+    void Clear() {
+        for (uint32_t address : written) data[address] = 0;
+        written.clear();
+    }
+
+    static uint16_t Word(const std::vector<uint8_t>& image, uint32_t address) {
+        return uint16_t((image[address & 0xFFFFFF] << 8) | image[(address + 1) & 0xFFFFFF]);
+    }
     static void PutWord(std::vector<uint8_t>& image, uint32_t address, uint16_t value) {
         image[address & 0xFFFFFF] = uint8_t(value >> 8);
         image[(address + 1) & 0xFFFFFF] = uint8_t(value);
@@ -41,16 +88,21 @@ struct TestBus final : quillmar::M68KBus {
         PutWord(image, address, uint16_t(value >> 16));
         PutWord(image, address + 2, uint16_t(value));
     }
-    uint16_t DataWord(uint32_t address) const { return uint16_t((data[address] << 8) | data[address + 1]); }
+    uint16_t DataWord(uint32_t address) const { return Word(data, address); }
     uint32_t DataLong(uint32_t address) const { return (uint32_t(DataWord(address)) << 16) | DataWord(address + 2); }
+    std::vector<uint8_t> WorkRam() const {
+        return {data.begin() + kWorkRam, data.begin() + kWorkRam + kWorkRamSize};
+    }
 };
 
-// A context on the test bus: supervisor mode, mask 7, stack in "work RAM".
+// A context on a test bus with two spaces: supervisor mode, mask 7, stack in
+// "work RAM".
 struct TestCpu {
     TestBus bus;
     quillmar::M68KContext cpu;
 
     TestCpu() {
+        bus.SplitSpaces();
         bus.cpu = &cpu;
         cpu.bus = &bus;
         cpu.supervisor = 1;

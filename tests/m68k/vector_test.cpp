@@ -12,37 +12,12 @@
 #include <vector>
 
 #include "core/m68k/m68k_interpreter.h"
+#include "tests/m68k/test_bus.h"
 
 namespace {
 
+using m68ktest::TestBus;
 using quillmar::M68KContext;
-
-// 16 MB of flat memory, program space the same as data space (the vectors hold
-// one image). Touched bytes are cleared after each test instead of the whole.
-struct VectorBus final : quillmar::M68KBus {
-    std::vector<uint8_t> memory = std::vector<uint8_t>(1u << 24, 0);
-    std::vector<uint32_t> touched;
-
-    uint8_t Read8(uint32_t address) override { return memory[address]; }
-    uint16_t Read16(uint32_t address) override { return Word(address); }
-    void Write8(uint32_t address, uint8_t value) override { Poke(address, value); }
-    void Write16(uint32_t address, uint16_t value) override {
-        Poke(address, uint8_t(value >> 8));
-        Poke(address + 1, uint8_t(value));
-    }
-    uint16_t Fetch16(uint32_t address) override { return Word(address); }
-    void AcknowledgeInterrupt(uint8_t) override {}
-
-    uint16_t Word(uint32_t address) const { return uint16_t((memory[address] << 8) | memory[address + 1]); }
-    void Poke(uint32_t address, uint8_t value) {
-        touched.push_back(address);
-        memory[address] = value;
-    }
-    void Clear() {
-        for (uint32_t address : touched) memory[address] = 0;
-        touched.clear();
-    }
-};
 
 bool IsValidBcd(uint8_t v) { return (v & 0xF) <= 9 && (v >> 4) <= 9; }
 
@@ -56,9 +31,9 @@ uint32_t WordEaTime(uint32_t mode, uint32_t reg) {
 
 // The address of a memory operand of the given byte size, from the state
 // before the instruction (modes 2 to 7; -(An) steps A7 by two for a byte).
-uint32_t OperandAddress(uint32_t mode, uint32_t reg, uint32_t bytes, const M68KContext& before, const VectorBus& bus) {
+uint32_t OperandAddress(uint32_t mode, uint32_t reg, uint32_t bytes, const M68KContext& before, const TestBus& bus) {
     const uint32_t extension = (before.pc + 2) & 0xFFFFFF;
-    const uint16_t e = bus.Word(extension);
+    const uint16_t e = bus.DataWord(extension);
     const auto indexed = [&](uint32_t base) {
         const uint32_t x = (e & 0x8000) ? before.a[(e >> 12) & 7] : before.d[(e >> 12) & 7];
         return base + uint32_t(int32_t(int8_t(e & 0xFF))) + ((e & 0x800) ? x : uint32_t(int32_t(int16_t(x))));
@@ -73,7 +48,7 @@ uint32_t OperandAddress(uint32_t mode, uint32_t reg, uint32_t bytes, const M68KC
         default:
             switch (reg) {
                 case 0: address = uint32_t(int32_t(int16_t(e))); break;
-                case 1: address = uint32_t(e) << 16 | bus.Word(extension + 2); break;
+                case 1: address = uint32_t(e) << 16 | bus.DataWord(extension + 2); break;
                 case 2: address = extension + uint32_t(int32_t(int16_t(e))); break;
                 default: address = indexed(extension); break;
             }
@@ -83,31 +58,31 @@ uint32_t OperandAddress(uint32_t mode, uint32_t reg, uint32_t bytes, const M68KC
 
 // The word operand of a DIVU/DIVS/CHK: the register, the immediate word or the
 // memory word its effective address names.
-uint16_t WordSource(uint16_t op, const M68KContext& before, const VectorBus& bus) {
+uint16_t WordSource(uint16_t op, const M68KContext& before, const TestBus& bus) {
     const uint32_t mode = (op >> 3) & 7, reg = op & 7;
     if (mode == 0) return uint16_t(before.d[reg]);
-    if (mode == 7 && reg == 4) return bus.Word((before.pc + 2) & 0xFFFFFF);
-    return bus.Word(OperandAddress(mode, reg, 2, before, bus) & 0xFFFFFE);
+    if (mode == 7 && reg == 4) return bus.DataWord((before.pc + 2) & 0xFFFFFF);
+    return bus.DataWord(OperandAddress(mode, reg, 2, before, bus) & 0xFFFFFE);
 }
 
 // The byte operands of ABCD/SBCD/NBCD.
-std::vector<uint8_t> BcdOperands(uint16_t op, const M68KContext& before, const VectorBus& bus) {
+std::vector<uint8_t> BcdOperands(uint16_t op, const M68KContext& before, const TestBus& bus) {
     const uint32_t rx = (op >> 9) & 7, ry = op & 7;
     if ((op & 0xFFC0) == 0x4800) {  // NBCD
         const uint32_t mode = (op >> 3) & 7;
         if (mode == 0) return {uint8_t(before.d[ry])};
-        return {bus.memory[OperandAddress(mode, ry, 1, before, bus)]};
+        return {bus.data[OperandAddress(mode, ry, 1, before, bus)]};
     }
     if (!(op & 8)) return {uint8_t(before.d[ry]), uint8_t(before.d[rx])};
     // -(Ay),-(Ax): the source is stepped first, so with one register the destination lies below it.
     const auto step = [](uint32_t r) { return r == 7 ? 2u : 1u; };
     const uint32_t source = before.a[ry] - step(ry);
     const uint32_t destination = (rx == ry ? source : before.a[rx]) - step(rx);
-    return {bus.memory[source & 0xFFFFFF], bus.memory[destination & 0xFFFFFF]};
+    return {bus.data[source & 0xFFFFFF], bus.data[destination & 0xFFFFFF]};
 }
 
 // Whether a CHK traps, by its operands.
-bool ChkTraps(uint16_t op, const M68KContext& before, const VectorBus& bus) {
+bool ChkTraps(uint16_t op, const M68KContext& before, const TestBus& bus) {
     const int16_t d = int16_t(before.d[(op >> 9) & 7]);
     const int16_t bound = int16_t(WordSource(op, before, bus));
     return d < 0 || d > bound;
@@ -121,7 +96,7 @@ struct CycleRule {
     long formula = -1;    // the board's own time, when it does not follow from the real one
 };
 
-CycleRule RuleFor(uint16_t op, const M68KContext& before, const VectorBus& bus) {
+CycleRule RuleFor(uint16_t op, const M68KContext& before, const TestBus& bus) {
     CycleRule rule;
     const uint32_t top = op >> 12, mode = (op >> 3) & 7, reg = op & 7, size = (op >> 6) & 3;
     const bool longImmOrReg = mode <= 1 || (mode == 7 && reg == 4);
@@ -136,7 +111,7 @@ CycleRule RuleFor(uint16_t op, const M68KContext& before, const VectorBus& bus) 
     if ((op & 0xFF80) == 0x4C80 && mode != 3) rule.delta = 4;  // MOVEM memory to registers
     if ((op & 0xFFF0) == 0x4E40) rule.delta = 4;                // TRAP
     if (top == 0 && mode == 0 && ((op >> 6) & 3) != 0 && ((op & 0x100) || ((op >> 9) & 7) == 4)) {
-        const uint32_t number = (op & 0x100) ? before.d[(op >> 9) & 7] : bus.Word((before.pc + 2) & 0xFFFFFE);
+        const uint32_t number = (op & 0x100) ? before.d[(op >> 9) & 7] : bus.DataWord((before.pc + 2) & 0xFFFFFE);
         if ((number & 31) < 16) rule.delta = 2;  // BCHG/BCLR/BSET Dn, bit number below 16
     }
     // BTST Dn,#imm: the published table's 4 + EA (8); the real processor takes 10.
@@ -160,11 +135,11 @@ struct Totals {
 
 uint32_t U(const nlohmann::json& v) { return v.get<uint32_t>(); }
 
-bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
+bool RunTest(const nlohmann::json& test, TestBus& bus, std::string& why) {
     const auto& init = test["initial"];
     const auto& fin = test["final"];
     bus.Clear();
-    for (const auto& cell : init["ram"]) bus.Poke(U(cell[0]) & 0xFFFFFF, uint8_t(U(cell[1])));
+    for (const auto& cell : init["ram"]) bus.Write8(U(cell[0]) & 0xFFFFFF, uint8_t(U(cell[1])));
 
     M68KContext cpu;
     cpu.bus = &bus;
@@ -178,7 +153,7 @@ bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
     cpu.SetSR(sr);
     cpu.pc = U(init["pc"]);
     const M68KContext before = cpu;
-    const uint16_t op = bus.Word(cpu.pc & 0xFFFFFE);
+    const uint16_t op = bus.DataWord(cpu.pc & 0xFFFFFE);
     // Everything the allowances depend on is taken from the state before the instruction.
     const CycleRule rule = RuleFor(op, before, bus);
     const bool bcd = (op & 0xB1F0) == 0x8100 || (op & 0xFFC0) == 0x4800;
@@ -240,8 +215,8 @@ bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
         for (const auto& cell : fin["ram"]) {
             const uint32_t address = U(cell[0]) & 0xFFFFFF;
             const uint8_t mask = (chkTrapped && address == stackedFlags) ? 0xF8 : 0xFF;
-            if ((bus.memory[address] & mask) != (U(cell[1]) & mask)) {
-                std::snprintf(line, sizeof line, "RAM %06X %02X expected %02X", address, bus.memory[address],
+            if ((bus.data[address] & mask) != (U(cell[1]) & mask)) {
+                std::snprintf(line, sizeof line, "RAM %06X %02X expected %02X", address, bus.data[address],
                               U(cell[1]));
                 why = line;
                 return false;
@@ -258,7 +233,7 @@ bool RunTest(const nlohmann::json& test, VectorBus& bus, std::string& why) {
     return true;
 }
 
-bool RunFile(const std::filesystem::path& path, VectorBus& bus, Totals& totals) {
+bool RunFile(const std::filesystem::path& path, TestBus& bus, Totals& totals) {
     gzFile file = gzopen(path.string().c_str(), "rb");
     if (!file) {
         std::printf("%s: cannot open\n", path.filename().string().c_str());
@@ -309,7 +284,10 @@ int main() {
         return 1;
     }
     std::sort(files.begin(), files.end());
-    VectorBus bus;
+    // One image for both spaces, as the vectors hold one; the bytes a vector
+    // wrote are cleared before the next instead of the whole.
+    TestBus bus;
+    bus.noteWrites = true;
     Totals totals;
     long broken = 0;
     for (const auto& path : files) {
