@@ -24,14 +24,21 @@ std::FILE* OpenFile(const std::string& utf8Path, const char* mode) {
 #endif
 }
 
+bool RegularFileSize(const std::string& utf8Path, uint64_t& size) {
+    std::error_code ec;
+    const std::filesystem::path path = PathFromUtf8(utf8Path);
+    if (!std::filesystem::is_regular_file(path, ec)) return false;
+    const uintmax_t n = std::filesystem::file_size(path, ec);
+    if (ec) return false;
+    size = n;
+    return true;
+}
+
 bool ReadFile(const std::string& utf8Path, std::vector<uint8_t>& out, std::string* error) {
     // Only a regular file, and only as many bytes as it holds: a device never
     // ends, and a named pipe would wait for a writer at the open.
-    std::error_code ec;
-    const std::filesystem::path path = PathFromUtf8(utf8Path);
-    const bool regular = std::filesystem::is_regular_file(path, ec);
-    const uintmax_t size = regular ? std::filesystem::file_size(path, ec) : 0;
-    std::FILE* f = regular && !ec ? OpenFile(utf8Path, "rb") : nullptr;
+    uint64_t size = 0;
+    std::FILE* f = RegularFileSize(utf8Path, size) ? OpenFile(utf8Path, "rb") : nullptr;
     if (!f) {
         if (error) *error = "cannot open " + utf8Path;
         return false;

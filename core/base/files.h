@@ -15,6 +15,10 @@ std::string PathToUtf8(const std::filesystem::path& path);
 // fopen with a UTF-8 path.
 std::FILE* OpenFile(const std::string& utf8Path, const char* mode);
 
+// The size of a regular file; false for anything else (a pipe, a device, a
+// folder) or when its size cannot be told.
+bool RegularFileSize(const std::string& utf8Path, uint64_t& size);
+
 // Reads a whole regular file, at most the size it has when opened; false (with
 // a message naming the path) for anything else, or when it cannot be opened or
 // read whole.
