@@ -112,7 +112,7 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       return 0;
     case WM_TIMER:
       if (wParam != kPreviewTimer) break;
-      app.preview.Step();
+      app.preview.Step(window);
       return 0;
     case WM_HSCROLL:
       if (lParam) OnMainSlider(reinterpret_cast<HWND>(lParam), LOWORD(wParam));

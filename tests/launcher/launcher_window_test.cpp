@@ -8,13 +8,14 @@
 #include <string>
 #include <vector>
 
+#include "gif_writer.h"
 #include "launcher_harness.h"
 
 namespace launcher_test {
 namespace {
 
 enum Id { kChooseZip = 1, kPlay = 2, kTraining = 3, kThemeList = 5, kResetImage = 6, kSoundsBox = 7,
-          kVersionList = 9, kBrightness = 10, kContrast = 11, kVolume = 12 };
+          kPauseButton = 8, kVersionList = 9, kBrightness = 10, kContrast = 11, kVolume = 12 };
 
 std::string Hex(COLORREF c) {
   char text[16];
@@ -242,6 +243,53 @@ TEST(LauncherWindow, RomPathOutsideTheAnsiCodePage) {
   ASSERT_EQ(launches.size(), 1u);
   ASSERT_EQ(launches[0].arguments.size(), 23u);
   EXPECT_EQ(launches[0].arguments[2], rom);
+}
+
+TEST(LauncherWindow, PreviewPlaysFromTheVersionFolderAndPausesForALaunch) {
+  RequireDisplay();
+  LauncherFolder folder;
+  ASSERT_TRUE(CreateDirectoryW(folder.File(L"user\\previews").c_str(), nullptr));
+  // A red and a blue frame, 20 x 15.
+  Gif gif;
+  gif.width = 20;
+  gif.height = 15;
+  gif.palette[1] = 0xFF0000;
+  gif.palette[2] = 0x0000FF;
+  gif.frames.push_back({std::vector<uint8_t>(300, 1), 10});
+  gif.frames.push_back({std::vector<uint8_t>(300, 2), 10});
+  WriteBytes(folder.File(L"user\\previews\\luta.GIF"), EncodeGif(gif));
+  ASSERT_TRUE(folder.Start());
+  HWND pause = folder.Control(kPauseButton);
+  wchar_t text[64] = {};
+  GetWindowTextW(pause, text, 64);
+  EXPECT_EQ(std::wstring(text), L"Pausar pr\u00E9via");
+  EXPECT_TRUE(IsWindowEnabled(pause));
+  const Screenshot shot = folder.CaptureClient();
+  ExpectPixel(shot, 615, 247, RGB(0, 0, 0), "picture frame");
+  const COLORREF middle = shot.At(746, 345);
+  EXPECT_TRUE(middle == RGB(255, 0, 0) || middle == RGB(0, 0, 255)) << Hex(middle);
+
+  folder.Click(kPauseButton);
+  folder.Settle();
+  GetWindowTextW(pause, text, 64);
+  EXPECT_EQ(std::wstring(text), L"Retomar pr\u00E9via");
+  folder.Click(kPauseButton);
+  folder.Settle();
+  GetWindowTextW(pause, text, 64);
+  EXPECT_EQ(std::wstring(text), L"Pausar pr\u00E9via");
+
+  folder.Click(kPlay);
+  ASSERT_EQ(folder.WaitForLaunches(1, 15000).size(), 1u);
+  folder.Settle();
+  GetWindowTextW(pause, text, 64);
+  EXPECT_EQ(std::wstring(text), L"Retomar pr\u00E9via");
+
+  // The other version has no previews.
+  folder.SelectInList(kVersionList, 1);
+  folder.Settle();
+  GetWindowTextW(pause, text, 64);
+  EXPECT_EQ(std::wstring(text), L"Pr\u00E9via n\u00E3o preparada");
+  EXPECT_FALSE(IsWindowEnabled(pause));
 }
 
 TEST(LauncherResources, IconAndManifest) {
