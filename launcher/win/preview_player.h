@@ -40,7 +40,7 @@ struct PreviewPlayer {
   int contrast = 100;
   int lutBrightness = 0;
   int lutContrast = 100;
-  port::ColourTable lut = {};
+  port::ColourTable lut = port::BuildColourTable(0, 100);  // the table of lutBrightness and lutContrast
   std::vector<uint32_t> rowBuffer;
   Gdiplus::GpBitmap* adjusted = nullptr;
   bool redraw = true;
