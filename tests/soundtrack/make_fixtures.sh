@@ -25,8 +25,15 @@ cp id3.mp3 mp3_named.wav
 printf 'Ogg' > short.ogg
 # An Ogg stream that holds Opus, not Vorbis: one page with an OpusHead packet.
 printf 'OggS\000\002\000\000\000\000\000\000\000\000\001\000\000\000\000\000\000\000\000\000\000\000\001\023OpusHead\001\002\000\000\104\254\000\000\000\000\000' > opus.ogg
-# A three-minute MP3 for the jump benchmark.
-sox -n -r $rate -c 2 -b 16 long.wav synth 180 sine 300 sine 500 gain -6
-lame --silent -b 128 long.wav long.mp3
-rm long.wav
+if [ "${2:-}" = bench ]; then
+  # The benchmark's songs: ten seconds at 48 kHz in each format, and a
+  # three-minute MP3 to jump about in.
+  sox -n -r 48000 -c 2 -b 16 bench.wav synth 10 sine 300 sine 500 gain -6
+  flac -s -f -o bench.flac bench.wav
+  oggenc -Q -q 4 -o bench.ogg bench.wav
+  lame --silent -b 192 bench.wav bench.mp3
+  sox -n -r 48000 -c 2 -b 16 long.wav synth 180 sine 300 sine 500 gain -6
+  lame --silent -b 128 long.wav long.mp3
+  rm long.wav
+fi
 touch fixtures.stamp
