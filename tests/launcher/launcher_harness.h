@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "test_files.h"
+
 namespace launcher_test {
 
 std::wstring FromUnixPath(const char* path);
 std::wstring FromUtf8(const std::string& text);
-std::string ReadBytes(const std::wstring& path);
-void WriteBytes(const std::wstring& path, const std::string& bytes);
 std::wstring ReadIni(const std::wstring& file, const wchar_t* section, const wchar_t* key);
 
 struct Launch {

@@ -13,31 +13,13 @@
 
 #include "gif_writer.h"
 #include "preview_player.h"
+#include "test_files.h"
 
 namespace launcher_test {
 namespace {
 
 using launcher::PreviewPlayer;
 using namespace Gdiplus::DllExports;
-
-void RemoveTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring full = folder + L"\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        RemoveTree(full);
-      } else {
-        DeleteFileW(full.c_str());
-      }
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-  }
-  RemoveDirectoryW(folder.c_str());
-}
 
 // The table from its definition: contrast around the middle, then brightness,
 // rounded half away from zero and clamped.
@@ -66,14 +48,7 @@ class PreviewPlayerTest : public ::testing::Test {
   }
   void TearDown() override { RemoveTree(folder); }
 
-  void Write(const std::wstring& name, const std::string& bytes) {
-    HANDLE file = CreateFileW((folder + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(file, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
-    CloseHandle(file);
-  }
+  void Write(const std::wstring& name, const std::string& bytes) { WriteBytes(folder + L"\\" + name, bytes); }
   void WriteGif(const std::wstring& name, const std::vector<int>& delays, int size = 8) {
     Write(name, EncodeGif(PatternGif(size, size, delays)));
   }
