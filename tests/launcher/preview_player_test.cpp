@@ -179,6 +179,28 @@ TEST_F(PreviewPlayerTest, StepFollowsTheDelaysAndCatchesUpAtMostFourFrames) {
   EXPECT_TRUE(player.paused);
 }
 
+TEST_F(PreviewPlayerTest, NoFrameAdvancesWhileTheMainWindowIsMinimised) {
+  ASSERT_NE(GetSystemMetrics(SM_CXSCREEN), 0) << "no display";
+  WriteGif(L"clip.gif", {10, 10, 10, 10, 10, 10, 10, 10});
+  PreviewPlayer player;
+  ASSERT_TRUE(player.ScanPreviews(folder));
+  HWND window = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,
+                                nullptr, nullptr);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window));
+  player.deadline = 0;
+  player.Step(window);
+  EXPECT_EQ(player.frame, 0u);
+  ShowWindow(window, SW_RESTORE);
+  ASSERT_FALSE(IsIconic(window));
+  const uint64_t before = GetTickCount64();
+  player.Step(window);
+  EXPECT_EQ(player.frame, 4u) << "restored, the player catches up at most four frames";
+  EXPECT_GE(player.deadline, before + 100);
+  DestroyWindow(window);
+}
+
 // The pixels of a frame as 0xAARRGGBB.
 std::vector<uint32_t> Pixels(Gdiplus::GpImage* image, UINT& width, UINT& height) {
   GdipGetImageWidth(image, &width);
