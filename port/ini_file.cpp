@@ -15,10 +15,8 @@ bool IsIniBlank(char c) { return c == ' ' || c == '\t' || c == '\r'; }
 
 // A file saved by an editor may begin with a UTF-8 byte-order mark: it stays in
 // the first line, but the line is read without it.
-constexpr char kBom[] = "\xEF\xBB\xBF";
-
 size_t BomLength(const std::vector<std::string>& lines, size_t i) {
-    return (i == 0 && !lines.empty() && lines[0].compare(0, 3, kBom) == 0) ? 3 : 0;
+    return (i == 0 && !lines.empty()) ? IniBomLength(lines[0].data(), lines[0].size()) : 0;
 }
 
 std::string LineText(const std::vector<std::string>& lines, size_t i) {
@@ -26,6 +24,10 @@ std::string LineText(const std::vector<std::string>& lines, size_t i) {
 }
 
 }  // namespace
+
+size_t IniBomLength(const char* bytes, size_t size) {
+    return size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+}
 
 std::string TrimIni(const std::string& text) {
     size_t begin = 0;

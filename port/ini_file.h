@@ -34,6 +34,10 @@ public:
 // feed no line.
 std::vector<std::string> SplitIniLines(const char* bytes, size_t size);
 
+// 3 when the bytes begin with a UTF-8 byte-order mark (an editor's signature,
+// no part of the first line's text), else 0.
+size_t IniBomLength(const char* bytes, size_t size);
+
 // Blanks, tabs and carriage returns off both ends; no other character.
 std::string TrimIni(const std::string& text);
 // "[ name ]" -> true and "name".

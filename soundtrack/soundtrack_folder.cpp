@@ -7,9 +7,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
 #include "core/base/files.h"
+#include "port/ini_file.h"
 #include "port/feature_registry.h"
 #include "soundtrack/soundtrack.h"
 
@@ -145,23 +145,26 @@ bool NaturalLess(const std::string& a, const std::string& b) {
 
 IniSections ReadSoundtrackIni(const std::string& path) {
     IniSections sections;
-    std::ifstream file(PathFromUtf8(path));
-    if (!file) return sections;
-    std::string line, current;
-    while (std::getline(file, line)) {
-        const std::string text = Trim(line);
-        if (text.empty() || text[0] == ';' || text[0] == '#') continue;
-        if (text[0] == '[') {
+    std::vector<uint8_t> file;
+    if (!quillmar::ReadFile(path, file)) return sections;
+    const char* bytes = reinterpret_cast<const char*>(file.data());
+    // The front end's line rules, and an editor's byte-order mark skipped, so
+    // the first section is read under its name.
+    const size_t bom = IniBomLength(bytes, file.size());
+    std::string current, key, value;
+    for (const std::string& line : SplitIniLines(bytes + bom, file.size() - bom)) {
+        const std::string text = TrimIni(line);
+        // Unlike the settings file, a header ends at its first "]", whatever follows.
+        if (!text.empty() && text[0] == '[') {
             size_t close = text.find(']');
-            if (close != std::string::npos) current = ToLower(Trim(text.substr(1, close - 1)));
+            if (close != std::string::npos) current = ToLower(TrimIni(text.substr(1, close - 1)));
             continue;
         }
-        size_t eq = text.find('=');
-        if (eq == std::string::npos) continue;
-        const std::string key = ToLower(Trim(text.substr(0, eq)));
-        std::string value = text.substr(eq + 1);
-        if (key != "file") value = value.substr(0, value.find_first_of(";#"));
-        sections[current][key] = Trim(value);
+        if (!ParseIniKeyValue(text, key, value)) continue;
+        key = ToLower(key);
+        // An inline comment ends a value, except a file name's.
+        if (key != "file") value = TrimIni(value.substr(0, value.find_first_of(";#")));
+        sections[current][key] = value;
     }
     return sections;
 }

@@ -125,12 +125,13 @@ TEST_F(Folder, EmptyOrMissingFolderReplacesNothing) {
 }
 
 TEST_F(Folder, IniBomAndCommentsAndHeaders) {
-    Write("soundtrack.ini", "\xEF\xBB\xBF[stage]\nvolume=50\n# c\n; c\n[Broken\nfile = a ; b\n[ ENDING ]\nVOLUME = 7 # x\n");
+    Write("soundtrack.ini",
+          "\xEF\xBB\xBF[stage]\r\nvolume=50\r\n# c\n; c\n[Broken\nfile = a ; b\n[ ENDING ] ; last\nVOLUME = 7 # x\n");
     port::IniSections sections = port::ReadSoundtrackIni((dir / "soundtrack.ini").string());
-    EXPECT_EQ(sections[""]["volume"], "50");  // the signature spoils the header line
-    EXPECT_EQ(sections[""]["file"], "a ; b");
+    EXPECT_EQ(sections["stage"]["volume"], "50");  // the signature is no part of the header line
+    EXPECT_EQ(sections["stage"]["file"], "a ; b");
     EXPECT_EQ(sections["ending"]["volume"], "7");
-    EXPECT_FALSE(sections.count("stage"));
+    EXPECT_FALSE(sections.count(""));
 }
 
 TEST(SongText, ListAndNames) {
