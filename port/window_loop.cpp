@@ -1,4 +1,3 @@
-#include "port/menu_draw.h"
 #include "port/window_loop.h"
 
 #include <SDL3/SDL.h>
@@ -20,6 +19,7 @@
 #include "port/feature_values.h"
 #include "port/front_features.h"
 #include "port/ini_file.h"
+#include "port/menu_draw.h"
 #include "port/picture_geometry.h"
 #include "port/port.h"
 #include "port/presenter.h"
@@ -71,6 +71,8 @@ struct Loop {
     SDL_Window* window = nullptr;
     Presenter presenter;
     Theme theme = Theme::Clean;
+    ThemeFrameCache frameCache;
+    OverlayCallback themeFrame;  // the frame over the picture, renderer path only
     std::string presenterError;
     SDL_AudioStream* mainStream = nullptr;
     bool mainSilenced = false;
@@ -80,6 +82,10 @@ struct Loop {
     double leastQueued = 1.0;
     WindowInput input;
     std::vector<uint32_t> menuCanvas;
+    // What the menu canvas was last drawn for: a change of either size under
+    // an open menu draws it again.
+    int32_t menuCanvasWidth = 0, menuCanvasHeight = 0;
+    int menuOutW = 0, menuOutH = 0;
     std::vector<uint32_t> picture;
     std::string iniPath;
     int64_t iniTime = 0;
@@ -91,13 +97,15 @@ struct Loop {
     int32_t startWidth = 384;
     uint64_t deadline = 0;
     bool switchFailed = false;  // the run ends with 1 rather than present through nothing
+    const WindowProbe* probe = nullptr;
 
-    explicit Loop(Port& p) : port(p) {}
+    Loop(Port& p, const WindowProbe* look) : port(p), probe(look) {}
 
     int32_t Scale() const { return port.options.scale > 0 ? port.options.scale : WindowScale(); }
 
     void ThemeSwitch() {
         if (presenter.device) {
+            ReleaseTexture(frameCache);
             presenter.Release();
             if (!presenter.Open(window, false, presenterError)) {
                 std::fprintf(stderr, "SDL window: %s\n", presenterError.c_str());
@@ -187,15 +195,37 @@ struct Loop {
         }
         samples.clear();
 
-        int32_t width = 0, height = 0;
-        FramePicture(port, picture, width, height);
-        if (!switchFailed) presenter.Present(picture.data(), width, height, rect, nullptr);
+        port.Picture(picture);
+        Show(picture.data(), port.machine->lineWidth, kLines, false);
 
         if (port.options.unthrottled) return;
         deadline += kFrameNs;
         const uint64_t now = SDL_GetTicksNS();
         if (now < deadline) SDL_DelayPrecise(deadline - now);
         else if (now - deadline > kGiveUpNs) deadline = now;
+    }
+
+    void Show(const uint32_t* pixels, int32_t width, int32_t height, bool menu) {
+        if (switchFailed) return;
+        presenter.Present(pixels, width, height, rect, themeFrame);
+        if (probe && probe->presented)
+            probe->presented(PresentedPicture{pixels, width, height, rect, outW, outH, theme, menu, &presenter,
+                                              &frameCache});
+    }
+
+    void ShowMenu() {
+        const bool resized = input.snapshotWidth != menuCanvasWidth || input.snapshotHeight != menuCanvasHeight ||
+                             outW != menuOutW || outH != menuOutH;
+        if (input.menuRedraw || resized) {
+            input.menuRedraw = false;
+            menuCanvas = input.snapshot;
+            menuCanvasWidth = input.snapshotWidth;
+            menuCanvasHeight = input.snapshotHeight;
+            menuOutW = outW;
+            menuOutH = outH;
+            DrawMenu(port.menu.model, menuCanvas.data(), menuCanvasWidth, menuCanvasHeight);
+        }
+        if (!menuCanvas.empty()) Show(menuCanvas.data(), menuCanvasWidth, menuCanvasHeight, true);
     }
 
     int Run();
@@ -270,10 +300,15 @@ int Loop::Run() {
 
     input.window = window;
     input.themeSwitch = [this] { ThemeSwitch(); };
+    // Read at the time of the call: F8 and the window size change them.
+    themeFrame = [this](SDL_Renderer* renderer) {
+        DrawThemeFrame(frameCache, renderer, theme, outW, outH, SDL_FRect{rect.x, rect.y, rect.w, rect.h});
+    };
     deadline = SDL_GetTicksNS();
 
     for (;;) {
         if (port.quit || (port.options.frames != 0 && port.frameCount >= port.options.frames)) break;
+        if (probe && probe->iteration) probe->iteration();
         EventStep(port, input);
         if (port.options.movie.empty() && !port.options.autoInput) {
             int numKeys = 0;
@@ -288,13 +323,7 @@ int Loop::Run() {
         presenter.scaling = DisplayScaling();
         rect = ThemedRect(theme, outW, outH, port.machine->lineWidth, shape, presenter.scaling);
         if (port.menu.IsOpen()) {
-            if (input.menuRedraw) {
-                input.menuRedraw = false;
-                menuCanvas = input.snapshot;
-                DrawMenu(port.menu.model, menuCanvas.data(), input.snapshotWidth, input.snapshotHeight);
-            }
-            if (!menuCanvas.empty() && !switchFailed)
-                presenter.Present(menuCanvas.data(), input.snapshotWidth, input.snapshotHeight, rect, nullptr);
+            ShowMenu();
             SDL_Delay(8);
             deadline = SDL_GetTicksNS();
         } else {
@@ -306,6 +335,7 @@ int Loop::Run() {
     input.CloseAll();
     if (mainStream) SDL_DestroyAudioStream(mainStream);
     if (soundtrackStream) SDL_DestroyAudioStream(soundtrackStream);
+    ReleaseTexture(frameCache);
     presenter.Release();
     SDL_DestroyWindow(window);
     SDL_Quit();
@@ -314,8 +344,8 @@ int Loop::Run() {
 
 }  // namespace
 
-int RunWindowed(Port& port) {
-    Loop loop(port);
+int RunWindowed(Port& port, const WindowProbe* probe) {
+    Loop loop(port, probe);
     return loop.Run();
 }
 

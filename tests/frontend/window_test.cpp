@@ -179,11 +179,17 @@ TEST(WindowRun, SyntheticSetInARealWindow) {
     ASSERT_EQ(sh, 672);
     // Sharp: 3 screen lines a line, 7 screen columns for 3 picture columns (4:3);
     // the screen pixel at each picture pixel's centre lies in its flat part.
-    int wrong = 0, lit = 0;
+    // Lines 211 to 222 carry the STOPPED banner, which the last frame's shot
+    // (taken while the game ran) has not: there the window must differ.
+    int wrong = 0, lit = 0, banner = 0;
     for (int y = 0; y < ph; ++y)
         for (int px = 0; px < pw; ++px) {
             const uint32_t want = picture[static_cast<size_t>(y) * pw + px];
             const uint32_t got = screen[static_cast<size_t>(3 * y + 1) * sw + (2 * px + 1) * sw / (2 * pw)];
+            if (y >= 211 && y <= 222) {
+                banner += (want & 0xFFFFFF) != (got & 0xFFFFFF);
+                continue;
+            }
             if (want != 0) ++lit;
             for (int c = 0; c < 3; ++c)
                 if (std::abs(int((want >> 8 * c) & 0xFF) - int((got >> 8 * c) & 0xFF)) > 1) {
@@ -193,6 +199,7 @@ TEST(WindowRun, SyntheticSetInARealWindow) {
                 }
         }
     EXPECT_EQ(wrong, 0);
+    EXPECT_GT(banner, pw) << "no STOPPED banner in the window";
     EXPECT_GT(lit, pw * ph / 10) << "the scene is mostly black: nothing to compare";
     Shell(x + "key p");
 
