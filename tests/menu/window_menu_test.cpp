@@ -206,6 +206,48 @@ TEST_F(WindowMenuTest, F8MovesToTheRendererAndCyclesTheFramesBackToClean) {
     EXPECT_EQ(creations, 3u);
 }
 
+TEST_F(WindowMenuTest, FrameThemeFromTheCommandLineStartsOnTheRenderer) {
+    port->options.theme = "cabinet";
+    bool gpu = true, sawCabinet = false;
+    const int code = Run([&](int i) { if (i == 6) port->quit = 1; },
+                         [&](const PresentedPicture& p) {
+                             gpu = gpu && p.presenter->device != nullptr;
+                             sawCabinet = p.theme == Theme::Cabinet && p.frameCache->texture &&
+                                          p.frameCache->theme == Theme::Cabinet;
+                         });
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(gpu) << "a frame theme is drawn only by SDL's renderer";
+    EXPECT_TRUE(sawCabinet);
+}
+
+TEST_F(WindowMenuTest, FailedMoveToTheRendererEndsTheRunWithOne) {
+    // No renderer can be made once the GPU is given up: F8 cannot show a frame.
+    setenv("SDL_RENDER_DRIVER", "no such driver", 1);
+    int presents = 0, afterF8 = 0;
+    bool pressed = false;
+    testing::internal::CaptureStderr();
+    const int code = Run(
+        [&](int i) {
+            if (i == 5) {
+                PushKey(SDL_SCANCODE_F8);
+                pressed = true;
+            }
+            if (i == 40) port->quit = 1;
+        },
+        [&](const PresentedPicture& p) {
+            EXPECT_NE(p.presenter->device, nullptr);
+            ++presents;
+            afterF8 += pressed;
+        });
+    const std::string err = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_RENDER_DRIVER");
+    EXPECT_EQ(code, 1);
+    EXPECT_GT(presents, 0);
+    EXPECT_EQ(afterF8, 0) << "presents went on after the failed switch";
+    EXPECT_NE(err.find("SDL window: "), std::string::npos) << err;
+    EXPECT_LT(port->frameCount, 40u) << "the run went on after the failed switch";
+}
+
 TEST_F(WindowMenuTest, StoppedBannerReachesThePresenter) {
     // P stops the game; the presents after it carry the banner over the last frame.
     constexpr int kStopAt = 20;
