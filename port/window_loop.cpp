@@ -14,6 +14,7 @@
 #include "core/base/files.h"
 #include "core/machine/machine.h"
 #include "port/bindings.h"
+#include "port/audio_output.h"
 #include "port/colour_table.h"
 #include "port/feature_registry.h"
 #include "port/feature_values.h"
@@ -76,7 +77,7 @@ struct Loop {
     std::string presenterError;
     SDL_AudioStream* mainStream = nullptr;
     bool mainSilenced = false;
-    SDL_AudioStream* soundtrackStream = nullptr;
+    SoundtrackOutput soundtrackOut;
     bool audioLog = false;
     int32_t thrownAway = 0;
     double leastQueued = 1.0;
@@ -162,38 +163,29 @@ struct Loop {
         presenter.table = BuildColourTable(b, c);
     }
 
-    void SetSilenced(SDL_AudioStream* stream, bool& silenced) {
-        const bool want = port.options.mute || audioLog;
-        if (want != silenced) {
-            SDL_SetAudioStreamGain(stream, want ? 0.0f : 1.0f);
-            silenced = want;
-        }
-    }
+    // Both streams keep playing while silenced, so the queues stay in step.
+    bool Silenced() const { return port.menu.muted || audioLog; }
 
     void RunStep() {
         const int32_t divisor = port.stopped ? 1 : port.menu.SpeedDivisor();
         const bool ran = port.Tick();
         std::vector<int16_t>& samples = port.machine->samples;
-        if (mainStream) SetSilenced(mainStream, mainSilenced);
+        if (mainStream) SilenceStream(mainStream, Silenced(), mainSilenced);
         if (mainStream && ran && !samples.empty()) {
-            double queued = SDL_GetAudioStreamQueued(mainStream) / kBytesPerSecond * divisor;
-            if (queued > kQueueLimit) {
-                SDL_ClearAudioStream(mainStream);
-                ++thrownAway;
-                queued = 0;
-            }
-            const double ratio = QueueRatio(queued, divisor);
-            SDL_SetAudioStreamFrequencyRatio(mainStream, static_cast<float>(ratio));
-            leastQueued = std::min(leastQueued, queued);
+            const QueueStep step = ControlQueue(mainStream, kBytesPerSecond, divisor);
+            if (step.cleared) ++thrownAway;
+            leastQueued = std::min(leastQueued, step.queued);
             if (audioLog && port.frameCount % 60 == 0) {
                 std::fprintf(stderr, "audio: frame %llu, %.0f ms waiting (least %.0f), ratio %.4f, thrown away %d times\n",
-                             static_cast<unsigned long long>(port.frameCount), queued * 1000, leastQueued * 1000,
-                             ratio, thrownAway);
+                             static_cast<unsigned long long>(port.frameCount), step.queued * 1000,
+                             leastQueued * 1000, step.ratio, thrownAway);
                 leastQueued = 1.0;
             }
             SDL_PutAudioStreamData(mainStream, samples.data(), static_cast<int>(samples.size() * 2));
         }
         samples.clear();
+        if (ran && port.soundtrackOn)
+            soundtrackOut.Frame(port.soundtrack, port.machine->music, port.soundtrackChunk, divisor, Silenced());
 
         port.Picture(picture);
         Show(picture.data(), port.machine->lineWidth, kLines, false);
@@ -283,6 +275,7 @@ int Loop::Run() {
                      presenter.device ? SDL_GetGPUDeviceDriver(presenter.device) : SDL_GetRendererName(presenter.renderer));
 
     audioLog = std::getenv("QUILLMAR_AUDIO_LOG") != nullptr;
+    port.menu.muted = port.options.mute;
     const SDL_AudioSpec spec{SDL_AUDIO_S16LE, 2, kRate};
     mainStream = SDL_OpenAudioDeviceStream(SDL_AUDIO_DEVICE_DEFAULT_PLAYBACK, &spec, nullptr, nullptr);
     if (mainStream) {
@@ -334,7 +327,7 @@ int Loop::Run() {
 
     input.CloseAll();
     if (mainStream) SDL_DestroyAudioStream(mainStream);
-    if (soundtrackStream) SDL_DestroyAudioStream(soundtrackStream);
+    soundtrackOut.Close();
     ReleaseTexture(frameCache);
     presenter.Release();
     SDL_DestroyWindow(window);
