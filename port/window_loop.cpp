@@ -18,6 +18,7 @@
 #include "port/colour_table.h"
 #include "port/feature_registry.h"
 #include "port/feature_values.h"
+#include "port/frame_throttle.h"
 #include "port/front_features.h"
 #include "port/ini_file.h"
 #include "port/menu_draw.h"
@@ -35,8 +36,6 @@ namespace {
 constexpr int32_t kLines = 224;
 constexpr int kRate = 24038;
 constexpr double kBytesPerSecond = 96152.0;  // 24,038 frames of 4 bytes
-constexpr uint64_t kFrameNs = 16768000;       // 512 x 262 Z80 cycles at 8 MHz
-constexpr uint64_t kGiveUpNs = 100000000;
 
 int32_t PictureWidthNow(int32_t fallback) {
     const FeatureRegistry& registry = FeatureRegistry::Instance();
@@ -191,10 +190,7 @@ struct Loop {
         Show(picture.data(), port.machine->lineWidth, kLines, false);
 
         if (port.options.unthrottled) return;
-        deadline += kFrameNs;
-        const uint64_t now = SDL_GetTicksNS();
-        if (now < deadline) SDL_DelayPrecise(deadline - now);
-        else if (now - deadline > kGiveUpNs) deadline = now;
+        if (const uint64_t wait = NextFrameWait(deadline, SDL_GetTicksNS())) SDL_DelayPrecise(wait);
     }
 
     void Show(const uint32_t* pixels, int32_t width, int32_t height, bool menu) {
