@@ -1,6 +1,6 @@
 // The custom soundtrack: one emulated frame of a song at 48 kHz from each
 // decoder, and a jump within a three-minute MP3 (a state load or the
-// soundtrack switched on mid-song).
+// soundtrack switched on mid-song) and what opening it costs.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -56,5 +56,16 @@ void BM_JumpMp3(benchmark::State& state) {
     if (!st.decoder || st.ended) state.SkipWithError("the jump failed");
 }
 BENCHMARK(BM_JumpMp3)->Unit(benchmark::kMillisecond);
+
+// Opening the three-minute MP3 (at a song's start): its frame index is read then.
+void BM_OpenMp3(benchmark::State& state) {
+    const std::string path = std::string(SOUNDTRACK_FIXTURES) + "/long.mp3";
+    for (auto _ : state) {
+        auto decoder = port::OpenDecoder(path);
+        if (!decoder) state.SkipWithError("the song does not open");
+        benchmark::DoNotOptimize(decoder.get());
+    }
+}
+BENCHMARK(BM_OpenMp3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

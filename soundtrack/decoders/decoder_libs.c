@@ -95,12 +95,108 @@ uint64_t FlacRead(void* flac, float* out, uint64_t frames) {
 int FlacSeek(void* flac, uint64_t frame) { return ma_dr_flac_seek_to_pcm_frame((ma_dr_flac*)flac, frame) != 0; }
 void FlacClose(void* flac) { ma_dr_flac_close((ma_dr_flac*)flac); }
 
-/* No seek table: dr_mp3's table seeks land one MP3 frame away from where a
-   linear read puts the same sample (the stream's info frame is counted on one
-   side only), so seeks decode forward from the nearest earlier position. */
+/* Where each MP3 frame starts in the file and in the decoded output, learned
+   at open from the frame headers alone (no decoding: about 2 ms for three
+   minutes). A jump then starts a few frames early and decodes forward.
+   dr_mp3's own seek table is not used: after its seek it parses the lead-in
+   frames without decoding them, so the bit reservoir stays empty, the next
+   frame fails and its output lands one or two MP3 frames late. The frame
+   stepping calls are dr_mp3's own internal ones, reachable because its
+   implementation is compiled in this file (the version is pinned). */
+struct Mp3Frame {
+    uint64_t byte;
+    uint64_t pcm;
+};
+
 struct Mp3Handle {
     ma_dr_mp3 mp3;
+    struct Mp3Frame* frames; /* NULL: seeks decode from the start */
+    size_t count;
+    uint64_t total; /* output frames of the whole stream */
 };
+
+/* Bytes of the earlier frames read before the frame a seek decodes from: the
+   bit reservoir reaches back at most 511 bytes of main data. */
+enum { kMp3ReservoirBytes = 1024, kMp3WarmFrames = 2 };
+
+static void Mp3BuildIndex(struct Mp3Handle* h) {
+    ma_dr_mp3* m = &h->mp3;
+    size_t capacity = 0;
+    uint64_t pcm = 0;
+    if (m->memory.pData != NULL || !ma_dr_mp3_seek_to_start_of_stream(m)) return;
+    for (;;) {
+        const uint64_t byte = m->streamCursor - m->dataSize;
+        ma_uint32 n = ma_dr_mp3_decode_next_frame_ex(m, NULL);
+        if (n == 0) break;
+        /* A stream whose frames change rate is resampled by the library; its
+           output positions are not whole frames, so it keeps the slow seek. */
+        if (m->mp3FrameSampleRate != m->sampleRate || m->mp3FrameChannels != m->channels) {
+            h->count = 0;
+            break;
+        }
+        if (h->count == capacity) {
+            size_t grown = capacity ? capacity * 2 : 4096;
+            struct Mp3Frame* frames = (struct Mp3Frame*)realloc(h->frames, grown * sizeof *frames);
+            if (!frames) {
+                h->count = 0;
+                break;
+            }
+            h->frames = frames;
+            capacity = grown;
+        }
+        h->frames[h->count].byte = byte;
+        h->frames[h->count].pcm = pcm;
+        ++h->count;
+        pcm += n;
+    }
+    h->total = pcm;
+    if (h->count == 0) {
+        free(h->frames);
+        h->frames = NULL;
+    }
+    /* Back to the start, as the first frame is decoded again. */
+    if (!ma_dr_mp3_seek_to_start_of_stream(m)) {
+        free(h->frames);
+        h->frames = NULL;
+        h->count = 0;
+    }
+}
+
+/* The last frame starting at or before `value` in the field `pcm` (byte = 0)
+   or `byte` (byte = 1). */
+static size_t Mp3FindFrame(const struct Mp3Handle* h, uint64_t value, int byte) {
+    size_t low = 0, high = h->count;
+    while (high - low > 1) {
+        size_t mid = low + (high - low) / 2;
+        if ((byte ? h->frames[mid].byte : h->frames[mid].pcm) <= value)
+            low = mid;
+        else
+            high = mid;
+    }
+    return low;
+}
+
+static int Mp3SeekIndexed(struct Mp3Handle* h, uint64_t frame) {
+    ma_dr_mp3* m = &h->mp3;
+    const size_t target = Mp3FindFrame(h, frame, 0);
+    /* Start early enough that the reservoir is full and two frames have been
+       decoded before the target's, so the filters' history is a linear read's. */
+    size_t first = target > kMp3WarmFrames ? target - kMp3WarmFrames : 0;
+    while (first > 0 && h->frames[target].byte - h->frames[first].byte < kMp3ReservoirBytes) --first;
+    if (!ma_dr_mp3__on_seek_64(m, h->frames[first].byte, ma_dr_mp3_seek_origin_start)) return 0;
+    ma_dr_mp3_reset(m);
+    for (;;) {
+        ma_uint32 n = ma_dr_mp3_decode_next_frame(m);
+        size_t decoded;
+        if (n == 0) return 0;
+        /* The frame that gave this output ends where the stream now stands. */
+        decoded = Mp3FindFrame(h, m->streamCursor - m->dataSize - 1, 1);
+        if (decoded < target) continue;
+        if (decoded > target) return 0;
+        m->currentPCMFrame = h->frames[target].pcm;
+        return ma_dr_mp3_seek_forward_by_pcm_frames__brute_force(m, frame - h->frames[target].pcm);
+    }
+}
 
 void* Mp3OpenFile(const char* path, unsigned* rate, unsigned* channels) {
     struct Mp3Handle* h = (struct Mp3Handle*)calloc(1, sizeof(struct Mp3Handle));
@@ -118,6 +214,7 @@ void* Mp3OpenFile(const char* path, unsigned* rate, unsigned* channels) {
         free(h);
         return NULL;
     }
+    Mp3BuildIndex(h);
     *rate = h->mp3.sampleRate;
     *channels = h->mp3.channels;
     return h;
@@ -126,9 +223,21 @@ void* Mp3OpenFile(const char* path, unsigned* rate, unsigned* channels) {
 uint64_t Mp3Read(void* h, float* out, uint64_t frames) {
     return ma_dr_mp3_read_pcm_frames_f32(&((struct Mp3Handle*)h)->mp3, frames, out);
 }
-int Mp3Seek(void* h, uint64_t frame) { return ma_dr_mp3_seek_to_pcm_frame(&((struct Mp3Handle*)h)->mp3, frame) != 0; }
-void Mp3Close(void* h) {
-    ma_dr_mp3_uninit(&((struct Mp3Handle*)h)->mp3);
+int Mp3Seek(void* p, uint64_t frame) {
+    struct Mp3Handle* h = (struct Mp3Handle*)p;
+    ma_dr_mp3* m = &h->mp3;
+    /* Within the frame being read, or from the start: the library's own way. */
+    if (h->frames && frame > h->total) return 0;
+    if (!h->frames || frame == 0 || (frame >= m->currentPCMFrame && frame - m->currentPCMFrame <= m->pcmFramesRemainingInMP3Frame))
+        return ma_dr_mp3_seek_to_pcm_frame(m, frame) != 0;
+    if (Mp3SeekIndexed(h, frame)) return 1;
+    /* A frame that would not decode where a linear read decodes it. */
+    return ma_dr_mp3_seek_to_start_of_stream(m) && ma_dr_mp3_seek_to_pcm_frame(m, frame) != 0;
+}
+void Mp3Close(void* p) {
+    struct Mp3Handle* h = (struct Mp3Handle*)p;
+    ma_dr_mp3_uninit(&h->mp3);
+    free(h->frames);
     free(h);
 }
 

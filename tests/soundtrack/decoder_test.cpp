@@ -172,19 +172,40 @@ TEST(Decoders, VorbisCommentBlockIsWalkedWithinItsBounds) {
 }
 
 TEST(Decoders, SeekThenReadEqualsLinearRead) {
-    for (const char* name : {"tone.wav", "tone.flac", "tone.ogg", "plain.mp3"}) {
+    // The MP3s span bit rates whose reservoir reaches back one to several
+    // frames, and a tagged file whose first frame is not at the file's start.
+    for (const char* name : {"tone.wav", "tone.flac", "tone.ogg", "plain.mp3", "id3.mp3", "low.mp3", "vbr.mp3"}) {
         SCOPED_TRACE(name);
         auto linear = port::OpenDecoder(Fixture(name));
         ASSERT_TRUE(linear);
         std::vector<float> all = ReadAll(*linear);
         const int ch = linear->channels;
+        const uint64_t total = all.size() / size_t(ch);
+        auto expectFrom = [&](port::Decoder& d, uint64_t at) {
+            std::vector<float> got(500 * size_t(ch));
+            ASSERT_EQ(d.Read(got.data(), 500), 500u) << "from " << at;
+            for (size_t i = 0; i < got.size(); ++i)
+                ASSERT_NEAR(got[i], all[size_t(at) * size_t(ch) + i], 1e-6) << "from " << at << " at " << i;
+        };
         for (uint64_t at : {uint64_t(0), uint64_t(1), uint64_t(12345), uint64_t(44100), uint64_t(80000)}) {
             auto d = port::OpenDecoder(Fixture(name));
             ASSERT_TRUE(d->Seek(at));
-            std::vector<float> got(500 * size_t(ch));
-            ASSERT_EQ(d->Read(got.data(), 500), 500u);
-            for (size_t i = 0; i < got.size(); ++i)
-                ASSERT_NEAR(got[i], all[size_t(at) * size_t(ch) + i], 1e-6) << "from " << at << " at " << i;
+            expectFrom(*d, at);
+        }
+        // One decoder jumping about as the player does: back, forward, within
+        // the frame just read, and onto MP3 frame edges.
+        auto d = port::OpenDecoder(Fixture(name));
+        for (uint64_t at : {uint64_t(80000), uint64_t(12345), uint64_t(12845), uint64_t(12900), uint64_t(60000),
+                            uint64_t(1152), uint64_t(1151), uint64_t(2304), uint64_t(total - 500), uint64_t(3)}) {
+            ASSERT_TRUE(d->Seek(at)) << at;
+            expectFrom(*d, at);
+        }
+        if (std::string(name).find(".mp3") != std::string::npos) {
+            // The end is a place to seek to; past it is none.
+            float frame[8];
+            ASSERT_TRUE(d->Seek(total));
+            EXPECT_EQ(d->Read(frame, 1), 0u);
+            EXPECT_FALSE(d->Seek(total + 1));
         }
     }
 }

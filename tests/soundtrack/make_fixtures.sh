@@ -19,6 +19,9 @@ oggdec -Q -b 16 -o tone_ogg_reference.wav tone.ogg
 oggenc -Q -q 4 -c "LOOPSTART =5" -c loopend=70000 -o blank_key.ogg tone.wav
 lame --silent -b 192 tone.wav plain.mp3
 lame --silent -b 192 --tt Song --add-id3v2 tone.wav id3.mp3
+# A low constant rate (the reservoir reaches back several frames) and a variable one.
+lame --silent -b 32 --resample 44.1 tone.wav low.mp3
+lame --silent -V 6 tone.wav vbr.mp3
 # Extensions that lie: the contents decide.
 cp tone.wav wav_named.mp3
 cp id3.mp3 mp3_named.wav
