@@ -6,16 +6,15 @@
 #include <vector>
 
 #include "core/base/files.h"
-#include "port/whole_file.h"
 
 namespace port {
 
 bool LoadEepromFile(const std::string& path, quillmar::Eeprom& eeprom) {
     uint64_t size = 0;
     // Sized first, so a large file of the wrong kind is never read in.
-    if (!RegularFileSize(path, size) || size != quillmar::Eeprom::kFileBytes) return false;
+    if (!quillmar::RegularFileSize(path, size) || size != quillmar::Eeprom::kFileBytes) return false;
     std::vector<uint8_t> bytes;
-    if (!ReadWholeFile(path, bytes)) return false;
+    if (!quillmar::ReadFile(path, bytes)) return false;
     return eeprom.FromFile(bytes.data(), bytes.size());
 }
 
@@ -23,13 +22,13 @@ bool SaveEepromFile(const std::string& path, const quillmar::Eeprom& eeprom) {
     uint64_t size = 0;
     std::error_code ec;
     bool exists = std::filesystem::exists(std::filesystem::symlink_status(quillmar::PathFromUtf8(path), ec));
-    if (exists && (!RegularFileSize(path, size) || size != quillmar::Eeprom::kFileBytes)) {
+    if (exists && (!quillmar::RegularFileSize(path, size) || size != quillmar::Eeprom::kFileBytes)) {
         std::fprintf(stderr, "%s is not an EEPROM file; the settings memory was not written\n", path.c_str());
         return false;
     }
     uint8_t bytes[quillmar::Eeprom::kFileBytes];
     eeprom.ToFile(bytes);
-    if (!WriteWholeFile(path, bytes, sizeof bytes)) {
+    if (!quillmar::WriteFile(path, bytes, sizeof bytes)) {
         std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }

@@ -8,7 +8,6 @@
 #include "port/feature_registry.h"
 #include "port/feature_values.h"
 #include "port/port.h"
-#include "port/whole_file.h"
 
 namespace port {
 namespace fs = std::filesystem;
@@ -23,12 +22,12 @@ void WriteSongList(const std::string& folder, const quillmar::MusicState& music)
     const std::string text = std::string(kSongsHeader) + ListSongs(music);
     const std::string path = PathToUtf8(PathFromUtf8(folder) / "songs.txt");
     std::vector<uint8_t> old;
-    if (ReadWholeFile(path, old)) {
+    if (quillmar::ReadFile(path, old)) {
         if (old.size() == text.size() && std::memcmp(old.data(), text.data(), text.size()) == 0) return;
         const size_t header = std::strlen(kSongsHeader);
         if (old.size() < header || std::memcmp(old.data(), kSongsHeader, header) != 0) return;
     }
-    WriteWholeFile(path, reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    quillmar::WriteFile(path, text.data(), text.size());
 }
 
 }  // namespace

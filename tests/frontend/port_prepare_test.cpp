@@ -12,7 +12,6 @@
 #include "core/base/files.h"
 #include "port/feature_values.h"
 #include "port/port.h"
-#include "port/whole_file.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/frontend/test_profile.h"
 #include "tests/testset/test_set.h"
@@ -213,7 +212,7 @@ TEST_F(Prepare, AnEepromPathThatIsNoRegularFileIsIgnored) {
         ASSERT_TRUE(port->Prepare(error)) << error;
         EXPECT_EQ(port->machine->eeprom.words[0], 0xFFFF);
         std::vector<uint8_t> bytes;
-        EXPECT_FALSE(ReadWholeFile(path, bytes));
+        EXPECT_FALSE(quillmar::ReadFile(path, bytes));
         // Nor is it written over at the end.
         port->machine->eeprom.dirty = 1;
         ::testing::internal::CaptureStderr();
