@@ -15,14 +15,6 @@ namespace {
 // The board's 32 KB sound program window: the rest of the ROM is banked.
 constexpr size_t kZ80ProgramBytes = 32768;
 
-bool WriteDump(const std::string& path, const std::vector<uint8_t>& bytes, size_t count) {
-    std::FILE* f = quillmar::OpenFile(path, "wb");
-    if (!f) return false;
-    bool ok = count == 0 || std::fwrite(bytes.data(), 1, count, f) == count;
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
-}
-
 // One frame of the soundtrack into its dump, after silence that keeps the dump
 // in step with the game's clock while the soundtrack gave nothing.
 void AppendSoundtrack(Port& port) {
@@ -93,14 +85,14 @@ void PrintStats(const Port& port, double seconds) {
 int DumpProgram(const Port& port) {
     const std::string& file = port.options.dumpProgram;
     const quillmar::RomSet& set = port.romSet;
-    if (!WriteDump(file, set.opcodes, set.opcodes.size())) {
+    if (!quillmar::WriteFile(file, set.opcodes.data(), set.opcodes.size())) {
         std::fprintf(stderr, "cannot write %s\n", file.c_str());
         return 1;
     }
     // The two companions change no exit code, but a failure is still said.
-    if (!WriteDump(file + ".z80", set.z80, std::min(set.z80.size(), kZ80ProgramBytes)))
+    if (!quillmar::WriteFile(file + ".z80", set.z80.data(), std::min(set.z80.size(), kZ80ProgramBytes)))
         std::fprintf(stderr, "cannot write %s.z80\n", file.c_str());
-    if (!WriteDump(file + ".data", set.program, set.program.size()))
+    if (!quillmar::WriteFile(file + ".data", set.program.data(), set.program.size()))
         std::fprintf(stderr, "cannot write %s.data\n", file.c_str());
     return 0;
 }
