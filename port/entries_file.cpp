@@ -43,7 +43,7 @@ bool MergeEntries(const std::string& path, const std::vector<uint32_t>& addresse
     std::error_code missing;
     if (std::filesystem::exists(quillmar::PathFromUtf8(path), missing)) {
         std::vector<uint8_t> bytes;
-        if (!quillmar::IsRegularFile(path) || !quillmar::ReadFile(path, bytes)) {
+        if (!quillmar::ReadFile(path, bytes)) {
             std::fprintf(stderr, "cannot read %s\n", path.c_str());
             return false;
         }
