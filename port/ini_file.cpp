@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/base/files.h"
+#include "port/text_lines.h"
 
 namespace port {
 
@@ -58,15 +59,7 @@ IniFile::IniFile(std::string utf8Path) : path(std::move(utf8Path)) {}
 
 std::vector<std::string> SplitIniLines(const char* bytes, size_t size) {
     std::vector<std::string> out;
-    size_t start = 0;
-    while (start < size) {
-        const void* found = std::memchr(bytes + start, '\n', size - start);
-        size_t end = found ? static_cast<size_t>(static_cast<const char*>(found) - bytes) : size;
-        size_t length = end - start;
-        if (length > 0 && bytes[start + length - 1] == '\r') --length;
-        out.emplace_back(bytes + start, length);
-        start = end + 1;
-    }
+    ForEachLine(bytes, size, [&](const char* line, const char* end) { out.emplace_back(line, end); });
     return out;
 }
 

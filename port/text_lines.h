@@ -2,6 +2,7 @@
 // Reading the front end's small text files (movies, entries) from their bytes:
 // lines end with "\n" (a "\r" before it is dropped), numbers are read the way
 // the standard conversions read them, without their overflow traps.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -9,9 +10,8 @@ namespace port {
 
 // Calls visit(begin, end) for every line of the bytes.
 template <typename Visit>
-void ForEachLine(const std::vector<uint8_t>& bytes, Visit&& visit) {
-    const char* p = reinterpret_cast<const char*>(bytes.data());
-    const char* end = p + bytes.size();
+void ForEachLine(const char* p, size_t size, Visit&& visit) {
+    const char* end = p + size;
     while (p < end) {
         const char* eol = p;
         while (eol < end && *eol != '\n') ++eol;
@@ -20,6 +20,11 @@ void ForEachLine(const std::vector<uint8_t>& bytes, Visit&& visit) {
         visit(p, lineEnd);
         p = eol < end ? eol + 1 : end;
     }
+}
+
+template <typename Visit>
+void ForEachLine(const std::vector<uint8_t>& bytes, Visit&& visit) {
+    ForEachLine(reinterpret_cast<const char*>(bytes.data()), bytes.size(), visit);
 }
 
 inline bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
