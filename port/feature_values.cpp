@@ -49,15 +49,6 @@ void ResetSessionFeatures() {
         if (f.flags & quillmar::kNotStored) FeatureValues()[f.key] = 0;
 }
 
-std::string TrimToken(std::string_view text) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && blank(text[begin])) ++begin;
-    while (end > begin && blank(text[end - 1])) --end;
-    return std::string(text.substr(begin, end - begin));
-}
-
 void SetWorkRam(uint8_t* firstByte) { workRamStart = firstByte; }
 
 uint8_t* WorkRam(uint32_t address) { return workRamStart + (address & 0xFFFF); }

@@ -43,9 +43,6 @@ int32_t RawFeatureValue(std::string_view key);
 // Every not-stored feature back to 0 (the menu's Reset).
 void ResetSessionFeatures();
 
-// Blanks, tabs and carriage returns off both ends; no other character.
-std::string TrimToken(std::string_view text);
-
 // Feature code reaches work RAM through WorkRam: the byte at the address's low
 // 16 bits, so 0xFF8000 and 0x8000 name the same byte.
 void SetWorkRam(uint8_t* firstByte);

@@ -30,12 +30,12 @@ size_t IniBomLength(const char* bytes, size_t size) {
     return size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
 }
 
-std::string TrimIni(const std::string& text) {
+std::string TrimIni(std::string_view text) {
     size_t begin = 0;
     size_t end = text.size();
     while (begin < end && IsIniBlank(text[begin])) ++begin;
     while (end > begin && IsIniBlank(text[end - 1])) --end;
-    return text.substr(begin, end - begin);
+    return std::string(text.substr(begin, end - begin));
 }
 
 bool ParseIniSection(const std::string& line, std::string& name) {

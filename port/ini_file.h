@@ -6,6 +6,7 @@
 // the game and the launcher can share one settings file.
 // Paths are UTF-8 on every platform.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace port {
@@ -39,7 +40,7 @@ std::vector<std::string> SplitIniLines(const char* bytes, size_t size);
 size_t IniBomLength(const char* bytes, size_t size);
 
 // Blanks, tabs and carriage returns off both ends; no other character.
-std::string TrimIni(const std::string& text);
+std::string TrimIni(std::string_view text);
 // "[ name ]" -> true and "name".
 bool ParseIniSection(const std::string& line, std::string& name);
 // "key = value" (not a ";" or "#" comment) -> true, key and value trimmed.

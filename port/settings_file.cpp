@@ -101,7 +101,7 @@ void LoadFeatureValues(const std::string& settingsPath, const std::string& featu
     while (start <= featureList.size()) {
         size_t comma = featureList.find(',', start);
         if (comma == std::string::npos) comma = featureList.size();
-        std::string item = TrimToken(std::string_view(featureList).substr(start, comma - start));
+        std::string item = TrimIni(std::string_view(featureList).substr(start, comma - start));
         start = comma + 1;
         if (item.empty()) continue;
         size_t eq = item.find('=');

@@ -256,10 +256,10 @@ TEST_F(FeatureValuesTest, ListFeaturesLeavesOutNotStoredRows) {
     EXPECT_EQ(ListFeatures(list), "a\tP\t0\tLa\tHa\nb\tQ\t2\tLb\tHb\tx|y\n");
 }
 
-TEST(TrimToken, OnlyBlanksTabsAndReturns) {
-    EXPECT_EQ(TrimToken("  \tkey\r"), "key");
-    EXPECT_EQ(TrimToken(" \t "), "");
-    EXPECT_EQ(TrimToken("\fkey\n"), "\fkey\n");
+TEST(FeatureListItems, TrimOnlyBlanksTabsAndReturns) {
+    EXPECT_EQ(TrimIni("  \tkey\r"), "key");
+    EXPECT_EQ(TrimIni(" \t "), "");
+    EXPECT_EQ(TrimIni("\fkey\n"), "\fkey\n");
 }
 
 }  // namespace
