@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::string value = std::to_string(data[2]);
         document.Set(section, key, value);
         if (document.Get(section, key) != value) std::abort();
-        // Exactly one line changed or one or three added (a new section brings
+        // Exactly one line changed, or one to three added (a new section brings
         // its header and perhaps a blank line).
         size_t grown = document.lines.size() - before.size();
         if (grown != 0 && grown != 1 && grown != 2 && grown != 3) std::abort();
