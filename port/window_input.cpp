@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "core/machine/machine.h"
@@ -17,7 +18,13 @@ constexpr uint16_t kStartBit = 0x400;
 bool PadBound(SDL_GamepadButton button) { return IsBoundPad(LiveBindings, PadControl{button, -1}); }
 
 void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
-    const int32_t code = static_cast<int32_t>(key.scancode);
+    // A pushed event may carry any number: read it as a plain integer and drop
+    // what is no scancode before it meets the bindings.
+    uint32_t raw = 0;
+    static_assert(sizeof key.scancode == sizeof raw);
+    std::memcpy(&raw, &key.scancode, sizeof raw);
+    if (raw >= SDL_SCANCODE_COUNT) return;
+    const int32_t code = static_cast<int32_t>(raw);
     const bool menuOpen = port.menu.IsOpen();
     const bool repeat = key.repeat;
     // Toggles act once per press, not on every key repeat.
@@ -232,10 +239,16 @@ void LiveInputStep(Port& port, WindowInput& input, const bool* keys, int numKeys
     }
     const uint32_t newMenuKeys = combo ? 0 : menuKeys & ~input.previousMenuKeys;
 
-    // Any new press in the open menu redraws it; a new menu key also acts.
+    // Any new press in the open menu redraws it: a menu key acts, any other
+    // press clears the status line.
     const bool wasOpen = port.menu.IsOpen();
-    if (wasOpen && (newMenuKeys != 0 || newlyPressed != 0)) input.menuRedraw = true;
-    if (wasOpen && newMenuKeys != 0) port.MenuAction(port.menu.HandleKeys(newMenuKeys));
+    if (wasOpen && newMenuKeys != 0) {
+        port.MenuAction(port.menu.HandleKeys(newMenuKeys));
+        input.menuRedraw = true;
+    } else if (wasOpen && newlyPressed != 0) {
+        port.menu.model.status.clear();
+        input.menuRedraw = true;
+    }
 
     if (wasOpen && !port.menu.IsOpen()) input.heldMask = combined;
     else input.heldMask &= combined;

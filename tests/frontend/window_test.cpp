@@ -4,8 +4,6 @@
 // words, and a held Escape opens the menu once. No display is a failure.
 #include <gtest/gtest.h>
 
-#include <zlib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +15,7 @@
 #include "core/base/files.h"
 #include "port/movie_file.h"
 #include "tests/frontend/frontend_temp.h"
+#include "tests/frontend/png_read.h"
 #include "tests/frontend/xvfb_display.h"
 
 namespace port {
@@ -25,33 +24,8 @@ namespace {
 using namespace std::chrono_literals;
 
 using test::Display;
+using test::ReadPng;
 using test::Shell;
-
-// A PNG as the game writes it (one IDAT, filter 0 rows) into 0x00BBGGRR pixels.
-bool ReadPng(const std::string& path, std::vector<uint32_t>& pixels, int& w, int& h) {
-    std::vector<uint8_t> f;
-    if (!quillmar::ReadFile(path, f) || f.size() < 33) return false;
-    auto be = [&](size_t at) { return uint32_t(f[at]) << 24 | uint32_t(f[at + 1]) << 16 | f[at + 2] << 8 | f[at + 3]; };
-    w = static_cast<int>(be(16));
-    h = static_cast<int>(be(20));
-    size_t at = 8;
-    std::vector<uint8_t> z;
-    while (at + 8 <= f.size()) {
-        const uint32_t len = be(at);
-        if (std::string(f.begin() + at + 4, f.begin() + at + 8) == "IDAT") z.insert(z.end(), f.begin() + at + 8, f.begin() + at + 8 + len);
-        at += 12 + len;
-    }
-    std::vector<uint8_t> raw(static_cast<size_t>(h) * (1 + 3 * w));
-    uLongf size = raw.size();
-    if (uncompress(raw.data(), &size, z.data(), z.size()) != Z_OK || size != raw.size()) return false;
-    pixels.resize(static_cast<size_t>(w) * h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const uint8_t* p = &raw[static_cast<size_t>(y) * (1 + 3 * w) + 1 + 3 * x];
-            pixels[static_cast<size_t>(y) * w + x] = p[0] | p[1] << 8 | p[2] << 16;
-        }
-    return true;
-}
 
 // xwd's dump of a window (32 bits a pixel, masks from the header) into 0x00BBGGRR.
 bool ReadXwd(const std::string& path, std::vector<uint32_t>& pixels, int& w, int& h) {
