@@ -13,13 +13,13 @@ constexpr SDL_GPUTextureFormat kPictureFormat = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_U
 
 std::string SdlError() { return SDL_GetError(); }
 
-SDL_GPUShader* MakeShader(SDL_GPUDevice* device, const uint8_t* code, size_t size, SDL_GPUShaderStage stage,
-                          uint32_t samplers, uint32_t uniforms) {
+SDL_GPUShader* MakeShader(SDL_GPUDevice* device, SDL_GPUShaderStage stage, uint32_t samplers, uint32_t uniforms) {
+    const ShaderProgram program = ShaderFor(SDL_GetGPUShaderFormats(device), stage);
     SDL_GPUShaderCreateInfo info{};
-    info.code_size = size;
-    info.code = code;
-    info.entrypoint = "main";
-    info.format = SDL_GPU_SHADERFORMAT_SPIRV;
+    info.code_size = program.size;
+    info.code = program.code;
+    info.entrypoint = program.entry;
+    info.format = program.format;
     info.stage = stage;
     info.num_samplers = samplers;
     info.num_uniform_buffers = uniforms;
@@ -46,6 +46,17 @@ SDL_GPUTransferBuffer* MakeTransfer(SDL_GPUDevice* device, SDL_GPUTransferBuffer
 }
 
 }  // namespace
+
+ShaderProgram ShaderFor(SDL_GPUShaderFormat formats, SDL_GPUShaderStage stage) {
+    const bool vertex = stage == SDL_GPU_SHADERSTAGE_VERTEX;
+    if (formats & SDL_GPU_SHADERFORMAT_MSL) {
+        // The translator names the entry point main0: main is reserved in Metal.
+        if (vertex) return {sharp_bilinear_vert_msl, sizeof sharp_bilinear_vert_msl, "main0", SDL_GPU_SHADERFORMAT_MSL};
+        return {sharp_bilinear_frag_msl, sizeof sharp_bilinear_frag_msl, "main0", SDL_GPU_SHADERFORMAT_MSL};
+    }
+    if (vertex) return {sharp_bilinear_vert, sizeof sharp_bilinear_vert, "main", SDL_GPU_SHADERFORMAT_SPIRV};
+    return {sharp_bilinear_frag, sizeof sharp_bilinear_frag, "main", SDL_GPU_SHADERFORMAT_SPIRV};
+}
 
 Sizes ShaderSizes(PictureRectF rect, int32_t pictureWidth, int32_t pictureHeight, int32_t scaling) {
     Sizes s{};
@@ -79,7 +90,7 @@ bool Presenter::Open(SDL_Window* target, bool gpuWanted, std::string& error) {
 }
 
 bool Presenter::OpenGpu(SDL_Window* target, std::string& error) {
-    device = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV, false, nullptr);
+    device = SDL_CreateGPUDevice(kShaderFormats, false, nullptr);
     if (!device) {
         error = SdlError();
         return false;
@@ -108,10 +119,8 @@ bool Presenter::OpenGpu(SDL_Window* target, std::string& error) {
 }
 
 bool Presenter::CreatePipeline(SDL_GPUTextureFormat format, std::string& error) {
-    SDL_GPUShader* vertex = MakeShader(device, sharp_bilinear_vert, sizeof sharp_bilinear_vert,
-                                       SDL_GPU_SHADERSTAGE_VERTEX, 0, 0);
-    SDL_GPUShader* fragment = MakeShader(device, sharp_bilinear_frag, sizeof sharp_bilinear_frag,
-                                         SDL_GPU_SHADERSTAGE_FRAGMENT, 1, 1);
+    SDL_GPUShader* vertex = MakeShader(device, SDL_GPU_SHADERSTAGE_VERTEX, 0, 0);
+    SDL_GPUShader* fragment = MakeShader(device, SDL_GPU_SHADERSTAGE_FRAGMENT, 1, 1);
     if (vertex && fragment) {
         SDL_GPUColorTargetDescription colour{};
         colour.format = format;
@@ -291,7 +300,7 @@ bool PresentTest(const uint32_t* pixels, int32_t pictureW, int32_t pictureH, int
                  PictureRectF rect, int32_t scaling, std::vector<uint32_t>& out, std::string& error) {
     Presenter p;
     p.scaling = scaling;
-    p.device = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV, false, nullptr);
+    p.device = SDL_CreateGPUDevice(kShaderFormats, false, nullptr);
     if (!p.device) {
         error = SdlError();
         return false;

@@ -24,6 +24,19 @@ static_assert(sizeof(Sizes) == 16);
 
 using OverlayCallback = std::function<void(SDL_Renderer*)>;
 
+// A stage's shader program in the form a device takes: Metal Shading Language
+// where the device reads it, else SPIR-V.
+struct ShaderProgram {
+    const uint8_t* code;
+    size_t size;
+    const char* entry;
+    SDL_GPUShaderFormat format;
+};
+ShaderProgram ShaderFor(SDL_GPUShaderFormat formats, SDL_GPUShaderStage stage);
+
+// The shader forms the program carries, for device creation.
+constexpr SDL_GPUShaderFormat kShaderFormats = SDL_GPU_SHADERFORMAT_SPIRV | SDL_GPU_SHADERFORMAT_MSL;
+
 class Presenter {
 public:
     SDL_Window* window = nullptr;

@@ -28,7 +28,7 @@ PACKAGES=(
   mingw-w64-x86-64-dev mingw-w64-tools libz-mingw-w64-dev
   zlib1g-dev libstb-dev libgtest-dev libgmock-dev googletest libbenchmark-dev nlohmann-json3-dev
   clang libclang-rt-14-dev
-  xvfb xauth mesa-vulkan-drivers glslang-tools spirv-tools xdotool x11-utils x11-apps
+  xvfb xauth mesa-vulkan-drivers glslang-tools spirv-tools spirv-cross xdotool x11-utils x11-apps
   wine wine64
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu z80asm zip unzip
   sox flac lame vorbis-tools

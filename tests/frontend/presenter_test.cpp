@@ -130,5 +130,35 @@ TEST_F(PresenterTest, RendererAppliesTheColourTable) {
     SDL_DestroySurface(surface);
 }
 
+// Both forms of each stage are carried: SPIR-V (entry main) for Vulkan, and
+// Metal Shading Language (entry main0) chosen whenever a device reads it.
+TEST(ShaderForms, MetalWhereTheDeviceReadsItElseSpirv) {
+    for (SDL_GPUShaderStage stage : {SDL_GPU_SHADERSTAGE_VERTEX, SDL_GPU_SHADERSTAGE_FRAGMENT}) {
+        const ShaderProgram spirv = ShaderFor(SDL_GPU_SHADERFORMAT_SPIRV, stage);
+        EXPECT_EQ(spirv.format, SDL_GPU_SHADERFORMAT_SPIRV);
+        EXPECT_STREQ(spirv.entry, "main");
+        ASSERT_GE(spirv.size, 4u);
+        uint32_t magic = 0;
+        std::memcpy(&magic, spirv.code, 4);
+        EXPECT_EQ(magic, 0x07230203u);
+
+        for (SDL_GPUShaderFormat formats : {SDL_GPUShaderFormat(SDL_GPU_SHADERFORMAT_MSL),
+                                            SDL_GPUShaderFormat(SDL_GPU_SHADERFORMAT_MSL | SDL_GPU_SHADERFORMAT_SPIRV)}) {
+            const ShaderProgram msl = ShaderFor(formats, stage);
+            EXPECT_EQ(msl.format, SDL_GPU_SHADERFORMAT_MSL);
+            EXPECT_STREQ(msl.entry, "main0");
+            const std::string text(reinterpret_cast<const char*>(msl.code), msl.size);
+            const std::string entry = stage == SDL_GPU_SHADERSTAGE_VERTEX ? "vertex main0_out main0(" : "fragment main0_out main0(";
+            EXPECT_NE(text.find(entry), std::string::npos) << text;
+        }
+    }
+    // The fragment program reads its uniform block and picture where SDL binds
+    // them: buffer, texture and sampler slot 0.
+    const ShaderProgram msl = ShaderFor(SDL_GPU_SHADERFORMAT_MSL, SDL_GPU_SHADERSTAGE_FRAGMENT);
+    const std::string text(reinterpret_cast<const char*>(msl.code), msl.size);
+    for (const char* binding : {"constant Sizes& ", "[[buffer(0)]]", "texture2d<float> picture [[texture(0)]]", "[[sampler(0)]]"})
+        EXPECT_NE(text.find(binding), std::string::npos) << binding;
+}
+
 }  // namespace
 }  // namespace port
