@@ -1,7 +1,9 @@
 // The game in a real window on a display of the test's own (Xvfb): the
 // synthetic set runs with the dummy audio driver and exits 0, the window shows
 // the game's picture, keys sent through the X server reach the recorded input
-// words, and a held Escape opens the menu once. No display is a failure.
+// words, and a held Escape opens the menu once; --stats names the picture's
+// path, and without a Vulkan device the notice comes before SDL's renderer.
+// No display is a failure.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -167,6 +169,44 @@ TEST(WindowRun, SyntheticSetInARealWindow) {
     }
     EXPECT_TRUE(punch);
     EXPECT_TRUE(up);
+}
+
+// With --stats the window says which path the picture takes: the GPU device's
+// driver on the display's Vulkan device, or, when no Vulkan device can be had
+// (no driver to load), the notice and then SDL's renderer. Both runs end at
+// their frame limit with 0. SDL's video driver that cannot start ends the run
+// with its line and 1.
+TEST(WindowRun, GpuPathOrTheRendererWithItsNotice) {
+    Display display;
+    ASSERT_FALSE(display.Name().empty()) << "Xvfb did not start: the window tests need it";
+    test::FrontendTemp temp;
+    const std::string env = "DISPLAY=" + display.Name() + " SDL_AUDIO_DRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
+    const std::string game = std::string(GAME_PROGRAM) + " --rom " + TESTSET_ZIP + " --frames 5 --stats";
+    auto run = [&](const std::string& more) {
+        const std::string out = Shell("(" + env + more + " " + game + "; echo exit $?) 2>&1");
+        return "\n" + out;
+    };
+    const std::string gpu = run("");
+    EXPECT_NE(gpu.find("\npicture: vulkan\n"), std::string::npos) << gpu;
+    EXPECT_EQ(gpu.find("no GPU device"), std::string::npos) << gpu;
+    EXPECT_NE(gpu.find("\nexit 0\n"), std::string::npos) << gpu;
+
+    const std::string none = run("VK_ICD_FILENAMES=" + temp.File("no_such_icd.json") + " VK_DRIVER_FILES=" +
+                                 temp.File("no_such_icd.json"));
+    const size_t notice = none.find("\nno GPU device (");
+    ASSERT_NE(notice, std::string::npos) << none;
+    const size_t end = none.find('\n', notice + 1);
+    const std::string line = none.substr(notice + 1, end - notice - 1);
+    EXPECT_NE(line.find("): the picture goes through SDL's renderer"), std::string::npos) << line;
+    EXPECT_EQ(line.size() - line.rfind("): the picture goes through SDL's renderer"),
+              std::string("): the picture goes through SDL's renderer").size());
+    EXPECT_NE(none.find("\npicture: "), std::string::npos) << none;
+    EXPECT_EQ(none.find("\npicture: vulkan\n"), std::string::npos) << none;
+    EXPECT_NE(none.find("\nexit 0\n"), std::string::npos) << none;
+
+    const std::string failed = run("SDL_VIDEO_DRIVER=no_such_driver");
+    EXPECT_NE(failed.find("\nSDL_Init: "), std::string::npos) << failed;
+    EXPECT_NE(failed.find("\nexit 1\n"), std::string::npos) << failed;
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 // in this process with a probe on the loop: F8 moves the picture to SDL's
 // renderer and cycles the theme frames back to the clean picture, the
 // presenter is handed the picture with its STOPPED banner, and an open menu is
-// drawn again when the window's size changes under it. The checks read what
+// drawn again when the window's size changes under it, and --fullscreen with
+// F11 (on SDL's dummy video driver). The checks read what
 // the presenter was given, and the frame's cached texture, not the screen.
 #include <gtest/gtest.h>
 
@@ -218,6 +219,36 @@ TEST_F(WindowMenuTest, FrameThemeFromTheCommandLineStartsOnTheRenderer) {
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(gpu) << "a frame theme is drawn only by SDL's renderer";
     EXPECT_TRUE(sawCabinet);
+}
+
+// --fullscreen starts the window fullscreen and F11 gives it back. Xvfb has
+// no window manager to grant fullscreen, so this runs on SDL's dummy video
+// driver, whose one screen the output then fills.
+TEST_F(WindowMenuTest, FullscreenFromTheStartUntilF11) {
+    setenv("SDL_VIDEO_DRIVER", "dummy", 1);
+    port->options.fullscreen = 1;
+    std::vector<std::pair<bool, std::pair<int, int>>> seen;  // fullscreen, output size
+    std::pair<int, int> screen{0, 0};
+    const int code = Run(
+        [&](int i) {
+            if (i == 20) PushKey(SDL_SCANCODE_F11);
+            if (i == 40) port->quit = 1;
+        },
+        [&](const PresentedPicture& p) {
+            const bool full = (SDL_GetWindowFlags(p.presenter->window) & SDL_WINDOW_FULLSCREEN) != 0;
+            const auto now = std::make_pair(full, std::make_pair(p.outWidth, p.outHeight));
+            if (const SDL_DisplayMode* mode = SDL_GetDesktopDisplayMode(SDL_GetDisplayForWindow(p.presenter->window)))
+                screen = {mode->w, mode->h};
+            if (seen.empty() || seen.back() != now) seen.push_back(now);
+        });
+    unsetenv("SDL_VIDEO_DRIVER");
+    EXPECT_EQ(code, 0);
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_TRUE(seen[0].first);
+    EXPECT_NE(screen.first, 896);
+    EXPECT_EQ(seen[0].second, screen);
+    EXPECT_FALSE(seen[1].first);
+    EXPECT_EQ(seen[1].second, std::make_pair(896, 672)) << "F11 gives back the window's own size";
 }
 
 TEST_F(WindowMenuTest, FailedMoveToTheRendererEndsTheRunWithOne) {
