@@ -80,6 +80,72 @@ TEST_F(PresenterTest, GpuPathFollowsTheFormula) {
     }
 }
 
+// Two pictures uploaded and drawn in one command buffer, before the GPU ran
+// any of it: each drawing shows its own picture, so an upload never writes
+// into the transfer buffer a frame still in flight has to read from.
+TEST_F(PresenterTest, UploadsInFlightKeepTheirOwnPicture) {
+    Presenter p;
+    p.scaling = kScalingWhole;
+    p.device = SDL_CreateGPUDevice(kShaderFormats, false, nullptr);
+    ASSERT_NE(p.device, nullptr) << "no GPU device: " << SDL_GetError();
+    std::string error;
+    ASSERT_TRUE(p.CreatePipeline(SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM, error)) << error;
+    std::vector<uint32_t> pictures[2] = {RandomPicture(), RandomPicture()};
+    for (uint32_t& v : pictures[1]) v ^= 0x00FFFFFFu;  // every channel differs from the first
+    SDL_GPUTexture* targets[2] = {};
+    SDL_GPUTransferBuffer* downloads[2] = {};
+    const uint32_t bytes = kPw * kPh * 4;
+    for (int i = 0; i < 2; ++i) {
+        SDL_GPUTextureCreateInfo t{};
+        t.type = SDL_GPU_TEXTURETYPE_2D;
+        t.format = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
+        t.usage = SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
+        t.width = kPw;
+        t.height = kPh;
+        t.layer_count_or_depth = 1;
+        t.num_levels = 1;
+        targets[i] = SDL_CreateGPUTexture(p.device, &t);
+        SDL_GPUTransferBufferCreateInfo b{};
+        b.usage = SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD;
+        b.size = bytes;
+        downloads[i] = SDL_CreateGPUTransferBuffer(p.device, &b);
+        ASSERT_TRUE(targets[i] && downloads[i]) << SDL_GetError();
+    }
+    SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(p.device);
+    ASSERT_NE(commands, nullptr);
+    const PictureRectF whole{0, 0, kPw, kPh};  // one screen pixel a picture pixel: the picture itself
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(p.Upload(commands, pictures[i].data(), kPw, kPh));
+        p.DrawGpu(commands, targets[i], whole);
+    }
+    SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(commands);
+    for (int i = 0; i < 2; ++i) {
+        SDL_GPUTextureRegion region{};
+        region.texture = targets[i];
+        region.w = kPw;
+        region.h = kPh;
+        region.d = 1;
+        SDL_GPUTextureTransferInfo into{};
+        into.transfer_buffer = downloads[i];
+        SDL_DownloadFromGPUTexture(copy, &region, &into);
+    }
+    SDL_EndGPUCopyPass(copy);
+    SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
+    ASSERT_NE(fence, nullptr);
+    EXPECT_TRUE(SDL_WaitForGPUFences(p.device, true, &fence, 1));
+    SDL_ReleaseGPUFence(p.device, fence);
+    for (int i = 0; i < 2; ++i) {
+        std::vector<uint32_t> out(kPw * kPh);
+        void* mapped = SDL_MapGPUTransferBuffer(p.device, downloads[i], false);
+        ASSERT_NE(mapped, nullptr);
+        std::memcpy(out.data(), mapped, bytes);
+        SDL_UnmapGPUTransferBuffer(p.device, downloads[i]);
+        EXPECT_LE(MaxDifference(out, pictures[i]), 1) << "picture " << i;
+        SDL_ReleaseGPUTransferBuffer(p.device, downloads[i]);
+        SDL_ReleaseGPUTexture(p.device, targets[i]);
+    }
+}
+
 // With a whole-number rectangle the renderer's nearest enlargement and its
 // linear step land on texel centres, so it must match the formula too.
 TEST_F(PresenterTest, RendererPathAtWholeScales) {
