@@ -24,6 +24,11 @@ constexpr size_t kRecentWritesKept = 24;
 // far longer than either side takes over one step.
 constexpr uint64_t kSilentSideLimit = 8 * kZ80IrqPeriod;
 
+bool CommandTraceOn() {
+    static const bool on = EnvValue("QUILLMAR_SOUND_COMMANDS") != nullptr;
+    return on;
+}
+
 }  // namespace
 
 // The Z80 pages that read or write as plain arrays: the fixed ROM, shared RAM
@@ -103,7 +108,7 @@ void Machine::Write(uint16_t address, uint8_t value) {
         }
         if (address == kStereoFlag) driver->state.stereo = value;
     }
-    if (address == kCommandReadIndex && EnvValue("QUILLMAR_SOUND_COMMANDS")) {
+    if (address == kCommandReadIndex && CommandTraceOn()) {
         const uint32_t index = z80Ram[offset];
         std::fputs("z80   command", stderr);
         for (int i = 0; i < kTracedCommandBytes; ++i) {

@@ -11,6 +11,11 @@ constexpr uint32_t kTakeCost = 700;
 constexpr uint16_t kEchoLengthAtStart = 1370;
 constexpr uint8_t kEchoLengthRegister = 0xD9;
 constexpr int kTracedBytes = 13;
+
+bool CommandTraceOn() {
+    static const bool on = EnvValue("QUILLMAR_SOUND_COMMANDS") != nullptr;
+    return on;
+}
 }  // namespace
 
 void SoundDriver::TakeCommand() {
@@ -19,7 +24,7 @@ void SoundDriver::TakeCommand() {
     for (uint32_t i = 0; i < 16; ++i) command[i] = state.commandRing[(state.ringRead + i) & 0xFF];
     state.ringRead = uint8_t(state.ringRead + 16);
     pendingCycles += kTakeCost;
-    if (EnvValue("QUILLMAR_SOUND_COMMANDS")) {
+    if (CommandTraceOn()) {
         std::fputs("sound command", stderr);
         for (int i = 0; i < kTracedBytes; ++i) std::fprintf(stderr, " %02X", command[i]);
         std::fputc('\n', stderr);

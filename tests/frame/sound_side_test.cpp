@@ -10,8 +10,6 @@
 
 namespace {
 
-using frame_test::SetEnvironment;
-
 using frame_test::Board;
 using quillmar::SoundMode;
 
@@ -249,28 +247,16 @@ TEST(SoundSide, Z80MemoryMap) {
     EXPECT_EQ(m.Bank(), 3);
 }
 
-TEST(SoundSide, CommandTraceOfTheRingEntryTheZ80Takes) {
+// The trace is switched on by the environment when the process starts
+// (command_trace_test.cpp runs with it set); here it is off.
+TEST(SoundSide, NoCommandTraceWithoutTheVariable) {
     Board board("frame_prog.bin");
     auto& m = *board;
     m.z80Ram[0x016] = 5;
-    for (int i = 0; i < 13; ++i) m.z80Ram[0x105 + i] = uint8_t(0x10 + i);
-    m.frameCount = 77;
-
-    SetEnvironment("QUILLMAR_SOUND_COMMANDS", "1");
     testing::internal::CaptureStderr();
     m.Write(0xF016, 6);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "z80   command 10 11 12 13 14 15 16 17 18 19 1A 1B 1C (frame 77)\n");
-    EXPECT_EQ(m.z80Ram[0x016], 6);
-
-#ifdef _WIN32
-    SetEnvironment("QUILLMAR_SOUND_COMMANDS", "");
-#else
-    SetEnvironment("QUILLMAR_SOUND_COMMANDS", nullptr);
-#endif
-    testing::internal::CaptureStderr();
-    m.Write(0xF016, 7);
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(m.z80Ram[0x016], 6);
 }
 
 // The sound check's comparison, fed directly: the Z80's records carry PCs and
