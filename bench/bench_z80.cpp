@@ -1,7 +1,7 @@
 // Emulated Z80 cycles per second, run the way the board runs it: slices of a
 // scanline, an interrupt every 32,000 cycles. Two programs: a workload in the
 // manner of compiled code (interpreted, in Blocks mode, and translated), and
-// the synthetic set's sound program (interpreted and translated), which
+// a small sound program (tests/testset/sound.z80, interpreted and translated), which
 // spends its time as a sound program does: waiting for ticks, polling the
 // DSP's ready bit, stepping channels. x_realtime is the emulated rate over
 // the board's 8 MHz.

@@ -12,6 +12,7 @@
 #include "core/base/files.h"
 #include "core/machine/machine.h"
 #include "tests/driver/sound_rom_builder.h"
+#include "tests/testset/set_sound.h"
 #include "tests/testset/test_set.h"
 
 namespace quillmar::test {
@@ -20,12 +21,17 @@ namespace {
 constexpr uint32_t kCentrePanWord = 0xC0;  // a data word of the Z80 program
 constexpr uint32_t kStartWrites = 3 + 16 * 4 + 3 * 2 + 1;
 
-// The Z80 program with its tables: three DSP entries, songs of waits, tempo
-// and ends, ADPCM voices of 200 and of 64 bytes.
-std::vector<uint8_t> MirrorImage() {
+std::vector<uint8_t> MirrorProgram() {
     std::vector<uint8_t> program;
     std::string error;
     EXPECT_TRUE(ReadFile(DRIVER_MIRROR_BIN, program, &error)) << error;
+    return program;
+}
+
+// The Z80 program with its tables: three DSP entries, songs of waits, tempo
+// and ends, ADPCM voices of 200 and of 64 bytes.
+std::vector<uint8_t> MirrorImage() {
+    std::vector<uint8_t> program = MirrorProgram();
     program.resize(0x8000, 0);
     // The program names itself as the synthetic set does; the profile's text is
     // what the board compares it with.
@@ -115,6 +121,64 @@ TEST(SoundCheck, TheMirroringProgramMatchesTheDriver) {
     EXPECT_EQ(b.m->driver->state.ringRead, b.m->driver->state.ringWrite);
     std::printf("%llu writes to the sound chip the same from the driver and the Z80\n",
                 static_cast<unsigned long long>(b.m->writesCompared));
+}
+
+// The synthetic set's sound program with its own tables (the set is made
+// with the same image), stereo on: voice effects that start, replace one
+// another and end while songs start and stop, ADPCM voices, song numbers
+// past the table's end, and the stops.
+TEST(SoundCheck, TheSetsSoundProgramMatchesTheDriver) {
+    Board b(SetSoundImage(MirrorProgram()), SoundMode::Check);
+    b.m->sharedRam[0xFFE] = 1;
+    b.commands = {{0x01, 0x01},                        // the first song: channels 0, 1 and 3
+                  {0x00, 0x05, 0, 0, 0, 0, 0, 12},     // a note on voice 9, pan 12
+                  {0x00, 0x06, 0, 0, 0, 0, 0, 40},     // a note on voice 10, pan held at 32
+                  {0x00, 0x1D, 0, 0, 0, 0, 0, 3},      // voice 9 again, replacing the first
+                  {0x00, 0x07, 0, 0, 0, 0, 0, 20},     // an ADPCM voice
+                  {0x03, 0x03},                        // the second song over the first
+                  {0x07, 0x06, 0, 0, 0, 0, 0, 7},      // 0x706 modulo 0x304: a note on voice 6
+                  {0xFF, 0x05},                        // stop the music
+                  {0x00, 0x0E, 0, 0, 0, 0, 0, 16},     // a note on the saw, a little flat
+                  {0x00, 0x0B},                        // ADPCM voice 2
+                  {0x00, 0x04},                        // an empty entry
+                  {0x00, 0x11},
+                  {0x01, 0x01},
+                  {0xFF, 0x00}};                       // stop everything, a note still sounding
+    b.Run(24000);
+    EXPECT_TRUE(b.commands.empty());
+    EXPECT_EQ(b.m->z80Ram[0x016], b.m->z80Ram[0x010]);
+    EXPECT_TRUE(b.m->z80Writes.empty());
+    EXPECT_TRUE(b.m->driverWrites.empty());
+    // The start-up with the set's ten DSP entries; seven notes of at least 18
+    // writes each: pan, a silencing, the sample's 13.
+    EXPECT_GT(b.m->writesCompared, (10 + 16 * 4 + 3 * 2 + 1) + 7 * 18u);
+    EXPECT_EQ(b.m->driver->state.ringRead, b.m->driver->state.ringWrite);
+}
+
+// A held voice effect on voice 3, stereo off: the song playing there goes
+// on without the voice, ends without silencing it, and a song started over
+// it leaves the voice's pan alone; only the stop of everything ends it.
+TEST(SoundCheck, AVoiceEffectKeepsItsVoiceFromTheSongs) {
+    SoundRomBuilder image(SetSoundImage(MirrorProgram()));
+    image.cursor = 0x7000;  // past the set's song table
+    const uint32_t held = image.Place({0x83, 0x90, 0x00, 0x00, 0x00, 0x00, 1, 0x00, 0x01, 69, 0x00});
+    image.Bytes(kTestSetSongTable + 4 * 4, {uint8_t(held >> 16), uint8_t(held >> 8), uint8_t(held)});
+    Board b(image.rom, SoundMode::Check);
+    b.commands = {{0x01, 0x01}, {0x00, 0x04, 0, 0, 0, 0, 0, 30}};  // the first song, then the held note
+    // The song's channel 3 waits 127 updates at its tempo of one unit an
+    // update, then ends: 127 x 4 ticks of 32,000 cycles, in lines of 512.
+    b.Run(127 * 4 * 32000 / 512 + 3000);
+    EXPECT_EQ(b.m->driver->state.music[3].state, 0);
+    EXPECT_EQ(b.m->driver->state.effects[3].state, 1);
+    EXPECT_EQ(b.m->z80Ram[0x880 + 3 * 104], 0);
+    EXPECT_EQ(b.m->z80Ram[0x200 + 3 * 104], 1);
+    b.commands = {{0x03, 0x03}, {0xFF, 0x00}};
+    b.Run(4000);
+    EXPECT_TRUE(b.commands.empty());
+    EXPECT_EQ(b.m->z80Ram[0x016], b.m->z80Ram[0x010]);
+    EXPECT_TRUE(b.m->z80Writes.empty());
+    EXPECT_TRUE(b.m->driverWrites.empty());
+    EXPECT_EQ(b.m->driver->state.effects[3].state, 0);
 }
 
 TEST(SoundCheckDeathTest, OneChangedDataWordIsTheFirstDifference) {

@@ -140,9 +140,10 @@ TEST_F(GameProgram, HeadlessRunsOfTheSetFromItsFolderAndItsZip) {
     }
 }
 
+// The set's sound program does the commands its 68000 program sends as the
+// driver does them: the sound check runs the whole way and ends with exit 0.
 TEST_F(GameProgram, NativeAndCheckStatisticsHaveTheirLines) {
-    // Six frames: the synthetic sound program and the driver part ways after them.
-    test::ProcessResult r = Run({"--rom", quillmar::TestSetZip(), "--headless", "--frames", "6", "--stats",
+    test::ProcessResult r = Run({"--rom", quillmar::TestSetZip(), "--headless", "--frames", "600", "--stats",
                                  "--cpu", "native", "--sound", "check"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> lines;
@@ -158,6 +159,81 @@ TEST_F(GameProgram, NativeAndCheckStatisticsHaveTheirLines) {
         << lines[2];
     EXPECT_EQ(lines[2][lines[2].find('.') + 4], '%') << "three decimals: " << lines[2];
     EXPECT_TRUE(Shaped(lines[3], "# writes to the sound chip the same from the driver and the Z80")) << lines[3];
+    // The start-up's 81 writes, then a command every eighth frame once the
+    // last is taken, one in two of them a note of at least 18 writes (its pan,
+    // a silencing, its sample's 13): more than 20 notes in 600 frames.
+    EXPECT_GT(std::stoull(lines[3]), 81u + 20u * 18u) << lines[3];
+}
+
+// CRC-32 (reflected, polynomial 0xEDB88320), bit by bit.
+uint32_t Crc32(const std::vector<uint8_t>& bytes) {
+    uint32_t crc = 0xFFFFFFFF;
+    for (uint8_t b : bytes) {
+        crc ^= b;
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1)));
+    }
+    return ~crc;
+}
+
+// Sets the four bytes at `at` so that the file's CRC-32 is `want` again. Over
+// a fixed length the CRC is affine in the data bits: flipping bit j of those
+// bytes flips the bits effect[j] of the CRC, and the 32 effects of 32
+// adjacent bits are independent, so the flips that make up the difference
+// follow by elimination.
+void RestoreCrc(std::vector<uint8_t>& bytes, size_t at, uint32_t want) {
+    const uint32_t base = Crc32(bytes);
+    uint32_t effect[32];
+    for (int j = 0; j < 32; ++j) {
+        bytes[at + j / 8] ^= uint8_t(1 << (j % 8));
+        effect[j] = Crc32(bytes) ^ base;
+        bytes[at + j / 8] ^= uint8_t(1 << (j % 8));
+    }
+    uint32_t chosen[32];  // which flips make up effect[j] after elimination
+    for (int j = 0; j < 32; ++j) chosen[j] = 1u << j;
+    const uint32_t need = base ^ want;
+    uint32_t flips = 0;
+    for (int bit = 0; bit < 32; ++bit) {
+        int row = bit;
+        while (row < 32 && !(effect[row] >> bit & 1)) ++row;
+        ASSERT_LT(row, 32);
+        std::swap(effect[row], effect[bit]);
+        std::swap(chosen[row], chosen[bit]);
+        for (int r = 0; r < 32; ++r) {
+            if (r != bit && (effect[r] >> bit & 1)) effect[r] ^= effect[bit], chosen[r] ^= chosen[bit];
+        }
+    }
+    // Now effect[bit] is bit `bit` alone, made of the flips in chosen[bit].
+    for (int bit = 0; bit < 32; ++bit) {
+        if (need >> bit & 1) flips ^= chosen[bit];
+    }
+    for (int j = 0; j < 32; ++j) {
+        if (flips >> j & 1) bytes[at + j / 8] ^= uint8_t(1 << (j % 8));
+    }
+    ASSERT_EQ(Crc32(bytes), want);
+}
+
+// One data word of the set's Z80 program changed (its centre pan word, which
+// the driver has as a constant), with four unused bytes at the end of the
+// file set so that the set still loads: the check stops at the song's first
+// pan write with exit code 3.
+TEST_F(GameProgram, TheSoundCheckStopsAtAChangedWordOfTheSetsSoundProgram) {
+    const std::string set = dir.File("tvtest");
+    std::filesystem::copy(quillmar::PathFromUtf8(quillmar::TestSetFolder()), quillmar::PathFromUtf8(set));
+    std::vector<uint8_t> z1;
+    ASSERT_TRUE(quillmar::ReadFile(set + "/tvt.z1", z1));
+    ASSERT_EQ(z1.size(), 0x8000u);
+    const uint32_t crc = Crc32(z1);
+    ASSERT_EQ(z1[0xC0], 0x20);
+    ASSERT_EQ(z1[0xC1], 0x01);
+    z1[0xC0] = 0x21;
+    RestoreCrc(z1, 0x7FFC, crc);
+    ASSERT_TRUE(quillmar::WriteFile(set + "/tvt.z1", z1.data(), z1.size()));
+
+    test::ProcessResult r = Run({"--rom", set, "--headless", "--frames", "600", "--sound", "check"});
+    EXPECT_EQ(r.exitCode, 3) << r.err;
+    EXPECT_EQ(r.FirstErrorLine().rfind("sound driver differs from the Z80 at chip write 81 (frame ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(" >80=0121@"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find(" >80=0120 81=0120"), std::string::npos) << r.err;
 }
 
 TEST_F(GameProgram, UnicodePathsForTheSetTheSettingsAndTheEeprom) {

@@ -242,15 +242,13 @@ TEST(PortRun, ScreenshotsEveryNFrames) {
 }
 
 // Look-ahead frames would leave their chip writes in the lists the check
-// compares, where the real frames' writes would then meet them twice (here
-// the look-ahead frames reach the frame where the synthetic sound program and
-// the driver part ways, and the check ends the process).
+// compares, where the real frames' writes would then meet them twice, and the
+// check would end the process.
 TEST(PortRun, TheSoundCheckRunsNoRunAhead) {
     TempDir dir;
     RunOutput outs[2];
     for (const char* n : {"0", "2"}) {
         const RunOutput out = outs[n[0] == '2'] = RunPort([&](port::Options& o) {
-            // The synthetic sound program and the driver part ways at frame 7.
             o.frames = 6;
             o.sound = "check";
             o.autoInput = 1;
@@ -289,7 +287,7 @@ TEST(PortRun, TheMusicTestWithNoSongsEndsTheRunAtFrame600) {
     EXPECT_LT(out.frames, 700u);
 }
 
-// The synthetic sound program has no song table where the test looks for it.
+// The synthetic sound program has no instrument banks where the test looks for them.
 TEST(PortRun, TheSoundTestSwitchesItselfOffWithOneLine) {
     const RunOutput out = RunPort([](port::Options& o) {
         o.frames = 500;

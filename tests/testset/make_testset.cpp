@@ -1,6 +1,7 @@
 // Makes the synthetic test set from the assembled programs: the set's files
 // (enciphered program, graphics, sound program, samples, key file), the plain
 // images the loader must give back, and the test profile with the files' CRCs.
+// The sound program gets its tables (set_sound.h).
 // The graphics are distinct 8-byte units with the program's scene tiles drawn
 // over them.
 //
@@ -19,7 +20,7 @@
 #include "core/base/files.h"
 #include "core/romset/key_file.h"
 #include "tests/testset/scene_graphics.h"
-#include "tests/testset/song_table.h"
+#include "tests/testset/set_sound.h"
 
 namespace {
 
@@ -30,8 +31,6 @@ constexpr uint32_t kCipherEnd = 0x40000;        // code below, data above (progr
 constexpr uint32_t kVectorTableEnd = 0x400;     // exception vectors are read as data: stored plain
 constexpr uint32_t kKey[2] = {0x5A17C3E9, 0x2B8D4F61};
 constexpr size_t kSoundFileSize = 0x8000;       // the fixed ROM, then one file of banks
-constexpr size_t kSongTableOffset = quillmar::test::kTestSetSongTable;
-constexpr size_t kSongCount = quillmar::test::kTestSetSongCount;
 // 8 files: 8.5 MB, four whole 2 MB blocks (object graphics) and a tail past
 // 8 MB, where the tile layers read.
 constexpr size_t kGraphicsFileSize = 0x110000;
@@ -137,15 +136,6 @@ Bytes MakeSoundBanks() {
     Bytes banks(kSoundFileSize);
     for (size_t i = 0; i < banks.size(); ++i) banks[i] = uint8_t(i ^ (i >> 8));
     for (size_t bank = 0; bank < banks.size() / 0x4000; ++bank) banks[bank * 0x4000] = uint8_t(2 + bank);
-    // The song table the set's profile registers: four bytes a song, a
-    // big-endian offset of a sequence that starts with a 0 byte; only the two
-    // songs the 68000 program starts are valid.
-    const size_t table = kSongTableOffset - kSoundFileSize, sequence = 0xFFF0;
-    for (size_t id = 0; id < kSongCount; ++id) {
-        const bool valid = id == quillmar::test::kTestSetFirstSong || id == quillmar::test::kTestSetSecondSong;
-        for (size_t b = 0; b < 4; ++b) banks[table + 4 * id + b] = valid && b < 3 ? uint8_t(sequence >> (16 - 8 * b)) : 0;
-    }
-    banks[sequence - kSoundFileSize] = 0;
     return banks;
 }
 
@@ -223,7 +213,7 @@ int main(int argc, char** argv) {
 
     Bytes sound = Read(argv[2]);
     if (sound.size() > kSoundFileSize) Fail("the Z80 program does not fit in its ROM");
-    sound.resize(kSoundFileSize, 0xFF);
+    sound = quillmar::test::SetSoundImage(std::move(sound));
     Bytes soundRegion = sound;
     Bytes banks = MakeSoundBanks();
     soundRegion.insert(soundRegion.end(), banks.begin(), banks.end());

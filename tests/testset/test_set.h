@@ -1,8 +1,9 @@
 #pragma once
 // The synthetic test set that the build writes to <build>/testset: a small
 // 68000 program (program.s, workload.c, muldiv.s) that draws a scene, counts
-// frames and runs a few jobs each frame, a Z80
-// program (sound.z80), generated graphics holding the scene's tiles
+// frames and runs a few jobs each frame, a Z80 sound program that the native
+// driver recognises (driver_mirror.z80 with the tables of set_sound.h),
+// generated graphics holding the scene's tiles
 // (scene_graphics.h), samples, and a key file, loadable under TestSetProfile().
 #include <string>
 

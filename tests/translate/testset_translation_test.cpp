@@ -118,7 +118,7 @@ TEST(TestSetSound, ChipWritesAgreeAcrossModes) {
     const auto native = RunFrames(RunMode::Native);
     const auto blocks = RunFrames(RunMode::Blocks);
 
-    // The DSP set-up, then notes, volumes and sweeps from the posted commands.
+    // The DSP start-up, then the songs' pans, the notes and the ADPCM voices of the posted commands.
     ASSERT_GT(interp->writes.size(), 60u);
     // Native ran translated routines, not the interpreter.
     EXPECT_LT(native->z80.interpreted * 4, interp->z80.interpreted);
