@@ -27,6 +27,19 @@
 namespace port {
 namespace {
 
+// A virtual pad with every gamepad button and axis.
+SDL_JoystickID AttachPad() {
+    SDL_VirtualJoystickDesc desc;
+    SDL_INIT_INTERFACE(&desc);
+    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+    desc.name = "test pad";
+    const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    EXPECT_NE(id, 0u) << SDL_GetError();
+    return id;
+}
+
 class WindowInputTest : public ::testing::Test {
 protected:
     Port port;
@@ -54,14 +67,7 @@ protected:
     }
 
     SDL_Joystick* Plug() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.name = "test pad";
-        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-        EXPECT_NE(id, 0u) << SDL_GetError();
+        const SDL_JoystickID id = AttachPad();
         attached.push_back(id);
         Drain();  // the added event opens it
         SDL_Joystick* j = SDL_GetJoystickFromID(id);
@@ -270,14 +276,7 @@ public:  // read by the cases' lambdas
     }
 
     SDL_Joystick* Plug() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.name = "test pad";
-        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-        EXPECT_NE(id, 0u) << SDL_GetError();
+        const SDL_JoystickID id = AttachPad();
         attached.push_back(id);
         Drain();
         return SDL_GetJoystickFromID(id);
