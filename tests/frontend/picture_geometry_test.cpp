@@ -18,9 +18,12 @@ TEST(PictureGeometry, PictureRectTable) {
     const Case cases[] = {
         {1280, 720, 384, kShape43, kScalingSharp, 160, 0, 960, 720},
         {1280, 720, 384, kShape43, kScalingWhole, 192, 24, 896, 672},
+        {1280, 720, 384, kShape43, kScalingSmooth, 160, 0, 960, 720},
         {1920, 1080, 384, kShape43, kScalingWhole, 362, 92, 1195, 896},
         {1280, 720, 384, kShapeSquare, kScalingWhole, 64, 24, 1152, 672},
         {1280, 720, 384, kShapeSquare, kScalingSharp, 1280 * 0.5f - 720 * (384.0f / 224) * 0.5f, 0,
+         720 * (384.0f / 224), 720},
+        {1280, 720, 384, kShapeSquare, kScalingSmooth, 1280 * 0.5f - 720 * (384.0f / 224) * 0.5f, 0,
          720 * (384.0f / 224), 720},
         {1280, 720, 384, kShapeFill, kScalingSharp, 0, 0, 1280, 720},
         {1280, 720, 384, kShapeFill, kScalingSmooth, 0, 0, 1280, 720},
