@@ -12,4 +12,6 @@ void FatalError(const char* line) {
     std::exit(1);
 }
 
+void FailNoCheckBuild() { FatalError("this build cannot check translated code (build the check target)"); }
+
 }  // namespace quillmar

@@ -6,4 +6,7 @@ namespace quillmar {
 
 [[noreturn]] void FatalError(const char* line);
 
+// RunMode::Check asked of a build without the check: both run loops end with this.
+[[noreturn]] void FailNoCheckBuild();
+
 }  // namespace quillmar

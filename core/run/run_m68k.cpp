@@ -85,6 +85,4 @@ void FailNoBlock(M68KContext& cpu, uint32_t entry) {
     FatalError(line);
 }
 
-void FailNoCheckBuild() { FatalError("this build cannot check translated code (build the check target)"); }
-
 }  // namespace quillmar

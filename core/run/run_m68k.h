@@ -15,7 +15,4 @@ void RunM68K(M68KContext& context, uint64_t deadline, RunMode mode);
 // A translated routine entered at an address it holds no block for.
 [[noreturn]] void FailNoBlock(M68KContext& context, uint32_t entry);
 
-// The check mode exists only in the check build.
-[[noreturn]] void FailNoCheckBuild();
-
 }  // namespace quillmar

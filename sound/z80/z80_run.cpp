@@ -45,7 +45,7 @@ void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode) {
 
 void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable& table) {
     z.deadline = deadline;
-    if (mode == RunMode::Check) FatalError("this build cannot check translated code (build the check target)");
+    if (mode == RunMode::Check) FailNoCheckBuild();
     while (z.cycles < deadline) {
         if (z.eiDelay) {
             // Exactly one instruction after EI, interpreted in every mode, uncounted.
