@@ -121,10 +121,10 @@ CycleRule RuleFor(uint16_t op, const M68KContext& before, const TestBus& bus) {
         const long ea = long(WordEaTime(mode, reg));
         rule.formula = ChkTraps(op, before, bus) ? 40 + ea : 10 + ea;
     }
-    if ((op & 0xF0C0) == 0x80C0) {  // DIVU 140 + EA, DIVS 158 + EA; by zero 38 + EA
+    if ((op & 0xF0C0) == 0x80C0) {  // DIVU 140 + EA, DIVS 158 + EA; by zero 42 whatever the EA
         const long ea = long(WordEaTime(mode, reg));
         const bool zero = WordSource(op, before, bus) == 0;
-        rule.formula = zero ? 38 + ea : ((op & 0x100) ? 158 : 140) + ea;
+        rule.formula = zero ? 42 : ((op & 0x100) ? 158 : 140) + ea;
     }
     return rule;
 }
