@@ -1,13 +1,16 @@
 // The interpreter on a fixed instruction mix (moves, ALU, branches, MOVEM,
-// work-RAM traffic, DBF loops). x_realtime: emulated 68000 cycles a second
-// over the board's 16 MHz.
+// work-RAM traffic, DBF loops), and on the synthetic set's gcc-compiled jobs
+// run without pause, whose instructions are those of a compiled program.
+// x_realtime: emulated 68000 cycles a second over the board's 16 MHz.
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "core/base/files.h"
 #include "core/m68k/m68k_interpreter.h"
 #include "tests/m68k/test_bus.h"
+#include "tests/testset/workload.h"
 
 namespace {
 
@@ -67,7 +70,58 @@ void RunMix(benchmark::State& state, uint32_t waitStates) {
 void BM_M68KInterpreterMix(benchmark::State& state) { RunMix(state, 0); }
 void BM_M68KInterpreterMixArcadeTiming(benchmark::State& state) { RunMix(state, 1); }
 
+// The busy program's places in work RAM (busy.s) and its seed.
+constexpr uint32_t kRounds = 0xFF0000;
+constexpr uint32_t kWorld = 0xFF0100;
+constexpr uint32_t kSeed = 0x0BADC0DE;
+
+// Whether the jobs' state after `rounds` passes is what the same C built for
+// this machine leaves.
+bool WorkloadMatchesTheHost(const m68ktest::TestBus& bus, uint32_t rounds) {
+    World host;
+    WorldInit(&host, kSeed);
+    volatile u16 objects[4 * kSprites] = {};
+    for (uint32_t i = 0; i < rounds; ++i) FrameWork(&host, objects);
+    auto word = [&](size_t offset) { return bus.DataWord(kWorld + uint32_t(offset)); };
+    auto lng = [&](size_t offset) { return bus.DataLong(kWorld + uint32_t(offset)); };
+    bool same = lng(offsetof(World, seed)) == host.seed && lng(offsetof(World, crc)) == host.crc &&
+                lng(offsetof(World, mixed)) == host.mixed && lng(offsetof(World, checksum)) == host.checksum &&
+                word(offsetof(World, state)) == host.state && word(offsetof(World, score)) == host.score &&
+                word(offsetof(World, steps)) == host.steps;
+    for (int i = 0; i < kValues; ++i) same = same && word(offsetof(World, values) + 2 * size_t(i)) == u16(host.values[i]);
+    return same;
+}
+
+void BM_M68KInterpreterCompiledWorkload(benchmark::State& state) {
+    std::vector<uint8_t> image;
+    if (!quillmar::ReadFile(TOLVEK_BUSY_BIN, image) || image.size() < 8) {
+        state.SkipWithError("busy program missing");
+        return;
+    }
+    m68ktest::TestBus bus;
+    quillmar::M68KContext cpu;
+    bus.Attach(cpu, image);
+    const uint64_t start = cpu.cycles;
+    for (auto _ : state) {
+        const uint64_t until = cpu.cycles + 1'000'000;
+        while (cpu.cycles < until) quillmar::InterpretOne(&cpu, cpu.pc);
+    }
+    const double cycles = double(cpu.cycles - start);
+    // Finish the pass under way: the count goes up right after a pass returns.
+    const uint32_t begun = bus.DataLong(kRounds);
+    while (bus.DataLong(kRounds) == begun) quillmar::InterpretOne(&cpu, cpu.pc);
+    const uint32_t rounds = bus.DataLong(kRounds);
+    if (rounds == 0 || !WorkloadMatchesTheHost(bus, rounds)) {
+        state.SkipWithError("the compiled jobs computed a wrong result");
+        return;
+    }
+    state.counters["cycles_per_second"] = benchmark::Counter(cycles, benchmark::Counter::kIsRate);
+    state.counters["x_realtime"] = benchmark::Counter(cycles / 16'000'000.0, benchmark::Counter::kIsRate);
+    state.counters["rounds"] = double(rounds);
+}
+
 }  // namespace
 
 BENCHMARK(BM_M68KInterpreterMix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M68KInterpreterMixArcadeTiming)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_M68KInterpreterCompiledWorkload)->Unit(benchmark::kMillisecond);
