@@ -65,6 +65,29 @@ int CountShots(const std::string& dir) {
     return n;
 }
 
+// The game writes a shot every frame, so the shot count is its frame clock:
+// waiting on it rather than on the wall clock keeps the test's key presses a
+// few frames long however loaded the machine is.
+bool WaitForShots(const std::string& dir, int count) {
+    for (int i = 0; i < 400; ++i) {
+        if (CountShots(dir) >= count) return true;
+        std::this_thread::sleep_for(50ms);
+    }
+    return false;
+}
+
+// Waits until no frame has run for 800 ms (at most 20 s) and gives the count.
+int SettledShots(const std::string& dir) {
+    int last = CountShots(dir);
+    for (int quiet = 0, i = 0; quiet < 8 && i < 200; ++i) {
+        std::this_thread::sleep_for(100ms);
+        const int now = CountShots(dir);
+        quiet = now == last ? quiet + 1 : 0;
+        last = now;
+    }
+    return last;
+}
+
 std::string LastShot(const std::string& dir) {
     std::string last;
     for (const auto& e : std::filesystem::directory_iterator(dir))
@@ -93,24 +116,29 @@ TEST(WindowRun, SyntheticSetInARealWindow) {
     Shell(x + "windowfocus --sync " + window);
     std::this_thread::sleep_for(1s);
 
-    // Light punch (A) and up (the Up arrow), player 1's default keys.
-    Shell(x + "keydown a sleep 0.4 keyup a sleep 0.2 keydown Up sleep 0.4 keyup Up");
+    // Light punch (A) and up (the Up arrow), player 1's default keys, each
+    // held for a few frames and released for a few.
+    for (const char* key : {"a", "Up"}) {
+        Shell(x + "keydown " + key);
+        ASSERT_TRUE(WaitForShots(shots, CountShots(shots) + 5)) << "the game stopped running";
+        Shell(x + "keyup " + key);
+        ASSERT_TRUE(WaitForShots(shots, CountShots(shots) + 3)) << "the game stopped running";
+    }
 
-    // Escape held: the menu opens once and no frame runs while it is held.
+    // Escape held: the menu opens once and no frame runs while it is held (a
+    // menu toggled by the key's repeats would let frames run between them).
     Shell(x + "keydown Escape");
-    std::this_thread::sleep_for(300ms);
-    const int before = CountShots(shots);
+    const int before = SettledShots(shots);
     std::this_thread::sleep_for(1200ms);
     Shell(x + "keyup Escape");
     std::this_thread::sleep_for(300ms);
     EXPECT_EQ(CountShots(shots), before) << "frames ran while Escape was held";
     Shell(x + "key Escape");  // closes the menu
-    std::this_thread::sleep_for(500ms);
-    EXPECT_GT(CountShots(shots), before);
+    EXPECT_TRUE(WaitForShots(shots, before + 1)) << "the game did not go on after the menu closed";
 
     // Stopped (P): the window shows the last frame the game wrote.
     Shell(x + "key p");
-    std::this_thread::sleep_for(500ms);
+    SettledShots(shots);
     const std::string xwd = temp.Path() + "/window.xwd";
     Shell("DISPLAY=" + display.Name() + " xwd -silent -id " + window + " -out " + xwd);
     std::vector<uint32_t> screen, picture;
