@@ -5,20 +5,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
-#include <vector>
 
-#include "core/base/files.h"
 #include "core/m68k/m68k_interpreter.h"
 #include "tests/m68k/test_bus.h"
 #include "tests/testset/workload.h"
 
 namespace {
-
-std::vector<uint8_t> LoadMix() {
-    std::vector<uint8_t> bytes;
-    quillmar::ReadFile(TOLVEK_M68K_MIX_BIN, bytes);
-    return bytes;
-}
 
 // What every pass of the mix stores: the sum of the even squares below 256 at
 // 0xFF2000, and at 0xFF2004 the odd squares folded in by xor and a rotation.
@@ -42,15 +34,13 @@ MixResult ExpectedMixResult() {
 }
 
 void RunMix(benchmark::State& state, uint32_t waitStates) {
-    std::vector<uint8_t> image = LoadMix();
-    if (image.size() < 8) {
+    m68ktest::TestBus bus;
+    quillmar::M68KContext cpu;
+    if (!bus.AttachFile(cpu, TOLVEK_M68K_MIX_BIN)) {
         state.SkipWithError("instruction mix program missing");
         return;
     }
-    m68ktest::TestBus bus;
-    quillmar::M68KContext cpu;
     cpu.waitStates = waitStates;
-    bus.Attach(cpu, image);
     const uint64_t start = cpu.cycles;
     for (auto _ : state) {
         const uint64_t until = cpu.cycles + 1'000'000;
@@ -93,14 +83,12 @@ bool WorkloadMatchesTheHost(const m68ktest::TestBus& bus, uint32_t rounds) {
 }
 
 void BM_M68KInterpreterCompiledWorkload(benchmark::State& state) {
-    std::vector<uint8_t> image;
-    if (!quillmar::ReadFile(TOLVEK_BUSY_BIN, image) || image.size() < 8) {
+    m68ktest::TestBus bus;
+    quillmar::M68KContext cpu;
+    if (!bus.AttachFile(cpu, TOLVEK_BUSY_BIN)) {
         state.SkipWithError("busy program missing");
         return;
     }
-    m68ktest::TestBus bus;
-    quillmar::M68KContext cpu;
-    bus.Attach(cpu, image);
     const uint64_t start = cpu.cycles;
     for (auto _ : state) {
         const uint64_t until = cpu.cycles + 1'000'000;

@@ -3,9 +3,6 @@
 // x_realtime: emulated 68000 cycles a second over the board's 16 MHz.
 #include <benchmark/benchmark.h>
 
-#include <vector>
-
-#include "core/base/files.h"
 #include "core/run/run_m68k.h"
 #include "tests/m68k/test_bus.h"
 
@@ -18,14 +15,12 @@ namespace {
 const bool kInstalled = (quillmar::SetActiveTranslation(quillmar::kTranslation_busy), true);
 
 void RunBusy(benchmark::State& state, quillmar::RunMode mode) {
-    std::vector<uint8_t> image;
-    if (!kInstalled || !quillmar::ReadFile(TOLVEK_BUSY_BIN, image) || image.size() < 8) {
+    m68ktest::TestBus bus;
+    quillmar::M68KContext cpu;
+    if (!kInstalled || !bus.AttachFile(cpu, TOLVEK_BUSY_BIN)) {
         state.SkipWithError("busy program missing");
         return;
     }
-    m68ktest::TestBus bus;
-    quillmar::M68KContext cpu;
-    bus.Attach(cpu, image);
     const uint64_t start = cpu.cycles;
     // One slice a scanline, as the frame scheduler gives them.
     constexpr uint64_t kSlice = 1024;

@@ -9,6 +9,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "core/base/files.h"
 #include "core/m68k/m68k_interpreter.h"
 
 namespace m68ktest {
@@ -44,6 +45,15 @@ public:
         context.opcodes = program.empty() ? data.data() : program.data();
         context.programSize = kProgramSize;
         context.Reset();
+    }
+
+    // Attach with the program read from a file; false when it cannot be read
+    // or holds no reset vectors.
+    bool AttachFile(quillmar::M68KContext& context, const char* path) {
+        std::vector<uint8_t> image;
+        if (!quillmar::ReadFile(path, image) || image.size() < 8) return false;
+        Attach(context, image);
+        return true;
     }
 
     uint8_t Read8(uint32_t address) override { return data[address & 0xFFFFFF]; }
