@@ -116,6 +116,16 @@ public:
     }
     void AcknowledgeInterrupt(uint8_t) override { cpu->pendingLevel = 0; }
 
+    // Loads an image as both the program and the opcodes, attaches the
+    // context and resets it, as the board starts a program.
+    void StartFromReset(quillmar::M68KContext& c, const std::vector<uint8_t>& image, uint32_t waitStates) {
+        program = image;
+        opcodes = image;
+        Attach(c);
+        c.Reset();
+        c.waitStates = waitStates;
+    }
+
 private:
     // Depends on the address and on how many reads came before, nothing else.
     uint32_t Scripted(uint32_t a) {

@@ -37,12 +37,8 @@ inline uint32_t HashBytes(const std::vector<uint8_t>& bytes) {
 inline SliceRun RunSlices(const std::vector<uint8_t>& image, quillmar::RunMode mode, uint32_t waitStates,
                           const SliceSchedule& schedule) {
     LoggingBus bus;
-    bus.program = image;
-    bus.opcodes = image;
     quillmar::M68KContext cpu;
-    bus.Attach(cpu);
-    cpu.Reset();
-    cpu.waitStates = waitStates;
+    bus.StartFromReset(cpu, image, waitStates);
     random_blocks::Random r(schedule.seed);
     SliceRun run;
     size_t slice = 0;

@@ -25,12 +25,8 @@ TEST(StatusRegisterWrite, PendingInterruptComesBeforeTheFallThroughBlock) {
     for (RunMode mode : {RunMode::Interp, RunMode::Native}) {
         for (uint32_t ws = 0; ws < 2; ++ws) {
             LoggingBus bus;
-            bus.program = image;
-            bus.opcodes = image;
             quillmar::M68KContext cpu;
-            bus.Attach(cpu);
-            cpu.Reset();
-            cpu.waitStates = ws;
+            bus.StartFromReset(cpu, image, ws);
             cpu.pendingLevel = 2;
             quillmar::RunM68K(cpu, 2000, mode);
             const uint8_t* ram = bus.work.data();
