@@ -1,17 +1,16 @@
 #pragma once
-// A 68000 bus for translated-code tests: a program image and a separate
-// opcode image from address 0, work RAM at 0xFF0000 shared with the context,
+// A 68000 bus for translated-code tests: the images and work RAM of ImageBus,
 // plain RAM at 0x100000-0x10FFFF reached through the bus (for stacks that
 // translated code must push through the bus, where the native call depth of
 // every write is watched), and everything else an I/O space that logs every access (direction, address,
 // size, value, cycle) and answers reads with values scripted from the
-// address and the number of reads so far. Interrupt acknowledge clears the
-// pending level.
+// address and the number of reads so far.
 #include <cstdint>
 #include <map>
 #include <vector>
 
 #include "core/m68k/m68k_context.h"
+#include "tests/translate/image_bus.h"
 
 namespace translate_test {
 
@@ -24,49 +23,40 @@ struct Access {
     bool operator==(const Access&) const = default;
 };
 
-class LogBus : public quillmar::M68KBus {
+class LogBus : public ImageBus {
 public:
-    std::vector<uint8_t> program;  // data space below programSize
-    std::vector<uint8_t> opcodes;  // program space below programSize
-    std::vector<uint8_t> work = std::vector<uint8_t>(0x10000, 0);
     static constexpr uint32_t kBusRam = 0x100000;
     std::vector<uint8_t> busRam = std::vector<uint8_t>(0x10000, 0);
     std::map<uint32_t, uint16_t> fixedReads;  // I/O addresses that always read this value
     std::vector<Access> log;
-    quillmar::M68KContext* cpu = nullptr;
     uint32_t maxCallDepth = 0;  // the deepest native nesting seen at a write to bus RAM or an I/O access
     uint64_t reads = 0;
     std::vector<uint8_t>* fetched = nullptr;  // when set: 1 for every program word fetched
 
-    // Points the context at this bus and its memories; registers are the caller's.
+    // Takes the images and points the context here; registers are the caller's.
     void Attach(quillmar::M68KContext& context, const std::vector<uint8_t>& data, const std::vector<uint8_t>& code) {
         program = data;
         opcodes = code;
-        cpu = &context;
-        context.bus = this;
-        context.workRam = work.data();
-        context.programRom = program.data();
-        context.opcodes = opcodes.data();
-        context.programSize = uint32_t(program.size());
+        PointAt(context);
     }
 
     static bool InBusRam(uint32_t a) { return a >= kBusRam && a < kBusRam + 0x10000; }
 
     uint8_t Read8(uint32_t a) override {
-        if (a >= 0xFF0000) return work[a & 0xFFFF];
+        if (InWork(a)) return WorkByte(a);
         if (InBusRam(a)) return busRam[a - kBusRam];
         if (a < program.size()) return program[a];
         return uint8_t(Io(false, a, 1, 0));
     }
     uint16_t Read16(uint32_t a) override {
-        if (a >= 0xFF0000) return uint16_t(work[a & 0xFFFF] << 8 | work[(a + 1) & 0xFFFF]);
+        if (InWork(a)) return WorkWord(a);
         if (InBusRam(a)) return uint16_t(busRam[a - kBusRam] << 8 | busRam[a + 1 - kBusRam]);
         if (a < program.size()) return uint16_t(program[a] << 8 | program[a + 1]);
         return uint16_t(Io(false, a, 2, 0));
     }
     void Write8(uint32_t a, uint8_t v) override {
-        if (a >= 0xFF0000) {
-            work[a & 0xFFFF] = v;
+        if (InWork(a)) {
+            PutWorkByte(a, v);
         } else if (InBusRam(a)) {
             Watch();
             busRam[a - kBusRam] = v;
@@ -75,9 +65,8 @@ public:
         }
     }
     void Write16(uint32_t a, uint16_t v) override {
-        if (a >= 0xFF0000) {
-            work[a & 0xFFFF] = uint8_t(v >> 8);
-            work[(a + 1) & 0xFFFF] = uint8_t(v);
+        if (InWork(a)) {
+            PutWorkWord(a, v);
         } else if (InBusRam(a)) {
             Watch();
             busRam[a - kBusRam] = uint8_t(v >> 8);
@@ -91,8 +80,6 @@ public:
         if (a < opcodes.size()) return uint16_t(opcodes[a] << 8 | opcodes[a + 1]);
         return Read16(a);
     }
-    void AcknowledgeInterrupt(uint8_t) override { cpu->pendingLevel = 0; }
-
 private:
     void Watch() {
         if (cpu->callDepth > maxCallDepth) maxCallDepth = cpu->callDepth;

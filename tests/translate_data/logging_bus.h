@@ -1,9 +1,8 @@
 #pragma once
-// A 68000 bus for comparing executors: the program ROM image and a separate
-// opcode image (they may differ, so that a read from the wrong address space
-// shows), work RAM, and an I/O window whose accesses are logged with their
-// cycle stamps and whose reads answer scripted values that depend only on the
-// address and the order of reads. Taking an interrupt clears the pending level.
+// A 68000 bus for comparing executors: the images and work RAM of ImageBus,
+// and an I/O window whose accesses are logged with their cycle stamps and
+// whose reads answer scripted values that depend only on the address and the
+// order of reads.
 // A snapshot of the context is taken when the processor fetches the opcode at
 // one of the stop addresses.
 #include <cstdint>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "core/m68k/m68k_context.h"
+#include "tests/translate/image_bus.h"
 
 namespace translate_test {
 
@@ -48,16 +48,12 @@ inline Snapshot TakeSnapshot(const quillmar::M68KContext& c) {
     return s;
 }
 
-class LoggingBus : public quillmar::M68KBus {
+class LoggingBus : public ImageBus {
 public:
     static constexpr uint32_t kIoLow = 0x800000;
     static constexpr uint32_t kIoHigh = 0x801000;  // exclusive
 
-    std::vector<uint8_t> program;  // data space below its size
-    std::vector<uint8_t> opcodes;  // program space below its size
-    std::vector<uint8_t> work = std::vector<uint8_t>(0x10000, 0);
     std::vector<IoAccess> log;
-    quillmar::M68KContext* cpu = nullptr;
     uint32_t stopAddresses[2] = {0xFFFFFFFF, 0xFFFFFFFF};
     bool stopped = false;
     Snapshot snapshot{};
@@ -66,42 +62,33 @@ public:
 
     // Points the context at this bus's memories; the caller sets registers.
     void Attach(quillmar::M68KContext& c) {
-        cpu = &c;
-        c.bus = this;
-        c.workRam = work.data();
-        c.programRom = program.data();
-        c.opcodes = opcodes.data();
-        c.programSize = uint32_t(program.size());
+        PointAt(c);
         log.clear();
         stopped = false;
         reads = 0;
     }
 
     uint8_t Read8(uint32_t a) override {
-        if (a >= 0xFF0000) return work[a & 0xFFFF];
+        if (InWork(a)) return WorkByte(a);
         if (a < program.size()) return program[a];
         const uint8_t v = uint8_t(Scripted(a));
         Log('r', 1, a, v);
         return v;
     }
     uint16_t Read16(uint32_t a) override {
-        if (a >= 0xFF0000) return uint16_t(work[a & 0xFFFF] << 8 | work[(a + 1) & 0xFFFF]);
+        if (InWork(a)) return WorkWord(a);
         if (a + 1 < program.size()) return uint16_t(program[a] << 8 | program[a + 1]);
         const uint16_t v = uint16_t(Scripted(a));
         Log('r', 2, a, v);
         return v;
     }
     void Write8(uint32_t a, uint8_t v) override {
-        if (a >= 0xFF0000) work[a & 0xFFFF] = v;
+        if (InWork(a)) PutWorkByte(a, v);
         else Log('w', 1, a, v);
     }
     void Write16(uint32_t a, uint16_t v) override {
-        if (a >= 0xFF0000) {
-            work[a & 0xFFFF] = uint8_t(v >> 8);
-            work[(a + 1) & 0xFFFF] = uint8_t(v);
-        } else {
-            Log('w', 2, a, v);
-        }
+        if (InWork(a)) PutWorkWord(a, v);
+        else Log('w', 2, a, v);
     }
     uint16_t Fetch16(uint32_t a) override {
         if (!stopped && (a == stopAddresses[0] || a == stopAddresses[1])) {
@@ -114,8 +101,6 @@ public:
         Log('f', 2, a, v);
         return v;
     }
-    void AcknowledgeInterrupt(uint8_t) override { cpu->pendingLevel = 0; }
-
     // Loads an image as both the program and the opcodes, attaches the
     // context and resets it, as the board starts a program.
     void StartFromReset(quillmar::M68KContext& c, const std::vector<uint8_t>& image, uint32_t waitStates) {
