@@ -79,7 +79,11 @@ struct Z80Context {
     void ExecuteCB(int index);
     void ExecuteED();
 
-    uint32_t TakeInterrupt();
+    // Takes the raised interrupt unless IFF1 or the instruction after EI holds
+    // it off; its T-states, 0 when none was taken. Inline: the run loop asks
+    // before every run of instructions.
+    uint32_t TakeInterrupt() { return irqLine && iff1 && !eiDelay ? AcceptInterrupt() : 0; }
+    uint32_t AcceptInterrupt();
     void Reset();
     void Serialize(StateStream& stream);
 

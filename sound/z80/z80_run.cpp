@@ -55,8 +55,7 @@ void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable&
             if (z.pcChanged) Record(z, table, z.pc);
             continue;
         }
-        if (z.irqLine && z.iff1) {
-            const uint32_t n = z.TakeInterrupt();
+        if (const uint32_t n = z.TakeInterrupt()) {
             z.cycles += n;
             Record(z, table, z.pc);
             continue;

@@ -17,8 +17,7 @@ void Z80Context::Reset() {
     depth = 0;
 }
 
-uint32_t Z80Context::TakeInterrupt() {
-    if (!irqLine || !iff1 || eiDelay) return 0;
+uint32_t Z80Context::AcceptInterrupt() {
     r = uint8_t(r + 1);
     irqLine = 0;
     iff1 = iff2 = 0;
