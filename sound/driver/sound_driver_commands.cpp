@@ -16,6 +16,13 @@ bool CommandTraceOn() {
     static const bool on = EnvValue("QUILLMAR_SOUND_COMMANDS") != nullptr;
     return on;
 }
+
+// A fade in or out at a speed: from silence or full level unless one already runs.
+void StartFade(bool in, uint16_t speed, uint8_t& fadeState, uint16_t& level, int16_t& fadeSpeed) {
+    if (fadeState == 0) level = in ? 0 : 0xFFFF;
+    fadeState = in ? kFadeIn : kFadeOut;
+    fadeSpeed = int16_t(in ? speed : -speed);
+}
 }  // namespace
 
 void SoundDriver::TakeCommand() {
@@ -98,14 +105,10 @@ void SoundDriver::SpecialCommand(const uint8_t* command) {
             }
             break;
         case 6:
-        case 7: {
-            const bool in = command[1] == 6;
-            if (state.musicFadeState == 0) state.musicFadeLevel = in ? 0 : 0xFFFF;
-            state.musicFadeState = in ? kFadeIn : kFadeOut;
-            state.musicFadeSpeed = int16_t(in ? operand : -operand);
+        case 7:
+            StartFade(command[1] == 6, operand, state.musicFadeState, state.musicFadeLevel, state.musicFadeSpeed);
             state.musicFadeTarget = RomWord(known_sound::kLevels + (command[2] & 0xFE));
             break;
-        }
         case 8: {
             const uint16_t offset = Scale8(command[4], 873);
             state.tempoOffset = int16_t(command[3] == 0xFF ? -offset : offset);
@@ -115,13 +118,9 @@ void SoundDriver::SpecialCommand(const uint8_t* command) {
             state.pitchOffset = int16_t(command[3] == 0xFF ? -(command[4] * 16) : command[4] * 16);
             break;
         case 12:
-        case 13: {
-            const bool in = command[1] == 12;
-            if (state.masterFadeState == 0) state.masterFadeLevel = in ? 0 : 0xFFFF;
-            state.masterFadeState = in ? kFadeIn : kFadeOut;
-            state.masterFadeSpeed = int16_t(in ? operand : -operand);
+        case 13:
+            StartFade(command[1] == 12, operand, state.masterFadeState, state.masterFadeLevel, state.masterFadeSpeed);
             break;
-        }
         default:
             break;
     }
