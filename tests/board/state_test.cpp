@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "board_fixture.h"
+#include "tests/board/section_size.h"
 
 namespace board_test {
 namespace {
@@ -18,13 +19,7 @@ struct Layout {
         headDue, lastApplied, song, palette, end;
 };
 
-template <typename Part>
-size_t SectionSize(Part& part) {
-    std::vector<uint8_t> bytes;
-    StateStream s = StateStream::ForWriting(bytes);
-    part.Serialize(s);
-    return bytes.size();
-}
+using quillmar::test::SectionSize;
 
 Layout LayoutOf(Machine& m) {
     Layout l{};

@@ -7,6 +7,7 @@
 
 #include "port/frame_hash.h"
 #include "port/state_file.h"
+#include "tests/board/section_size.h"
 #include "tests/port_run/test_set_board.h"
 
 namespace port_test {
@@ -91,13 +92,7 @@ TEST(StateFile, ABadHeaderChangesNothing) {
     }
 }
 
-template <typename Part>
-size_t SectionBytes(Part& part) {
-    std::vector<uint8_t> out;
-    StateStream stream = StateStream::ForWriting(out);
-    part.Serialize(stream);
-    return out.size();
-}
+using quillmar::test::SectionSize;
 
 // Cut short anywhere, a state fails and the board is as before. Every cut in
 // the sections before the memories and in the registers, timers and sections
@@ -109,9 +104,9 @@ TEST(StateFile, EveryTruncationFailsAndLeavesTheBoardAsItWas) {
     RunFrames(*source, 30);
     std::vector<uint8_t> whole;
     EncodeStateFile(*source, nullptr, whole);
-    size_t head = 8 + 4 + SectionBytes(source->m68k) + SectionBytes(source->z80) + SectionBytes(source->qsound) +
-                  SectionBytes(source->renderer) + SectionBytes(source->eeprom);
-    if (source->driver) head += SectionBytes(*source->driver);
+    size_t head = 8 + 4 + SectionSize(source->m68k) + SectionSize(source->z80) + SectionSize(source->qsound) +
+                  SectionSize(source->renderer) + SectionSize(source->eeprom);
+    if (source->driver) head += SectionSize(*source->driver);
     const size_t memoriesEnd = head + 4 * 8 + kWorkRamSize + kVideoRamSize + kObjectRamSize + kExtraRamSize +
                                kSharedRamSize + kZ80RamSize;
     ASSERT_LT(memoriesEnd, whole.size());
