@@ -17,6 +17,7 @@
 #include "port/png_file.h"
 #include "port/port.h"
 #include "tests/port_run/test_set_board.h"
+#include "tests/port_run/test_set_port.h"
 
 namespace port_test {
 namespace {
@@ -28,17 +29,8 @@ constexpr uint16_t kCoinPressedLow = 0x1000;
 constexpr int kPulseFrames = 6;  // the menu's coin pulse
 
 std::unique_ptr<port::Port> RunPort(const std::function<void(port::Options&)>& set, bool run = true) {
-    port::ClearFeaturesForTest();
-    auto p = std::make_unique<port::Port>();
-    p->options.rom = TestSetFolder();
-    p->options.headless = 1;
-    p->options.cpu = "interp";
-    set(p->options);
-    std::string error;
-    if (!p->Prepare(error)) {
-        ADD_FAILURE() << error;
-        return nullptr;
-    }
+    std::unique_ptr<port::Port> p = PreparedPort(set);
+    if (!p) return nullptr;
     if (run) {
         port::RunHeadless(*p);
         p->Finish();

@@ -12,6 +12,7 @@
 #include "port/movie_file.h"
 #include "port/port.h"
 #include "tests/port_run/test_set_board.h"
+#include "tests/port_run/test_set_port.h"
 
 namespace port_test {
 namespace {
@@ -27,18 +28,9 @@ struct RunOutput {
 
 // A prepared Port over the synthetic set, run headless to its end and finished.
 RunOutput RunPort(const std::function<void(port::Options&)>& set) {
-    port::ClearFeaturesForTest();
-    auto p = std::make_unique<port::Port>();
-    p->options.rom = TestSetFolder();
-    p->options.headless = 1;
-    p->options.cpu = "interp";
-    set(p->options);
     RunOutput out;
-    std::string error;
-    if (!p->Prepare(error)) {
-        ADD_FAILURE() << error;
-        return out;
-    }
+    const std::unique_ptr<port::Port> p = PreparedPort(set);
+    if (!p) return out;
     ::testing::internal::CaptureStderr();
     out.code = port::RunHeadless(*p);
     p->Finish();
