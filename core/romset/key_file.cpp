@@ -28,8 +28,15 @@ uint16_t TestEncipher(uint16_t plain, const uint32_t key[2], uint32_t i) {
     return uint16_t(RotateLeft(uint16_t(plain + uint16_t(key[1])), 16 - Turn(key, i)) ^ Pad(key, i));
 }
 
+// The words in the range mapped, the rest copied; every word copied under a
+// cipher this build cannot undo.
 template <typename WordMap>
-void MapRange(const uint16_t* in, uint16_t* out, size_t n, uint32_t rangeStart, uint32_t rangeEnd, WordMap map) {
+void MapRange(const uint16_t* in, uint16_t* out, size_t n, uint32_t rangeStart, uint32_t rangeEnd,
+              ProgramCipher cipher, WordMap map) {
+    if (!CanDecipher(cipher)) {
+        std::copy(in, in + n, out);
+        return;
+    }
     size_t end = std::min<size_t>(rangeEnd, n);
     size_t start = std::min<size_t>(rangeStart, end);
     for (size_t i = 0; i < n; ++i) out[i] = (i >= start && i < end) ? map(in[i], uint32_t(i)) : in[i];
@@ -49,20 +56,14 @@ bool CanDecipher(ProgramCipher cipher) { return cipher == ProgramCipher::Test; }
 
 void DecipherProgram(const uint16_t* in, uint16_t* out, size_t n, const uint32_t key[2], uint32_t rangeStart,
                      uint32_t rangeEnd, ProgramCipher cipher) {
-    if (!CanDecipher(cipher)) {
-        std::copy(in, in + n, out);
-        return;
-    }
-    MapRange(in, out, n, rangeStart, rangeEnd, [key](uint16_t w, uint32_t i) { return TestDecipher(w, key, i); });
+    MapRange(in, out, n, rangeStart, rangeEnd, cipher,
+             [key](uint16_t w, uint32_t i) { return TestDecipher(w, key, i); });
 }
 
 void EncipherProgram(const uint16_t* in, uint16_t* out, size_t n, const uint32_t key[2], uint32_t rangeStart,
                      uint32_t rangeEnd, ProgramCipher cipher) {
-    if (!CanDecipher(cipher)) {
-        std::copy(in, in + n, out);
-        return;
-    }
-    MapRange(in, out, n, rangeStart, rangeEnd, [key](uint16_t w, uint32_t i) { return TestEncipher(w, key, i); });
+    MapRange(in, out, n, rangeStart, rangeEnd, cipher,
+             [key](uint16_t w, uint32_t i) { return TestEncipher(w, key, i); });
 }
 
 }  // namespace quillmar
