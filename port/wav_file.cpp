@@ -1,24 +1,20 @@
 #include "port/wav_file.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "core/base/files.h"
+#include "port/wav_header.h"
 
 namespace port {
 
 namespace {
-
-void PutLe(uint8_t* p, uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) p[i] = uint8_t(v >> (8 * i));
-}
 
 template <typename Sample>
 bool WriteSamples(const std::string& path, const std::vector<Sample>& samples, uint16_t format, uint32_t rate) {
     // The dump never holds more than the limit, so the size fits in 32 bits.
     const uint64_t dataBytes = uint64_t(samples.size()) * sizeof(Sample);
     uint8_t header[44];
-    WavHeader(header, format, rate, uint16_t(8 * sizeof(Sample)), uint32_t(dataBytes));
+    WavHeader(header, format, 2, rate, uint16_t(8 * sizeof(Sample)), uint32_t(dataBytes));
     std::FILE* f = quillmar::OpenFile(path, "wb");
     bool ok = f != nullptr;
     if (f) {
@@ -31,22 +27,6 @@ bool WriteSamples(const std::string& path, const std::vector<Sample>& samples, u
 }
 
 }  // namespace
-
-void WavHeader(uint8_t (&out)[44], uint16_t format, uint32_t rate, uint16_t bitsPerSample, uint32_t dataBytes) {
-    const uint16_t frameBytes = uint16_t(2 * bitsPerSample / 8);
-    std::memcpy(out, "RIFF", 4);
-    PutLe(out + 4, dataBytes + 36, 4);
-    std::memcpy(out + 8, "WAVEfmt ", 8);
-    PutLe(out + 16, 16, 4);
-    PutLe(out + 20, format, 2);
-    PutLe(out + 22, 2, 2);
-    PutLe(out + 24, rate, 4);
-    PutLe(out + 28, rate * frameBytes, 4);
-    PutLe(out + 32, frameBytes, 2);
-    PutLe(out + 34, bitsPerSample, 2);
-    std::memcpy(out + 36, "data", 4);
-    PutLe(out + 40, dataBytes, 4);
-}
 
 template <typename Sample>
 void WavDump<Sample>::Append(const Sample* data, size_t count, const char* name) {

@@ -15,9 +15,6 @@ inline constexpr uint32_t kBoardSampleRate = 24038;
 // 32 bits; kept to whole 8-byte frames so both formats end on a frame.
 inline constexpr uint64_t kWavDataLimit = (0xFFFFFFFFull - 36) / 8 * 8;
 
-// The 44-byte header. format 1 = integer PCM, 3 = IEEE float.
-void WavHeader(uint8_t (&out)[44], uint16_t format, uint32_t rate, uint16_t bitsPerSample, uint32_t dataBytes);
-
 // Samples gathered for one dump (interleaved stereo), up to the size limit.
 template <typename Sample>
 struct WavDump {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "port/wav_header.h"
+
 namespace launcher {
 
 namespace {
@@ -22,15 +24,6 @@ double Frequency(MenuSoundKind kind, double progress) {
 void Put16(std::vector<std::uint8_t>& out, std::uint32_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
   out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-
-void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
-  Put16(out, v & 0xFFFF);
-  Put16(out, v >> 16);
-}
-
-void PutTag(std::vector<std::uint8_t>& out, const char (&tag)[5]) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
 
 }  // namespace
@@ -56,20 +49,10 @@ MenuSound SynthesizeMenuSound(MenuSoundKind kind, int volume) {
 
   MenuSound sound;
   std::vector<std::uint8_t>& out = sound.bytes;
-  out.reserve(kWavHeaderSize + 2 * n);
-  PutTag(out, "RIFF");
-  Put32(out, 36 + 2 * n);
-  PutTag(out, "WAVE");
-  PutTag(out, "fmt ");
-  Put32(out, 16);
-  Put16(out, 1);  // PCM
-  Put16(out, 1);  // mono
-  Put32(out, kMenuSoundRate);
-  Put32(out, kMenuSoundRate * 2);
-  Put16(out, 2);
-  Put16(out, 16);
-  PutTag(out, "data");
-  Put32(out, 2 * n);
+  std::uint8_t header[44];
+  port::WavHeader(header, 1, 1, kMenuSoundRate, 16, 2 * n);  // PCM, mono
+  out.reserve(sizeof header + 2 * n);
+  out.assign(header, header + sizeof header);
 
   double phase = 0.0;
   for (std::uint32_t i = 0; i < n; ++i) {

@@ -10,7 +10,6 @@ namespace launcher {
 enum class MenuSoundKind : int { Focus = 0, Click = 1, Back = 2, Launch = 3 };
 
 constexpr int kMenuSoundRate = 22050;
-constexpr int kWavHeaderSize = 44;
 
 // The bytes of one complete mono 16-bit WAV file.
 struct MenuSound {
