@@ -53,14 +53,6 @@ std::wstring FromUnixPath(const char* path) {
   return out;
 }
 
-std::wstring FromUtf8(const std::string& text) {
-  if (text.empty()) return {};
-  const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-  std::wstring out(static_cast<std::size_t>(length), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length);
-  return out;
-}
-
 std::wstring ReadIni(const std::wstring& file, const wchar_t* section, const wchar_t* key) {
   wchar_t value[1024] = {};
   GetPrivateProfileStringW(section, key, L"<missing>", value, 1024, file.c_str());

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "test_files.h"
+#include "utf8_text.h"
 
 namespace launcher_test {
 
 std::wstring FromUnixPath(const char* path);
-std::wstring FromUtf8(const std::string& text);
 std::wstring ReadIni(const std::wstring& file, const wchar_t* section, const wchar_t* key);
 
 struct Launch {

@@ -230,10 +230,7 @@ TEST(LauncherWindow, RomPathOutsideTheAnsiCodePage) {
   WriteBytes(rom, "PK");
   // launcher.ini in UTF-8, as the game programs read it.
   const std::wstring relative = L"Jo\u00E3o \u00C1rea \u65E5\u672C \u0151\\jogo \u00E7.zip";
-  std::string utf8(WideCharToMultiByte(CP_UTF8, 0, relative.c_str(), -1, nullptr, 0, nullptr, nullptr) - 1, '\0');
-  WideCharToMultiByte(CP_UTF8, 0, relative.c_str(), -1, utf8.data(), static_cast<int>(utf8.size()) + 1, nullptr,
-                      nullptr);
-  WriteBytes(folder.IniFile(), "[roms]\nasia=" + utf8 + "\n");
+  WriteBytes(folder.IniFile(), "[roms]\nasia=" + ToUtf8(relative) + "\n");
   ASSERT_TRUE(folder.Start());
   wchar_t shown[1024] = {};
   SendMessageW(FindWindowExW(folder.Main(), nullptr, L"Edit", nullptr), WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(shown));

@@ -4,18 +4,9 @@
 
 #include <string>
 
-namespace {
+#include "utf8_text.h"
 
-std::string Utf8(const std::wstring& text) {
-  if (text.empty()) return {};
-  const int length = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr,
-                                         nullptr);
-  std::string out(static_cast<std::size_t>(length), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), out.data(), length, nullptr, nullptr);
-  return out;
-}
-
-}  // namespace
+using launcher_test::ToUtf8;
 
 int wmain(int argc, wchar_t** argv) {
   wchar_t module[32768];
@@ -27,8 +18,8 @@ int wmain(int argc, wchar_t** argv) {
 
   wchar_t current[32768];
   const DWORD currentLength = GetCurrentDirectoryW(32768, current);
-  std::string record = Utf8(std::wstring(current, currentLength)) + "\n" + Utf8(GetCommandLineW()) + "\n";
-  for (int i = 0; i < argc; ++i) record += Utf8(argv[i]) + "\n";
+  std::string record = ToUtf8(std::wstring(current, currentLength)) + "\n" + ToUtf8(GetCommandLineW()) + "\n";
+  for (int i = 0; i < argc; ++i) record += ToUtf8(argv[i]) + "\n";
 
   const std::wstring id = std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(GetTickCount64());
   const std::wstring partial = launches + L"\\" + id + L".part";
