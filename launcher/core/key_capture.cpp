@@ -25,13 +25,13 @@ const char kUnrecognised[] = "Tecla não reconhecida. Tente outra; Esc cancela."
 const char kReserved[] = "F1 e F11 são reservadas para o menu e tela cheia. Escolha outra tecla.";
 const char kOtherPlayer[] = "Atenção: o outro jogador também usa essa tecla.";
 
-void EndCapture(CaptureState& state) {
+}  // namespace
+
+void EndCapture(CaptureState& state, bool rowsChanged) {
     state.captureAction = -1;
     state.status = kRestingStatus;
-    state.rowsChanged = true;
+    if (rowsChanged) state.rowsChanged = true;
 }
-
-}  // namespace
 
 int32_t ScancodeFromVirtualKey(uint32_t vk, uint32_t lParam) {
     const bool extended = (lParam & kExtendedBit) != 0;
@@ -103,8 +103,7 @@ bool FilterCaptureKey(CaptureState& state, const KeyMessage& m) {
     if (m.message != kWmKeyDown && m.message != kWmSysKeyDown) return false;
     if (state.player < 0 || state.player >= port::kBindingPlayers) return false;
     if (m.virtualKey == kVkEscape) {
-        state.captureAction = -1;
-        state.status = kRestingStatus;
+        EndCapture(state, false);
         return true;
     }
     if (state.gamepad) return true;

@@ -42,6 +42,9 @@ bool IsReservedScancode(int32_t scancode);
 // The status line while a capture waits.
 std::string CapturePrompt(const std::string& actionTitle, bool gamepad);
 void BeginCapture(CaptureState& state, int action, const std::string& actionTitle);
+// Back to rest with the resting status; the rows are shown again unless the
+// capture ended with nothing moved.
+void EndCapture(CaptureState& state, bool rowsChanged = true);
 
 // True when the message was taken by the capture.
 bool FilterCaptureKey(CaptureState& state, const KeyMessage& message);

@@ -95,10 +95,7 @@ void ShowCaptureState() {
 }
 
 void EndCapture() {
-  ControlsEditor& e = Editor();
-  e.state.captureAction = -1;
-  e.state.status = kRestingStatus;
-  e.state.rowsChanged = true;
+  launcher::EndCapture(Editor().state);
   ShowCaptureState();
 }
 
@@ -168,9 +165,7 @@ void OnCreate(HWND window) {
   e.sdlReady = SDL_Init(SDL_INIT_GAMEPAD);
   if (!e.sdlReady) SetWindowTextW(e.padStatus, kNoPadCapture);
 
-  e.state.status = kRestingStatus;
-  e.state.rowsChanged = true;
-  ShowCaptureState();
+  EndCapture();  // the resting status, and the rows shown
   SetTimer(window, kPadTimer, 50, nullptr);
 }
 
