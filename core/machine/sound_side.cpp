@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "core/base/env.h"
 #include "core/machine/board_timing.h"
 #include "core/machine/machine.h"
 
@@ -23,11 +22,6 @@ constexpr size_t kRecentWritesKept = 24;
 // A side whose writes go unmatched this long has fallen silent: eight ticks,
 // far longer than either side takes over one step.
 constexpr uint64_t kSilentSideLimit = 8 * kZ80IrqPeriod;
-
-bool CommandTraceOn() {
-    static const bool on = EnvValue("QUILLMAR_SOUND_COMMANDS") != nullptr;
-    return on;
-}
 
 }  // namespace
 
@@ -108,7 +102,7 @@ void Machine::Write(uint16_t address, uint8_t value) {
         }
         if (address == kStereoFlag) driver->state.stereo = value;
     }
-    if (address == kCommandReadIndex && CommandTraceOn()) {
+    if (address == kCommandReadIndex && SoundCommandTraceOn()) {
         const uint32_t index = z80Ram[offset];
         std::fputs("z80   command", stderr);
         for (int i = 0; i < kTracedCommandBytes; ++i) {

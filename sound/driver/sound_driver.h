@@ -14,6 +14,10 @@ namespace quillmar {
 // (register, data, Z80 cycles since the driver's previous write)
 using ChipWriteCallback = std::function<void(uint8_t, uint16_t, uint32_t)>;
 
+// Whether QUILLMAR_SOUND_COMMANDS asks for a line per command taken, by the
+// driver or the Z80; read once.
+bool SoundCommandTraceOn();
+
 // True when the Z80 program is at least 0x8000 bytes and holds the 29-byte
 // identification text at 0x16 (known_sound_program.h). The text comes from the
 // set profile; null, or a text of another length, means no program is known,

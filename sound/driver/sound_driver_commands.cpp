@@ -12,11 +12,6 @@ constexpr uint16_t kEchoLengthAtStart = 1370;
 constexpr uint8_t kEchoLengthRegister = 0xD9;
 constexpr int kTracedBytes = 13;
 
-bool CommandTraceOn() {
-    static const bool on = EnvValue("QUILLMAR_SOUND_COMMANDS") != nullptr;
-    return on;
-}
-
 // A fade in or out at a speed: from silence or full level unless one already runs.
 void StartFade(bool in, uint16_t speed, uint8_t& fadeState, uint16_t& level, int16_t& fadeSpeed) {
     if (fadeState == 0) level = in ? 0 : 0xFFFF;
@@ -31,7 +26,7 @@ void SoundDriver::TakeCommand() {
     for (uint32_t i = 0; i < 16; ++i) command[i] = state.commandRing[(state.ringRead + i) & 0xFF];
     state.ringRead = uint8_t(state.ringRead + 16);
     pendingCycles += kTakeCost;
-    if (CommandTraceOn()) {
+    if (SoundCommandTraceOn()) {
         std::fputs("sound command", stderr);
         for (int i = 0; i < kTracedBytes; ++i) std::fprintf(stderr, " %02X", command[i]);
         std::fputc('\n', stderr);
@@ -143,6 +138,11 @@ void SoundDriver::Start() {
     state.songTable = p + 5;
     state.echoLength = kEchoLengthAtStart;
     state.tickSkip = 2;
+}
+
+bool SoundCommandTraceOn() {
+    static const bool on = EnvValue("QUILLMAR_SOUND_COMMANDS") != nullptr;
+    return on;
 }
 
 }  // namespace quillmar
