@@ -32,6 +32,7 @@ PACKAGES=(
   wine wine64
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu z80asm zip unzip
   sox flac lame vorbis-tools
+  ccache valgrind clang-format
 )
 
 missing=()
