@@ -1,5 +1,7 @@
 #include "core/base/files.h"
 
+#include "core/base/output_file.h"
+
 #include <new>
 #include <system_error>
 
@@ -61,15 +63,7 @@ bool ReadFile(const std::string& utf8Path, std::vector<uint8_t>& out, std::strin
 }
 
 bool WriteFile(const std::string& utf8Path, const void* data, size_t size, std::string* error) {
-    std::FILE* f = OpenFile(utf8Path, "wb");
-    if (!f) {
-        if (error) *error = "cannot create " + utf8Path;
-        return false;
-    }
-    bool ok = size == 0 || std::fwrite(data, 1, size, f) == size;
-    ok = (std::fclose(f) == 0) && ok;
-    if (!ok && error) *error = "cannot write " + utf8Path;
-    return ok;
+    return WriteWholeFile(utf8Path, data, size, error, RealFileLayer());
 }
 
 bool IsDirectory(const std::string& utf8Path) {

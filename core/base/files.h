@@ -24,7 +24,8 @@ bool RegularFileSize(const std::string& utf8Path, uint64_t& size);
 // read whole.
 bool ReadFile(const std::string& utf8Path, std::vector<uint8_t>& out, std::string* error = nullptr);
 
-// Writes a whole file; false with a message when it cannot.
+// Writes a whole file, replacing the old one only once the new one is written
+// whole (see output_file.h); false with a message when it cannot.
 bool WriteFile(const std::string& utf8Path, const void* data, size_t size, std::string* error = nullptr);
 
 bool IsDirectory(const std::string& utf8Path);

@@ -5,10 +5,7 @@
 #include <system_error>
 
 #include "core/base/files.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#endif
+#include "core/base/output_file.h"
 
 namespace launcher {
 
@@ -59,14 +56,7 @@ public:
     }
 
     bool Replace(const std::string& from, const std::string& to) override {
-#ifdef _WIN32
-        return MoveFileExW(quillmar::PathFromUtf8(from).c_str(), quillmar::PathFromUtf8(to).c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-#else
-        std::error_code ec;
-        fs::rename(quillmar::PathFromUtf8(from), quillmar::PathFromUtf8(to), ec);
-        return !ec;
-#endif
+        return quillmar::MoveFileOver(from, to);
     }
 
     bool Remove(const std::string& path) override {

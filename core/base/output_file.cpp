@@ -1,0 +1,186 @@
+#include "core/base/output_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "core/base/files.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+namespace quillmar {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class PlatformFileLayer final : public FileLayer {
+public:
+    std::FILE* Open(const std::string& path) override { return OpenFile(path, "wb"); }
+    bool Write(std::FILE* file, const void* data, size_t size) override {
+        return std::fwrite(data, 1, size, file) == size;
+    }
+    bool Seek(std::FILE* file, uint64_t offset) override {
+#ifdef _WIN32
+        return _fseeki64(file, static_cast<long long>(offset), SEEK_SET) == 0;
+#else
+        return fseeko(file, static_cast<off_t>(offset), SEEK_SET) == 0;
+#endif
+    }
+    bool Flush(std::FILE* file) override { return std::fflush(file) == 0; }
+    bool Close(std::FILE* file) override { return std::fclose(file) == 0; }
+    bool Replace(const std::string& from, const std::string& to) override { return MoveFileOver(from, to); }
+    bool Remove(const std::string& path) override {
+        std::error_code ec;
+        return fs::remove(PathFromUtf8(path), ec) && !ec;
+    }
+};
+
+}  // namespace
+
+FileLayer& RealFileLayer() {
+    static PlatformFileLayer layer;
+    return layer;
+}
+
+bool MoveFileOver(const std::string& fromUtf8, const std::string& toUtf8) {
+#ifdef _WIN32
+    return MoveFileExW(PathFromUtf8(fromUtf8).c_str(), PathFromUtf8(toUtf8).c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+#else
+    std::error_code ec;
+    fs::rename(PathFromUtf8(fromUtf8), PathFromUtf8(toUtf8), ec);
+    if (ec) errno = ec.value();
+    return !ec;
+#endif
+}
+
+bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
+    Abandon();
+    target_ = utf8Target;
+    replace_ = utf8Target;
+    size_ = 0;
+    failed_ = false;
+    errno_ = 0;
+
+    // A link is followed, so the file it names is replaced and the link kept.
+    std::error_code ec;
+    const fs::path path = PathFromUtf8(utf8Target);
+    if (fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path real = fs::weakly_canonical(path, ec);
+        if (!ec) replace_ = PathToUtf8(real);
+    }
+    const fs::file_status status = fs::status(PathFromUtf8(replace_), ec);
+    bool straight = false;
+    switch (status.type()) {
+        case fs::file_type::not_found:
+        case fs::file_type::none:  // status unreadable: creating the temporary file tells why
+            break;
+        case fs::file_type::directory:
+            if (error) *error = "cannot write " + target_ + " (it is a folder)";
+            failed_ = true;
+            return false;
+        case fs::file_type::regular:
+            // Renaming over a file marked read-only would work on most systems;
+            // the mark says the user wants it kept.
+            if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
+                if (error) *error = "cannot write " + target_ + " (the file is read-only)";
+                failed_ = true;
+                return false;
+            }
+            break;
+        default:
+            straight = true;
+            break;
+    }
+    staging_ = straight ? std::string() : replace_ + ".tmp";
+    errno = 0;
+    file_ = layer_.Open(straight ? replace_ : staging_);
+    if (!file_) {
+        errno_ = errno;
+        failed_ = true;
+        staging_.clear();
+        if (error) *error = Message("cannot create");
+        return false;
+    }
+    return true;
+}
+
+bool OutputFile::Fail() {
+    if (!failed_) errno_ = errno;
+    failed_ = true;
+    return false;
+}
+
+bool OutputFile::Write(const void* data, size_t size) {
+    if (!file_ || failed_) return false;
+    if (size == 0) return true;
+    errno = 0;
+    if (!layer_.Write(file_, data, size)) return Fail();
+    size_ += size;
+    return true;
+}
+
+bool OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
+    if (!file_ || failed_) return false;
+    if (offset > size_ || size > size_ - offset) return Fail();
+    errno = 0;
+    if (!layer_.Seek(file_, offset) || !layer_.Write(file_, data, size) || !layer_.Seek(file_, size_)) return Fail();
+    return true;
+}
+
+bool OutputFile::Commit(std::string* error) {
+    if (!file_) {
+        if (error) *error = Message("cannot write");
+        return false;
+    }
+    bool ok = !failed_;
+    errno = 0;
+    if (ok && !layer_.Flush(file_)) ok = Fail();
+    errno = 0;
+    const bool closed = layer_.Close(file_);
+    file_ = nullptr;
+    if (ok && !closed) ok = Fail();
+    const char* what = "cannot write";
+    if (ok && !staging_.empty()) {
+        errno = 0;
+        if (layer_.Replace(staging_, replace_)) {
+            staging_.clear();
+        } else {
+            ok = Fail();
+            what = "cannot replace";
+        }
+    }
+    if (!ok) {
+        if (!staging_.empty()) layer_.Remove(staging_);
+        staging_.clear();
+        if (error) *error = Message(what);
+    }
+    return ok;
+}
+
+void OutputFile::Abandon() {
+    if (file_) layer_.Close(file_);
+    file_ = nullptr;
+    if (!staging_.empty()) layer_.Remove(staging_);
+    staging_.clear();
+}
+
+std::string OutputFile::Message(const char* what) const {
+    std::string out = std::string(what) + " " + target_;
+    if (errno_ != 0) out += std::string(" (") + std::strerror(errno_) + ")";
+    return out;
+}
+
+bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, std::string* error,
+                    FileLayer& layer) {
+    OutputFile out(layer);
+    if (!out.Open(utf8Path, error)) return false;
+    out.Write(data, size);
+    return out.Commit(error);
+}
+
+}  // namespace quillmar
