@@ -144,14 +144,30 @@ TEST(SoundSide, WithTheRunLineLowTheZ80StandsStillButSamplesGoOn) {
     EXPECT_EQ(board->samplesMade, SamplesBy(512 * (240 + 2 * 262)));
 }
 
+// The interrupt falls due every 32,000 cycles of the sound clock however late
+// the Z80 reaches each due time: a halted Z80 waits exactly for it, a busy one
+// passes it inside an instruction. Over ten seconds the count must not drift.
 TEST(SoundSide, TheZ80TakesItsInterruptEvery32000Cycles) {
-    Board board("frame_prog.bin", "frame_z80.bin");
-    board->Write16(0x804040, 0x0008);  // raise the Z80's run line
-    ASSERT_EQ(board->z80Running, 1);
-    for (int frame = 0; frame < 10; ++frame) board->RunFrame();
-    const uint64_t cycles = 512 * (240 + 9 * 262);
-    EXPECT_EQ(board->z80.cycles, cycles);
-    EXPECT_EQ(board->z80Ram[0], cycles / 32000);
+    struct Case {
+        const char* program;
+        uint64_t lead;  // how far the Z80 may run past the sound clock: part of its longest instruction
+    };
+    const Case cases[] = {{"frame_z80.bin", 0}, {"frame_z80_busy.bin", 18}};
+    for (const Case& c : cases) {
+        Board board("frame_prog.bin", c.program);
+        board->Write16(0x804040, 0x0008);  // raise the Z80's run line
+        ASSERT_EQ(board->z80Running, 1);
+        uint64_t cycles = 0;
+        // The count at 0xF000 wraps at 256; ten seconds is about 2,500 interrupts.
+        for (int frames : {10, 600}) {
+            while (board->frameCount < uint64_t(frames)) board->RunFrame();
+            cycles = 512 * (240 + uint64_t(frames - 1) * 262);
+            EXPECT_GE(board->z80.cycles, cycles) << c.program;
+            EXPECT_LE(board->z80.cycles, cycles + c.lead) << c.program;
+            EXPECT_EQ(board->z80Ram[0], uint8_t(cycles / 32000)) << c.program << " after " << frames;
+            EXPECT_EQ(board->nextZ80Irq, 32000 * (1 + board->z80.cycles / 32000)) << c.program << " after " << frames;
+        }
+    }
 }
 
 // Within a line the 68000 runs its slice first and the sound side follows, so
