@@ -30,6 +30,21 @@ constexpr int QSoundEchoSize = 1024;
 constexpr uint32_t kSilentFramesAfterReset = 4;
 constexpr uint32_t kFramesBetweenChecks = 5;
 
+// The voices as a frame reads them: one array a quantity, in the form the frame
+// uses, so the per-voice loops run over plain arrays the compiler vectorises.
+// Kept by every write that changes a voice; the registers above stay the state.
+struct QSoundLanes {
+    alignas(16) int32_t position[QSoundVoiceCount];  // address and phase as 16.12 fixed point
+    alignas(16) int32_t rate[QSoundVoiceCount];
+    alignas(16) int32_t end[QSoundVoiceCount];
+    alignas(16) int32_t loopStep[QSoundVoiceCount];  // loop x 4096
+    alignas(16) uint32_t bankBase[QSoundVoiceCount]; // (bank & 0x7FFF) << 16
+    alignas(16) int16_t volume[QSoundVoiceCount];
+    alignas(16) int16_t echo[QSoundVoiceCount];
+    alignas(16) int16_t gainLeft[QSoundVoiceCount];
+    alignas(16) int16_t gainRight[QSoundVoiceCount];
+};
+
 struct QSound {
     const uint8_t* rom = nullptr;  // byte pairs already swapped by the loader; not owned
     uint64_t romSize = 0;
@@ -47,6 +62,7 @@ struct QSound {
     uint32_t silentSamples = 0;
     uint32_t checkCounter = 0;
     uint8_t programFlag = 0;    // 1 after a reset for program 0x61A
+    QSoundLanes lanes;
 
     QSound(const uint8_t* sampleRom, uint64_t sampleRomSize);
 
@@ -60,6 +76,8 @@ struct QSound {
     void RenderSample(int16_t out[2]);
     // Section QSND, both directions.
     void Serialize(StateStream& s);
+    // Brings voice v's lanes up to date with its registers and pan.
+    void RefreshLanes(int v);
 
     static constexpr uint32_t kStateTag = SectionTag("QSND");
 };

@@ -33,6 +33,21 @@ void QSound::Reset(uint8_t flag) {
     silentSamples = kSilentFramesAfterReset;
     // Cleared so that a selected program resets the DSP only once.
     programSelect = 0;
+    for (int v = 0; v < QSoundVoiceCount; ++v) RefreshLanes(v);
+}
+
+void QSound::RefreshLanes(int v) {
+    const QSoundVoice& voice = voices[v];
+    lanes.position[v] = int32_t(int16_t(voice.address)) * 4096 + (voice.phase >> 4);
+    lanes.rate[v] = voice.rate;
+    lanes.end[v] = voice.end;
+    lanes.loopStep[v] = int32_t(voice.loop) * 4096;
+    lanes.bankBase[v] = uint32_t(voice.bank & 0x7FFF) << 16;
+    lanes.volume[v] = voice.volume;
+    lanes.echo[v] = voice.echo;
+    const int p = pan[v] < 0x110 ? 0 : pan[v] > 0x130 ? 32 : int(pan[v] - 0x110);
+    lanes.gainLeft[v] = QSoundPanTable[p];
+    lanes.gainRight[v] = QSoundPanTable[32 - p];
 }
 
 void QSound::Write(uint32_t port, uint8_t value) {
@@ -53,23 +68,31 @@ void QSound::Write(uint32_t port, uint8_t value) {
     const unsigned reg = value;
     status = 0;
     if (reg < 0x80) {
-        QSoundVoice& v = voices[reg >> 3];
+        const int slot = int(reg >> 3);
+        QSoundVoice& v = voices[slot];
+        int changed = slot;
         switch (reg & 7) {
-            case 0: voices[((reg >> 3) + 1) & 15].bank = data; break;
+            case 0:
+                changed = (slot + 1) & 15;
+                voices[changed].bank = data;
+                break;
             case 1: v.address = data; break;
             case 2: v.rate = data; break;
             case 3: v.phase = data; break;
             case 4: v.loop = int16_t(data); break;
             case 5: v.end = int16_t(data); break;
             case 6: v.volume = int16_t(data); break;
-            default: break;
+            default: return;
         }
+        RefreshLanes(changed);
     } else if (reg < 0x90) {
         pan[reg - 0x80] = data;
+        RefreshLanes(int(reg - 0x80));
     } else if (reg == 0x93) {
         echoFeedback = int16_t(data);
     } else if (reg >= 0xBA && reg <= 0xC9) {
         voices[reg - 0xBA].echo = int16_t(data);
+        RefreshLanes(int(reg - 0xBA));
     } else if (reg == 0xD9) {
         echoLength = data;
     } else if (reg == 0xE3) {

@@ -4,11 +4,6 @@
 namespace quillmar {
 namespace {
 
-// The DSP adds in 32-bit two's complement: loud mixes wrap rather than
-// saturate. Sums go through unsigned arithmetic so the wrap is defined.
-inline int32_t WrapAdd(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-inline int32_t WrapMul(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
-
 inline int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 
 inline int16_t ChannelOut(int32_t acc) {
@@ -38,36 +33,52 @@ void QSound::RenderSample(int16_t out[2]) {
         e = (int32_t(echoLast) + tap) >> 1;
     }
 
-    int32_t echoIn = 0;
-    int32_t left = e * 16384;
-    int32_t right = left;
-    for (QSoundVoice& v : voices) {
-        const uint32_t index = uint32_t(v.bank & 0x7FFF) << 16 | v.address;
-        const int32_t s = (index < romSize ? int32_t(int8_t(rom[index])) : 0) * 256;
-        const int32_t voiceOut = int16_t((int32_t(v.volume) * s) >> 14);
-        echoIn = WrapAdd(echoIn, int32_t(v.echo) * voiceOut);
-
-        const unsigned p = unsigned(Clamp(int32_t(pan[&v - voices]) - 0x110, 0, 32));
-        left = WrapAdd(left, QSoundPanTable[p] * voiceOut);
-        right = WrapAdd(right, QSoundPanTable[32 - p] * voiceOut);
-
-        int32_t position = int32_t(int16_t(v.address)) * 4096 + (v.phase >> 4) + v.rate;
-        if ((position >> 12) >= v.end) position -= int32_t(v.loop) * 4096;
-        position = Clamp(position, -0x8000000, 0x7FFFFFF);
-        v.address = uint16_t(position >> 12);
-        v.phase = uint16_t(uint32_t(position) << 4);
+    // Each voice's sample byte at its current address.
+    alignas(16) int16_t sample[QSoundVoiceCount];
+    const int8_t* const bytes = reinterpret_cast<const int8_t*>(rom);
+    const uint64_t size = romSize;
+#pragma GCC unroll 16
+    for (int v = 0; v < QSoundVoiceCount; ++v) {
+        const uint32_t index = lanes.bankBase[v] | voices[v].address;
+        sample[v] = index < size ? bytes[index] : 0;
     }
-    echoIn = WrapMul(echoIn, 4);
+
+    // The DSP adds in 32-bit two's complement: loud mixes wrap rather than
+    // saturate, so the sums are unsigned. A voice's output is volume x sample x
+    // 256 / 16384 cut to 16 bits; every product of two 16-bit values fits.
+    uint32_t echoIn = 0;
+    uint32_t left = uint32_t(e * 16384);
+    uint32_t right = left;
+    for (int v = 0; v < QSoundVoiceCount; ++v) {
+        const int32_t voiceOut = int16_t((int32_t(lanes.volume[v]) * sample[v]) >> 6);
+        echoIn += uint32_t(int32_t(lanes.echo[v]) * voiceOut);
+        left += uint32_t(int32_t(lanes.gainLeft[v]) * voiceOut);
+        right += uint32_t(int32_t(lanes.gainRight[v]) * voiceOut);
+    }
+    echoIn *= 4;
+
+    // Written without branches so that the loop runs four voices a step.
+    for (int v = 0; v < QSoundVoiceCount; ++v) {
+        int32_t position = lanes.position[v] + lanes.rate[v];
+        const int32_t atEnd = -int32_t((position >> 12) >= lanes.end[v]);
+        position -= atEnd & lanes.loopStep[v];
+        position = position < -0x8000000 ? -0x8000000 : position;
+        lanes.position[v] = position > 0x7FFFFFF ? 0x7FFFFFF : position;
+    }
+    for (int v = 0; v < QSoundVoiceCount; ++v) {
+        voices[v].address = uint16_t(lanes.position[v] >> 12);
+        voices[v].phase = uint16_t(uint32_t(lanes.position[v]) << 4);
+    }
 
     if (echoDelay > 0) {
         echoLast = int16_t(tap);
-        const int32_t feedback = WrapMul(4 * int32_t(echoFeedback), e);
-        echoBuffer[echoPosition] = int16_t(WrapAdd(echoIn, feedback) >> 16);
+        const uint32_t feedback = uint32_t(4 * int32_t(echoFeedback)) * uint32_t(e);
+        echoBuffer[echoPosition] = int16_t(int32_t(echoIn + feedback) >> 16);
         if (++echoPosition >= echoDelay) echoPosition = 0;
     }
 
-    out[0] = ChannelOut(left);
-    out[1] = ChannelOut(right);
+    out[0] = ChannelOut(int32_t(left));
+    out[1] = ChannelOut(int32_t(right));
 
     if (++checkCounter > kFramesBetweenChecks) {
         checkCounter = 0;

@@ -52,6 +52,9 @@ void QSound::Serialize(StateStream& s) {
         }
     }
     s.Flag(programFlag);
+    if (!s.writing) {
+        for (int v = 0; v < QSoundVoiceCount; ++v) RefreshLanes(v);
+    }
 }
 
 }  // namespace quillmar
