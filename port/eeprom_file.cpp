@@ -28,8 +28,9 @@ bool SaveEepromFile(const std::string& path, const quillmar::Eeprom& eeprom) {
     }
     uint8_t bytes[quillmar::Eeprom::kFileBytes];
     eeprom.ToFile(bytes);
-    if (!quillmar::WriteFile(path, bytes, sizeof bytes)) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::string error;
+    if (!quillmar::WriteFile(path, bytes, sizeof bytes, &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     return true;

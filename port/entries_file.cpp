@@ -63,8 +63,9 @@ bool MergeEntries(const std::string& path, const std::vector<uint32_t>& addresse
         std::snprintf(line, sizeof line, "%0*X\n", digits, unsigned(a));
         text += line;
     }
-    if (!quillmar::WriteFile(path, text.data(), text.size())) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::string error;
+    if (!quillmar::WriteFile(path, text.data(), text.size(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     std::fprintf(stderr, "entries: %zu new (%zu in %s)\n", added, all.size(), path.c_str());

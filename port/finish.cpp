@@ -1,22 +1,38 @@
+#include <cstdio>
+
 #include "port/eeprom_file.h"
 #include "port/entries_file.h"
 #include "port/port.h"
 
 namespace port {
 
-void Port::Finish() {
-    if (hashLog) {
-        std::fclose(hashLog);
-        hashLog = nullptr;
-    }
-    if (!options.record.empty()) WriteMovie(options.record, recorded);
+void Port::EndRunFailed() {
+    failed = 1;
+    quit = 1;
+}
+
+bool Port::Finish() {
+    bool ok = true;
+    auto said = [&](bool written, const std::string& error) {
+        if (written) return;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        ok = false;
+    };
+    std::string error;
+    if (hashLog.IsOpen()) said(hashLog.Commit(&error), error);
+    if (trace.IsOpen()) said(trace.Finish(error), error);
+    if (soundDump.IsOpen()) said(soundDump.Finish(kBoardSampleRate, error), error);
+    if (!options.record.empty() && !WriteMovie(options.record, recorded)) ok = false;
     // An EEPROM the game never stored to leaves its file as it was.
-    if (!options.eeprom.empty() && machine && machine->eeprom.dirty) SaveEepromFile(options.eeprom, machine->eeprom);
+    if (!options.eeprom.empty() && machine && machine->eeprom.dirty && !SaveEepromFile(options.eeprom, machine->eeprom))
+        ok = false;
     if (!options.recordEntries.empty() && machine) {
-        MergeEntries(options.recordEntries, machine->m68k.entries, 6);
+        if (!MergeEntries(options.recordEntries, machine->m68k.entries, 6)) ok = false;
         const std::vector<uint32_t> z80(machine->z80.entries.begin(), machine->z80.entries.end());
-        MergeEntries(options.recordEntries + ".z80", z80, 4);
+        if (!MergeEntries(options.recordEntries + ".z80", z80, 4)) ok = false;
     }
+    if (!ok) failed = 1;
+    return !failed;
 }
 
 }  // namespace port

@@ -75,8 +75,11 @@ uint32_t FrameHash(const Machine& machine, bool pictureOnly, bool withoutZ80) {
     return uint32_t(crc.value);
 }
 
-void WriteHashLine(std::FILE* log, uint64_t frames, uint32_t hash) {
-    std::fprintf(log, "%llu %08x\n", static_cast<unsigned long long>(frames), static_cast<unsigned>(hash));
+bool WriteHashLine(quillmar::OutputFile& log, uint64_t frames, uint32_t hash) {
+    char line[40];
+    const int n = std::snprintf(line, sizeof line, "%llu %08x\n", static_cast<unsigned long long>(frames),
+                                static_cast<unsigned>(hash));
+    return log.Write(line, size_t(n));
 }
 
 }  // namespace port

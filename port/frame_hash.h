@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "core/base/output_file.h"
 #include "core/machine/machine.h"
 
 namespace port {
@@ -12,7 +13,8 @@ namespace port {
 // Z80 side (driver against Z80 program). Both: the picture alone.
 uint32_t FrameHash(const quillmar::Machine& machine, bool pictureOnly, bool withoutZ80);
 
-// The hash-log line of a frame: "<frames run> <hash as 8 hex digits>\n".
-void WriteHashLine(std::FILE* log, uint64_t frames, uint32_t hash);
+// The hash-log line of a frame: "<frames run> <hash as 8 hex digits>\n";
+// false when the log cannot take it.
+bool WriteHashLine(quillmar::OutputFile& log, uint64_t frames, uint32_t hash);
 
 }  // namespace port

@@ -75,45 +75,55 @@ void ApplyPokes(Machine& machine, const std::string& pokes) {
     }
 }
 
-WorkRamTrace::~WorkRamTrace() {
-    if (file_) std::fclose(file_);
+std::string TracePath(const std::string& option) {
+    const size_t colon = option.find(':');
+    return colon == std::string::npos ? option : option.substr(colon + 1);
 }
 
-void WorkRamTrace::Append(const Machine& machine, const std::string& option) {
-    if (!file_) {
-        const char* p = option.data();
-        const char* end = p + option.size();
-        const uint32_t low = HexAt(p, end);
-        const size_t dash = option.find('-');
-        uint32_t high = low;
-        if (dash != std::string::npos) {
-            const char* q = option.data() + dash + 1;
-            high = HexAt(q, end);
-        }
-        const size_t colon = option.find(':');
-        const std::string path = colon == std::string::npos ? option : option.substr(colon + 1);
-        file_ = quillmar::OpenFile(path, "wb");
-        if (!file_) {
-            // Tried again next frame; said once.
-            if (!reported_) std::fprintf(stderr, "cannot write %s\n", path.c_str());
-            reported_ = true;
-            return;
-        }
-        low_ = uint16_t(low);
-        high_ = uint16_t(high);
+bool WorkRamTrace::Open(const std::string& option, std::string& error) {
+    const char* p = option.data();
+    const char* end = p + option.size();
+    const uint32_t low = HexAt(p, end);
+    const size_t dash = option.find('-');
+    uint32_t high = low;
+    if (dash != std::string::npos) {
+        const char* q = option.data() + dash + 1;
+        high = HexAt(q, end);
     }
-    if (high_ < low_) return;
-    std::fwrite(machine.workRam.data() + low_, 1, size_t(high_ - low_) + 1, file_);
-    std::fflush(file_);
+    low_ = uint16_t(low);
+    high_ = uint16_t(high);
+    return file_.Open(TracePath(option), &error);
 }
 
-void DumpRam(const Machine& machine, const std::string& path) {
-    auto write = [](const std::string& name, const void* data, size_t size) {
-        if (!quillmar::WriteFile(name, data, size)) std::fprintf(stderr, "cannot write %s\n", name.c_str());
+bool WorkRamTrace::Append(const Machine& machine) {
+    if (high_ < low_) return file_.IsOpen();
+    return file_.Write(machine.workRam.data() + low_, size_t(high_ - low_) + 1);
+}
+
+bool WorkRamTrace::Finish(std::string& error) { return file_.Commit(&error); }
+
+std::string ShotName(const std::string& prefix, uint64_t frame) {
+    char name[512];
+    std::snprintf(name, sizeof name, "%s%06llu.png", prefix.c_str(), static_cast<unsigned long long>(frame));
+    return name;
+}
+
+std::vector<std::string> RamDumpFiles(const std::string& path) {
+    return {path, path + ".video", path + ".objects", path + ".regs"};
+}
+
+bool DumpRam(const Machine& machine, const std::string& path) {
+    const std::vector<std::string> files = RamDumpFiles(path);
+    bool ok = true;
+    auto write = [&](const std::string& name, const void* data, size_t size) {
+        std::string error;
+        if (quillmar::WriteFile(name, data, size, &error)) return;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        ok = false;
     };
-    write(path, machine.workRam.data(), machine.workRam.size());
-    write(path + ".video", machine.videoRam.data(), machine.videoRam.size());
-    write(path + ".objects", machine.objectRam.data(), machine.objectRam.size());
+    write(files[0], machine.workRam.data(), machine.workRam.size());
+    write(files[1], machine.videoRam.data(), machine.videoRam.size());
+    write(files[2], machine.objectRam.data(), machine.objectRam.size());
     uint8_t regs[140];
     size_t at = 0;
     auto put = [&](uint16_t v) {
@@ -123,7 +133,8 @@ void DumpRam(const Machine& machine, const std::string& path) {
     for (uint16_t r : machine.regsA) put(r);
     for (uint16_t r : machine.regsB) put(r);
     for (uint16_t r : machine.outputRegs) put(r);
-    write(path + ".regs", regs, sizeof regs);
+    write(files[3], regs, sizeof regs);
+    return ok;
 }
 
 }  // namespace port

@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/base/output_file.h"
 #include "core/machine/machine.h"
 
 namespace port {
@@ -29,22 +31,39 @@ void AdvanceAutoPlayers(uint64_t& state, uint16_t (&words)[4], int32_t players);
 // Writes the low byte of each B at work-RAM address A (hex, low 16 bits).
 void ApplyPokes(quillmar::Machine& machine, const std::string& pokes);
 
-// The --trace file: opened at the first frame that can, then work-RAM bytes
-// LOW..HIGH appended after every frame. Stays open to the end of the process.
+// The --trace file (LOW-HIGH:FILE): opened before the first frame, work-RAM
+// bytes LOW..HIGH appended after every frame, and put in place at the end of
+// the run, so a reader never sees part of a frame.
 class WorkRamTrace {
 public:
-    ~WorkRamTrace();
-    void Append(const quillmar::Machine& machine, const std::string& option);
+    // False with a message when the file cannot be written.
+    bool Open(const std::string& option, std::string& error);
+    // False once the file cannot take a frame.
+    bool Append(const quillmar::Machine& machine);
+    // False with a message when the file could not be written whole.
+    bool Finish(std::string& error);
+    bool IsOpen() const { return file_.IsOpen(); }
+    std::string Error() const { return file_.Error(); }
+    void Abandon() { file_.Abandon(); }
 
 private:
-    std::FILE* file_ = nullptr;
+    quillmar::OutputFile file_;
     uint16_t low_ = 0;
     uint16_t high_ = 0;
-    bool reported_ = false;
 };
 
-// FILE = work RAM, FILE.video, FILE.objects, FILE.regs (70 little-endian words).
-void DumpRam(const quillmar::Machine& machine, const std::string& path);
+// The --trace option's file name: the text after its first ':'.
+std::string TracePath(const std::string& option);
+
+// The --shot-every picture after frame: the prefix, six digits or more, ".png".
+std::string ShotName(const std::string& prefix, uint64_t frame);
+
+// FILE = work RAM, FILE.video, FILE.objects, FILE.regs (70 little-endian words);
+// the four names, in that order.
+std::vector<std::string> RamDumpFiles(const std::string& path);
+// Writes them; false after "cannot write <file>" on standard error for any
+// that could not be written.
+bool DumpRam(const quillmar::Machine& machine, const std::string& path);
 
 template <typename Act>
 void ForEachKeyAt(const std::string& keys, uint64_t tick, Act&& act) {

@@ -146,7 +146,14 @@ void Port::RunFrame() {
     const uint16_t inputs2 = m.player2;
 
     std::string file, error;
-    if (AtFrame(options.stateLoad, f, file) && !LoadState(file, error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (AtFrame(options.stateLoad, f, file) && !LoadState(file, error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
+        // A script would go on to compare the wrong runs; a player goes on playing.
+        if (options.headless) {
+            EndRunFailed();
+            return;
+        }
+    }
 
     if (registry.preFrame) registry.preFrame(&m);
     m.RunFrame();
@@ -156,23 +163,32 @@ void Port::RunFrame() {
     ++frameCount;
 
     if (!options.poke.empty()) ApplyPokes(m, options.poke);
-    if (!options.trace.empty()) trace.Append(m, options.trace);
-    if (AtFrame(options.dumpRam, frameCount, file)) DumpRam(m, file);
-    if (AtFrame(options.stateSave, frameCount, file) && !SaveState(file, error))
+    if (trace.IsOpen() && !trace.Append(m)) {
+        std::fprintf(stderr, "%s\n", trace.Error().c_str());
+        trace.Abandon();
+        EndRunFailed();
+    }
+    if (AtFrame(options.dumpRam, frameCount, file) && !DumpRam(m, file)) EndRunFailed();
+    if (AtFrame(options.stateSave, frameCount, file) && !SaveState(file, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-    if (hashLog) WriteHashLine(hashLog, frameCount, FrameHash());
+        EndRunFailed();
+    }
+    if (hashLog.IsOpen() && !WriteHashLine(hashLog, frameCount, FrameHash())) {
+        std::fprintf(stderr, "%s\n", hashLog.Error().c_str());
+        hashLog.Abandon();
+        EndRunFailed();
+    }
 
     m.player1 = inputs1;
     m.player2 = inputs2;
     RunAhead();
 
     if (options.shotEvery != 0 && frameCount % options.shotEvery == 0) {
-        char name[512];
-        std::snprintf(name, sizeof name, "%s%06llu.png", options.shotPrefix.c_str(),
-                      static_cast<unsigned long long>(frameCount));
         std::vector<uint32_t> picture;
         Picture(picture);
-        WritePng(name, picture.data(), m.lineWidth, int(quillmar::kFrameBufferLines));
+        if (!WritePng(ShotName(options.shotPrefix, frameCount), picture.data(), m.lineWidth,
+                      int(quillmar::kFrameBufferLines)))
+            EndRunFailed();
     }
 }
 

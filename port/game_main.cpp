@@ -13,6 +13,7 @@
 #include "port/game_profile.h"
 #include "port/headless_run.h"
 #include "port/platform/console.h"
+#include "port/platform/stop_request.h"
 #include "port/port.h"
 #include "port/present_test_run.h"
 #include "port/start_launcher.h"
@@ -52,13 +53,14 @@ int Main(int argc, char** argv) {
 
     if (!port->options.dumpProgram.empty()) return DumpProgram(*port);
 
+    if (port->options.headless) CatchStopRequests();
     const auto start = std::chrono::steady_clock::now();
     int code = port->options.headless ? RunHeadless(*port) : RunWindowed(*port);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     if (port->options.headless && !port->options.presentTest.empty() && RunPresentTest(*port) != 0) code = 1;
     if (port->options.stats) PrintStats(*port, seconds);
-    port->Finish();
+    if (!port->Finish()) code = 1;
     if (port->options.checkRewrites && !quillmar::ReportRewrites()) code = 4;
     return code;
 }

@@ -5,6 +5,7 @@
 
 #include "core/base/files.h"
 #include "core/machine/machine.h"
+#include "port/platform/stop_request.h"
 #include "port/port.h"
 #include "port/wav_file.h"
 
@@ -38,13 +39,16 @@ void AppendSoundtrack(Port& port) {
 int RunHeadless(Port& port) {
     if (port.quit) return 0;
     const uint64_t limit = port.options.frames;
-    const bool dumpSound = !port.options.audioDump.empty();
     const bool dumpSoundtrack = !port.options.soundtrackDump.empty();
     for (;;) {
         if (limit != 0 && port.frameCount >= limit) break;
         if (port.Tick()) {
             std::vector<int16_t>& samples = port.machine->samples;
-            if (dumpSound) port.soundDump.Append(samples.data(), samples.size(), "--audio-dump");
+            if (port.soundDump.IsOpen() && !port.soundDump.Append(samples.data(), samples.size(), "--audio-dump")) {
+                std::fprintf(stderr, "%s\n", port.soundDump.Error().c_str());
+                port.soundDump.Abandon();
+                port.EndRunFailed();
+            }
             if (dumpSoundtrack && port.soundtrackOn) AppendSoundtrack(port);
             // No sound is played in a headless run.
             samples.clear();
@@ -54,12 +58,13 @@ int RunHeadless(Port& port) {
                          static_cast<unsigned long long>(port.frameCount));
             break;
         }
-        if (port.quit) break;
+        if (port.quit || StopRequestCode() != 0) break;
     }
-    if (dumpSoundtrack && port.soundtrackRate != 0)
-        WriteWav(port.options.soundtrackDump, port.soundtrackDump.samples, uint32_t(port.soundtrackRate));
-    if (dumpSound) WriteWav(port.options.audioDump, port.soundDump.samples);
-    return 0;
+    if (dumpSoundtrack && port.soundtrackRate != 0 &&
+        !WriteWav(port.options.soundtrackDump, port.soundtrackDump.samples, uint32_t(port.soundtrackRate)))
+        port.failed = 1;
+    if (port.failed) return 1;
+    return StopRequestCode();
 }
 
 void PrintStats(const Port& port, double seconds) {
@@ -85,16 +90,17 @@ void PrintStats(const Port& port, double seconds) {
 int DumpProgram(const Port& port) {
     const std::string& file = port.options.dumpProgram;
     const quillmar::RomSet& set = port.romSet;
-    if (!quillmar::WriteFile(file, set.opcodes.data(), set.opcodes.size())) {
-        std::fprintf(stderr, "cannot write %s\n", file.c_str());
-        return 1;
-    }
-    // The two companions change no exit code, but a failure is still said.
-    if (!quillmar::WriteFile(file + ".z80", set.z80.data(), std::min(set.z80.size(), kZ80ProgramBytes)))
-        std::fprintf(stderr, "cannot write %s.z80\n", file.c_str());
-    if (!quillmar::WriteFile(file + ".data", set.program.data(), set.program.size()))
-        std::fprintf(stderr, "cannot write %s.data\n", file.c_str());
-    return 0;
+    int code = 0;
+    auto write = [&](const std::string& name, const void* data, size_t size) {
+        std::string error;
+        if (quillmar::WriteFile(name, data, size, &error)) return;
+        std::fprintf(stderr, "%s\n", error.c_str());
+        code = 1;
+    };
+    write(file, set.opcodes.data(), set.opcodes.size());
+    write(file + ".z80", set.z80.data(), std::min(set.z80.size(), kZ80ProgramBytes));
+    write(file + ".data", set.program.data(), set.program.size());
+    return code;
 }
 
 }  // namespace port

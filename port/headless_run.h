@@ -6,7 +6,10 @@ namespace port {
 
 class Port;
 
-// Ticks until quit or the frame limit, without waiting; returns the exit code.
+// Ticks until quit, the frame limit or a stop request (Ctrl+C, SIGTERM: at
+// the end of the frame), without waiting; returns the exit code: 1 when the
+// run failed, 130 or 143 when it was stopped, else 0. The outputs are finished
+// afterwards by Port::Finish.
 int RunHeadless(Port& port);
 
 // The --stats lines; seconds is the wall-clock time of the loop.

@@ -118,19 +118,16 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
     lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt), newLine);
 }
 
-bool IniFile::Save() const {
+bool IniFile::Save(std::string* error) const {
     std::error_code ec;
     std::filesystem::path parent = quillmar::PathFromUtf8(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);
-    std::FILE* f = quillmar::OpenFile(path, "wb");
-    if (!f) return false;
-    bool ok = true;
+    std::string text;
     for (const std::string& line : lines) {
-        if (!line.empty() && std::fwrite(line.data(), 1, line.size(), f) != line.size()) ok = false;
-        if (std::fputc('\n', f) == EOF) ok = false;
+        text += line;
+        text += '\n';
     }
-    if (std::fclose(f) != 0) ok = false;
-    return ok;
+    return quillmar::WriteFile(path, text.data(), text.size(), error);
 }
 
 }  // namespace port

@@ -25,9 +25,10 @@ public:
     // Changes the first matching key line, or inserts one after the section's
     // last line, adding the section at the end when it is missing.
     void Set(const std::string& section, const std::string& key, const std::string& value);
-    // Writes every line with a line feed, creating missing folders first; false
-    // when the file could not be written whole.
-    bool Save() const;
+    // Writes every line with a line feed, creating missing folders first; the
+    // old file is replaced only by a whole new one. False with a message when
+    // the file could not be written.
+    bool Save(std::string* error = nullptr) const;
 };
 
 // A file's bytes as IniFile::Load keeps them: split at each line feed, one

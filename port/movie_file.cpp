@@ -47,8 +47,9 @@ bool WriteMovie(const std::string& path, const InputTable& table) {
                       unsigned(words.player1), unsigned(words.player2));
         text += line;
     }
-    if (!quillmar::WriteFile(path, text.data(), text.size())) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::string error;
+    if (!quillmar::WriteFile(path, text.data(), text.size(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     return true;

@@ -57,8 +57,9 @@ std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height) {
 
 bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height) {
     const std::vector<uint8_t> bytes = EncodePng(pixels, width, height);
-    if (bytes.empty() || !quillmar::WriteFile(path, bytes.data(), bytes.size())) {
-        std::fprintf(stderr, "cannot write %s\n", path.c_str());
+    std::string error = "cannot write " + path;
+    if (bytes.empty() || !quillmar::WriteFile(path, bytes.data(), bytes.size(), &error)) {
+        std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
     return true;

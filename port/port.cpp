@@ -32,9 +32,7 @@ bool RunModeFromName(const std::string& name, quillmar::RunMode& mode) {
 
 }  // namespace
 
-Port::~Port() {
-    if (hashLog) std::fclose(hashLog);
-}
+Port::~Port() = default;
 
 bool Port::Prepare(std::string& error) {
     const quillmar::SetProfile& profile = GameProfile();
@@ -94,11 +92,7 @@ bool Port::Prepare(std::string& error) {
         return false;
     }
 
-    if (!options.hashLog.empty()) {
-        // Binary, so that every platform ends its lines with a line feed alone.
-        hashLog = quillmar::OpenFile(options.hashLog, "wb");
-        if (!hashLog) std::fprintf(stderr, "cannot write %s\n", options.hashLog.c_str());
-    }
+    if (!StartOutputs(error)) return false;
 
     autoState = options.autoSeed * 0x9E3779B97F4A7C15ull + 0x01234567ull;
 

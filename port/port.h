@@ -11,6 +11,7 @@
 
 #include "core/machine/machine.h"
 #include "core/romset/rom_set.h"
+#include "core/base/output_file.h"
 #include "port/frame_scripts.h"
 #include "port/menu.h"
 #include "port/movie_file.h"
@@ -34,7 +35,7 @@ public:
     InputTable movie;                          // --movie: the words from each listed frame on
     InputTable recorded;                       // --record: the frames at which the words changed
     InputPair lastRecorded{0xFFFF, 0xFFFF};
-    std::FILE* hashLog = nullptr;
+    quillmar::OutputFile hashLog;              // --hash-log, put in place at the end
     uint64_t autoState = 0;
     uint16_t autoWords[4] = {0, 0, 0, 0};
     Menu menu;
@@ -53,12 +54,13 @@ public:
     uint64_t soundTestState = 0;
     uint16_t soundTestCount = 0;
     LookAhead lookAhead;                // run-ahead's state buffer, kept for the run
-    WorkRamTrace trace;                 // --trace, open from its first frame on
-    WavDump<int16_t> soundDump;         // --audio-dump of a headless run
+    WorkRamTrace trace;                 // --trace, open from the start
+    WavStream<int16_t> soundDump;       // --audio-dump of a headless run
     Soundtrack soundtrack;              // destroyed before the machine whose music it follows
     WavDump<float> soundtrackDump;      // --soundtrack-dump of a headless run
     std::vector<float> soundtrackChunk; // one frame of the soundtrack, reused
     int32_t soundtrackRate = 0;         // the dump's rate; 0 until known
+    uint8_t failed = 0;                 // an output could not be written, or a --state-load failed headless
 
     Port() = default;
     ~Port();
@@ -68,6 +70,12 @@ public:
     // Loads the set, builds the board and applies the options; false with a
     // one-line message when the run cannot start.
     bool Prepare(std::string& error);
+
+    // Before the first frame (Prepare): opens the outputs written as the run
+    // goes and checks that every other one can be written; false with a
+    // message naming the first that cannot. Warns of state frames the run
+    // never reaches.
+    bool StartOutputs(std::string& error);
 
     // One tick of the screen; true when a frame ran.
     bool Tick();
@@ -102,8 +110,13 @@ public:
     void UpdateSoundtrack();
     // The soundtrack folder: --soundtrack, or beside the settings file; "" none.
     std::string SoundtrackFolder() const;
-    // The end of a prepared run: closes and writes back what the run kept open.
-    void Finish();
+    // Ends the run because of a failure already said: the exit code will be 1;
+    // the outputs are still finished.
+    void EndRunFailed();
+    // The end of a prepared run: finishes every output and writes back what
+    // the run kept; false, each failure said, when any output of the run
+    // could not be written (or the run was ended by EndRunFailed).
+    bool Finish();
 };
 
 }  // namespace port

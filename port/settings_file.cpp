@@ -17,7 +17,8 @@ std::string& SettingsPath() {
 }
 
 void SaveOrReport(const IniFile& document) {
-    if (!document.Save()) std::fprintf(stderr, "cannot write %s\n", document.path.c_str());
+    std::string error;
+    if (!document.Save(&error)) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
 }  // namespace

@@ -85,11 +85,7 @@ bool DecodeStateFile(Machine& machine, StateHook hook, std::vector<uint8_t>& byt
 bool SaveStateFile(Machine& machine, StateHook hook, const std::string& path, std::string& error) {
     std::vector<uint8_t> bytes;
     EncodeStateFile(machine, hook, bytes);
-    if (!quillmar::WriteFile(path, bytes.data(), bytes.size())) {
-        error = "cannot write " + path;
-        return false;
-    }
-    return true;
+    return quillmar::WriteFile(path, bytes.data(), bytes.size(), &error);
 }
 
 bool LoadStateFile(Machine& machine, StateHook hook, const std::string& path, std::string& error) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/base/output_file.h"
+
 namespace port {
 
 inline constexpr uint32_t kBoardSampleRate = 24038;
@@ -27,8 +29,37 @@ struct WavDump {
     void Append(const Sample* data, size_t count, const char* name);
 };
 
-// Writes the header and the samples; "cannot write <path>" on standard error
-// and false when the file cannot be written.
+// A dump written as the run goes, so a long run holds no sound in memory: the
+// header's sizes are filled in when it is finished, and the file is put in
+// place only then. The same limit as WavDump.
+template <typename Sample>
+class WavStream {
+public:
+    uint64_t limitBytes = kWavDataLimit;
+
+    // False with a message when the file cannot be written.
+    bool Open(const std::string& path, std::string& error);
+    // Appends what still fits (at the limit says once on standard error that
+    // the dump ends there); false once the file cannot take it.
+    bool Append(const Sample* data, size_t count, const char* name);
+    // The header with the rate and the size, then the file in place; false
+    // with a message when it could not be written whole.
+    bool Finish(uint32_t rate, std::string& error);
+
+    bool IsOpen() const { return file_.IsOpen(); }
+    bool Full() const { return full_; }
+    uint64_t DataBytes() const { return dataBytes_; }
+    std::string Error() const { return file_.Error(); }
+    void Abandon() { file_.Abandon(); }
+
+private:
+    quillmar::OutputFile file_;
+    uint64_t dataBytes_ = 0;
+    bool full_ = false;
+};
+
+// Writes the header and the samples whole; the message on standard error and
+// false when the file cannot be written.
 bool WriteWav(const std::string& path, const std::vector<int16_t>& samples);
 bool WriteWav(const std::string& path, const std::vector<float>& samples, uint32_t rate);
 

@@ -65,6 +65,7 @@ bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
     size_ = 0;
     failed_ = false;
     errno_ = 0;
+    reason_.clear();
 
     // A link is followed, so the file it names is replaced and the link kept.
     std::error_code ec;
@@ -80,15 +81,17 @@ bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
         case fs::file_type::none:  // status unreadable: creating the temporary file tells why
             break;
         case fs::file_type::directory:
-            if (error) *error = "cannot write " + target_ + " (it is a folder)";
+            reason_ = "it is a folder";
             failed_ = true;
+            if (error) *error = Error();
             return false;
         case fs::file_type::regular:
             // Renaming over a file marked read-only would work on most systems;
             // the mark says the user wants it kept.
             if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
-                if (error) *error = "cannot write " + target_ + " (the file is read-only)";
+                reason_ = "the file is read-only";
                 failed_ = true;
+                if (error) *error = Error();
                 return false;
             }
             break;
@@ -103,7 +106,7 @@ bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
         errno_ = errno;
         failed_ = true;
         staging_.clear();
-        if (error) *error = Message("cannot create");
+        if (error) *error = Error();
         return false;
     }
     return true;
@@ -134,7 +137,8 @@ bool OutputFile::WriteAt(uint64_t offset, const void* data, size_t size) {
 
 bool OutputFile::Commit(std::string* error) {
     if (!file_) {
-        if (error) *error = Message("cannot write");
+        failed_ = true;
+        if (error) *error = Error();
         return false;
     }
     bool ok = !failed_;
@@ -144,20 +148,17 @@ bool OutputFile::Commit(std::string* error) {
     const bool closed = layer_.Close(file_);
     file_ = nullptr;
     if (ok && !closed) ok = Fail();
-    const char* what = "cannot write";
     if (ok && !staging_.empty()) {
         errno = 0;
-        if (layer_.Replace(staging_, replace_)) {
+        if (layer_.Replace(staging_, replace_))
             staging_.clear();
-        } else {
+        else
             ok = Fail();
-            what = "cannot replace";
-        }
     }
     if (!ok) {
         if (!staging_.empty()) layer_.Remove(staging_);
         staging_.clear();
-        if (error) *error = Message(what);
+        if (error) *error = Error();
     }
     return ok;
 }
@@ -169,10 +170,20 @@ void OutputFile::Abandon() {
     staging_.clear();
 }
 
-std::string OutputFile::Message(const char* what) const {
-    std::string out = std::string(what) + " " + target_;
-    if (errno_ != 0) out += std::string(" (") + std::strerror(errno_) + ")";
+std::string OutputFile::Error() const {
+    std::string out = "cannot write " + target_;
+    if (!reason_.empty())
+        out += " (" + reason_ + ")";
+    else if (errno_ != 0)
+        out += std::string(" (") + std::strerror(errno_) + ")";
     return out;
+}
+
+bool OutputFile::CanWrite(const std::string& utf8Target, std::string* error, FileLayer& layer) {
+    OutputFile probe(layer);
+    if (!probe.Open(utf8Target, error)) return false;
+    probe.Abandon();
+    return true;
 }
 
 bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, std::string* error,

@@ -40,6 +40,10 @@ public:
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
+    // Whether Open would succeed; nothing is left behind. For an output
+    // written later in a run, so that it can be refused before the first frame.
+    static bool CanWrite(const std::string& utf8Target, std::string* error, FileLayer& layer = RealFileLayer());
+
     // Starts the output; false with a message naming the target when it cannot
     // be written at all (a missing folder, a read-only file, a folder).
     bool Open(const std::string& utf8Target, std::string* error = nullptr);
@@ -54,12 +58,13 @@ public:
     // Drops an output not committed; the target is left as it was.
     void Abandon();
 
+    // "cannot write <target> (<why>)", for the first failure.
+    std::string Error() const;
     bool IsOpen() const { return file_ != nullptr; }
     bool Failed() const { return failed_; }
     const std::string& Target() const { return target_; }
 
 private:
-    std::string Message(const char* what) const;
     bool Fail();
 
     FileLayer& layer_;
@@ -70,6 +75,7 @@ private:
     uint64_t size_ = 0;    // bytes written so far
     bool failed_ = false;
     int errno_ = 0;        // the first failure's reason
+    std::string reason_;   // or ours, when the target was refused before any call
 };
 
 // Writes a whole file through an OutputFile; false with a message when it cannot.

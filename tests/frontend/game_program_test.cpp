@@ -5,6 +5,8 @@
 #include <SDL3/SDL.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -288,7 +290,11 @@ TEST_F(GameProgram, DumpProgramWritesItsThreeFilesAndRunsNoFrame) {
 
     r = Run({"--rom", quillmar::TestSetZip(), "--dump-program", dir.File("no folder/p.bin")});
     EXPECT_EQ(r.exitCode, 1);
-    EXPECT_EQ(r.err, "cannot write " + dir.File("no folder/p.bin") + "\n");
+    // Each of the three is tried and said.
+    const std::string missing = " (" + std::string(std::strerror(ENOENT)) + ")\n";
+    EXPECT_EQ(r.err, "cannot write " + dir.File("no folder/p.bin") + missing + "cannot write " +
+                         dir.File("no folder/p.bin.z80") + missing + "cannot write " +
+                         dir.File("no folder/p.bin.data") + missing);
 }
 
 #ifndef _WIN32

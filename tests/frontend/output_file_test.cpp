@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -131,10 +133,10 @@ TEST(OutputFile, TargetsThatCannotBeWritten) {
     struct Target {
         const char* name;
         std::function<std::string(const test::TempDir&)> make;
-        const char* says;
+        std::string says;
     };
     const Target targets[] = {
-        {"missing folder", [](const test::TempDir& d) { return d.File("no/such/s.bin"); }, "cannot create"},
+        {"missing folder", [](const test::TempDir& d) { return d.File("no/such/s.bin"); }, std::strerror(ENOENT)},
         {"read-only file",
          [](const test::TempDir& d) {
              const std::string p = d.Write("s.bin", std::vector<uint8_t>(kOld.begin(), kOld.end()));

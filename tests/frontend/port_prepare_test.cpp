@@ -1,6 +1,9 @@
 // Run preparation over the synthetic set: modes, messages, the EEPROM file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #ifndef _WIN32
 #include <sys/stat.h>
 #endif
@@ -178,7 +181,7 @@ TEST_F(Prepare, TheEepromFileIsWrittenBackOnlyWhenStoredToAndOnlyOverItsOwnKind)
     port->machine->eeprom.dirty = 1;
     ::testing::internal::CaptureStderr();
     port->Finish();  // the folder does not exist: said, not silent
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + port->options.eeprom + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + port->options.eeprom + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 
     dir.Write("ã/keep", "");
     port->Finish();
@@ -222,14 +225,13 @@ TEST_F(Prepare, AnEepromPathThatIsNoRegularFileIsIgnored) {
 }
 #endif
 
-TEST_F(Prepare, AHashLogThatCannotBeOpenedIsReported) {
+TEST_F(Prepare, AHashLogThatCannotBeOpenedIsRefusedBeforeTheFirstFrame) {
     auto port = Make();
     port->options.hashLog = dir.File("no folder/hash.log");
     std::string error;
-    ::testing::internal::CaptureStderr();
-    ASSERT_TRUE(port->Prepare(error)) << error;
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + port->options.hashLog + "\n");
-    EXPECT_EQ(port->hashLog, nullptr);
+    EXPECT_FALSE(port->Prepare(error));
+    EXPECT_EQ(error, "cannot write " + port->options.hashLog + " (" + std::string(std::strerror(ENOENT)) + ")");
+    EXPECT_EQ(port->frameCount, 0u);
 }
 
 TEST_F(Prepare, HeadlessTicksRunFramesUntilTheLimit) {

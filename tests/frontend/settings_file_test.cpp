@@ -1,6 +1,9 @@
 // Feature values from the settings file and --features, and the file after a change.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -212,7 +215,7 @@ TEST_F(FeatureValuesTest, ASettingsFileThatCannotBeWrittenIsReported) {
     LoadFeatureValues(path, "");
     ::testing::internal::CaptureStderr();
     SetFeature("run_ahead", 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + " (" + std::string(std::strerror(ENOTDIR)) + ")\n");
     EXPECT_EQ(RawFeatureValue("run_ahead"), 1);
 }
 

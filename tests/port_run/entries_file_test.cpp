@@ -2,6 +2,9 @@
 // is new, and never written over a file that is not one.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include <filesystem>
 
 #include "port/entries_file.h"
@@ -85,7 +88,7 @@ TEST(EntriesFile, AFileThatCannotBeWrittenIsReported) {
     const std::string path = dir.File("no/e.txt");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(port::MergeEntries(path, {0x10}, 6));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 }
 
 }  // namespace

@@ -82,11 +82,11 @@ TEST(FrameHash, ThePictureAloneIsTheCrcOfItsPixels) {
 
 TEST(FrameHash, TheLogLineIsFramesAndEightHexDigits) {
     TempDir dir;
-    std::FILE* f = OpenFile(dir.File("log"), "wb");
-    ASSERT_NE(f, nullptr);
-    port::WriteHashLine(f, 18446744073709551615ull, 0xABC);
-    port::WriteHashLine(f, 1, 0xFFFFFFFF);
-    std::fclose(f);
+    quillmar::OutputFile f;
+    ASSERT_TRUE(f.Open(dir.File("log")));
+    EXPECT_TRUE(port::WriteHashLine(f, 18446744073709551615ull, 0xABC));
+    EXPECT_TRUE(port::WriteHashLine(f, 1, 0xFFFFFFFF));
+    ASSERT_TRUE(f.Commit());
     EXPECT_EQ(ReadText(dir.File("log")), "18446744073709551615 00000abc\n1 ffffffff\n");
 }
 

@@ -2,6 +2,9 @@
 // pokes, the work-RAM trace and the memory dump.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "port/frame_scripts.h"
 #include "tests/port_run/test_set_board.h"
 
@@ -91,12 +94,16 @@ TEST(Trace, TheRangeIsAppendedEveryFrame) {
     auto m = NewBoard();
     m->workRam[0x8000] = 0x11;
     m->workRam[0x80FF] = 0x22;
+    std::string error;
     {
         port::WorkRamTrace trace;
-        const std::string option = "ff8000-ff80ff:" + dir.File("t.bin");
-        trace.Append(*m, option);
+        ASSERT_TRUE(trace.Open("ff8000-ff80ff:" + dir.File("t.bin"), error)) << error;
+        EXPECT_TRUE(trace.Append(*m));
         m->workRam[0x8000] = 0x33;
-        trace.Append(*m, option);
+        EXPECT_TRUE(trace.Append(*m));
+        // Nothing is seen before the end of the run.
+        EXPECT_FALSE(quillmar::IsRegularFile(dir.File("t.bin")));
+        ASSERT_TRUE(trace.Finish(error)) << error;
     }
     const std::vector<uint8_t> t = ReadAll(dir.File("t.bin"));
     ASSERT_EQ(t.size(), 512u);
@@ -105,20 +112,21 @@ TEST(Trace, TheRangeIsAppendedEveryFrame) {
     EXPECT_EQ(t[256], 0x33);
     {
         port::WorkRamTrace backwards;
-        backwards.Append(*m, "20-10:" + dir.File("b.bin"));
+        ASSERT_TRUE(backwards.Open("20-10:" + dir.File("b.bin"), error)) << error;
+        EXPECT_TRUE(backwards.Append(*m));
+        ASSERT_TRUE(backwards.Finish(error)) << error;
     }
     EXPECT_EQ(ReadAll(dir.File("b.bin")).size(), 0u);
 }
 
-TEST(Trace, AFileThatCannotBeOpenedIsSaidOnce) {
+TEST(Trace, AFileThatCannotBeOpenedIsRefused) {
     TempDir dir;
-    auto m = NewBoard();
     port::WorkRamTrace trace;
     const std::string path = dir.File("no/t.bin");
-    ::testing::internal::CaptureStderr();
-    trace.Append(*m, "0-1:" + path);
-    trace.Append(*m, "0-1:" + path);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + "\n");
+    std::string error;
+    EXPECT_FALSE(trace.Open("0-1:" + path, error));
+    EXPECT_EQ(error, "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")");
+    EXPECT_FALSE(trace.IsOpen());
 }
 
 TEST(DumpRam, FourFilesWithTheRegistersLittleEndian) {

@@ -2,6 +2,9 @@
 // text the writer makes.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "port/movie_file.h"
 #include "tests/port_run/test_set_board.h"
 
@@ -65,7 +68,7 @@ TEST(MovieFile, AFileThatCannotBeWrittenIsReported) {
     TempDir dir;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(port::WriteMovie(dir.File("no/r.txt"), {}));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + dir.File("no/r.txt") + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + dir.File("no/r.txt") + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "port/png_file.h"
@@ -102,7 +103,7 @@ TEST(PngFile, AFileThatCannotBeWrittenIsReported) {
     const std::string path = dir.File("missing/x.png");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(port::WritePng(path, &pixel, 1, 1));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ RunOutput RunPort(const std::function<void(port::Options&)>& set) {
     if (!p) return out;
     ::testing::internal::CaptureStderr();
     out.code = port::RunHeadless(*p);
-    p->Finish();
+    if (!p->Finish() && out.code == 0) out.code = 1;
     out.err = ::testing::internal::GetCapturedStderr();
     out.frames = p->frameCount;
     out.ticks = p->tickCount;
@@ -144,7 +144,9 @@ TEST(PortRun, ARunTakenUpAtFrame300GoesOnAsTheRunThatSavedIt) {
     for (size_t i = 300; i < 400; ++i) ASSERT_EQ(lb[i], la[i]) << "frame " << i + 1;
 }
 
-TEST(PortRun, AStateThatCannotBeLoadedIsSaidAndTheRunGoesOnUnchanged) {
+// Headless, a script would go on to compare the wrong runs: the run ends at
+// the frame of the load, failed, with its outputs finished.
+TEST(PortRun, AStateThatCannotBeLoadedEndsAHeadlessRunFailed) {
     TempDir dir;
     WriteText(dir.File("bad.bin"), "5XVR\x07");
     RunPort([&](port::Options& o) {
@@ -163,7 +165,23 @@ TEST(PortRun, AStateThatCannotBeLoadedIsSaidAndTheRunGoesOnUnchanged) {
                                          ? dir.File(file) + " is not a state this build wrote\n"
                                          : "cannot read " + dir.File(file) + "\n";
         EXPECT_EQ(out.err, expected);
-        EXPECT_EQ(ReadText(dir.File("load.log")), ReadText(dir.File("plain.log"))) << file;
+        EXPECT_EQ(out.code, 1) << file;
+        EXPECT_EQ(out.frames, 20u) << file;
+        const std::vector<std::string> plain = Lines(dir.File("plain.log"));
+        ASSERT_EQ(plain.size(), 60u);
+        EXPECT_EQ(Lines(dir.File("load.log")), std::vector<std::string>(plain.begin(), plain.begin() + 20)) << file;
+
+        // A player in a window goes on playing, the board as it was.
+        const RunOutput played = RunPort([&](port::Options& o) {
+            o.frames = 60;
+            o.autoInput = 1;
+            o.headless = 0;
+            o.hashLog = dir.File("window.log");
+            o.stateLoad = "20:" + dir.File(file);
+        });
+        EXPECT_EQ(played.code, 0) << file;
+        EXPECT_EQ(played.err, expected);
+        EXPECT_EQ(ReadText(dir.File("window.log")), ReadText(dir.File("plain.log"))) << file;
     }
 }
 

@@ -3,6 +3,7 @@
 // board exactly as it was.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "port/frame_hash.h"
@@ -170,7 +171,7 @@ TEST(StateFile, AFileThatCannotBeReadSaysSoAndChangesNothing) {
     EXPECT_EQ(error, "cannot read " + path);
     EXPECT_TRUE(Capture(*m) == before);
     EXPECT_FALSE(port::SaveStateFile(*m, nullptr, dir.File("no/such/folder/s.bin"), error));
-    EXPECT_EQ(error, "cannot write " + dir.File("no/such/folder/s.bin"));
+    EXPECT_EQ(error, "cannot write " + dir.File("no/such/folder/s.bin") + " (" + std::string(std::strerror(ENOENT)) + ")");
 }
 
 // A file of an earlier build, without the music tracking and the palette

@@ -2,6 +2,7 @@
 // and the stop at the size a RIFF file can count.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "port/wav_file.h"
@@ -102,7 +103,7 @@ TEST(WavFile, AFileThatCannotBeWrittenIsReported) {
     const std::string path = dir.File("no/such.wav");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(port::WriteWav(path, std::vector<int16_t>{1, 2}));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + "\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 }
 
 }  // namespace
