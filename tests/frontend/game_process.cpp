@@ -4,8 +4,6 @@
 
 #include <vector>
 
-#include "core/base/files.h"
-
 namespace port::test {
 
 namespace {
@@ -18,10 +16,28 @@ std::string WithLineFeeds(std::string text) {
     return out;
 }
 
+// Appends what the pipe holds now (its reads never block); whether any came.
+bool Drain(SDL_IOStream* pipe, std::string& text) {
+    if (!pipe) return false;
+    bool any = false;
+    char chunk[4096];
+    while (size_t got = SDL_ReadIO(pipe, chunk, sizeof chunk)) {
+        text.append(chunk, got);
+        any = true;
+    }
+    return any;
+}
+
+std::string CommandLine(const std::string& program, const std::vector<std::string>& args) {
+    std::string line = program;
+    for (const std::string& a : args) line += " " + a;
+    return line;
+}
+
 }  // namespace
 
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, const char*>>& env, const std::string& errFile) {
+                         const std::vector<std::pair<std::string, const char*>>& env) {
     ProcessResult result;
     std::vector<const char*> argv{program.c_str()};
     for (const std::string& a : args) argv.push_back(a.c_str());
@@ -34,20 +50,16 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
         else
             SDL_UnsetEnvironmentVariable(environment, name.c_str());
     }
-    SDL_IOStream* err = SDL_IOFromFile(errFile.c_str(), "wb");
-    if (!err) {
-        SDL_DestroyEnvironment(environment);
-        result.err = std::string("cannot open ") + errFile;
-        return result;
-    }
 
+    // Both streams through pipes the test reads while the child runs: no file
+    // the child (or wine, after it) may still hold open, and no full pipe
+    // that stops the child.
     SDL_PropertiesID props = SDL_CreateProperties();
     SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ARGS_POINTER, argv.data());
     SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_ENVIRONMENT_POINTER, environment);
     SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDIN_NUMBER, SDL_PROCESS_STDIO_NULL);
     SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDOUT_NUMBER, SDL_PROCESS_STDIO_APP);
-    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_REDIRECT);
-    SDL_SetPointerProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_POINTER, err);
+    SDL_SetNumberProperty(props, SDL_PROP_PROCESS_CREATE_STDERR_NUMBER, SDL_PROCESS_STDIO_APP);
     // Under wine a process start can fail now and then while many tests start
     // processes at once ("Internal error"); a second try is not a different run.
     SDL_Process* process = nullptr;
@@ -58,21 +70,36 @@ ProcessResult RunProgram(const std::string& program, const std::vector<std::stri
     SDL_DestroyProperties(props);
     SDL_DestroyEnvironment(environment);
     if (!process) {
-        SDL_CloseIO(err);
         result.err = std::string("cannot start ") + program + ": " + SDL_GetError();
         return result;
     }
-    size_t size = 0;
+    SDL_IOStream* out = SDL_GetProcessOutput(process);
+    SDL_IOStream* err = static_cast<SDL_IOStream*>(
+        SDL_GetPointerProperty(SDL_GetProcessProperties(process), SDL_PROP_PROCESS_STDERR_POINTER, nullptr));
+
+    const Uint64 deadline = SDL_GetTicks() + Uint64(kProcessSecondsLimit) * 1000;
     int code = -1;
-    if (void* out = SDL_ReadProcess(process, &size, &code)) {
-        result.out = WithLineFeeds(std::string(static_cast<const char*>(out), size));
-        SDL_free(out);
+    bool ended = false;
+    while (!(ended = SDL_WaitProcess(process, false, &code))) {
+        const bool any = Drain(out, result.out) | Drain(err, result.err);
+        if (SDL_GetTicks() >= deadline) break;
+        if (!any) SDL_Delay(5);
     }
+    if (!ended) {
+        SDL_KillProcess(process, true);
+        SDL_WaitProcess(process, true, nullptr);
+        code = -1;
+    }
+    // What the child wrote before it ended is in the pipes now.
+    Drain(out, result.out);
+    Drain(err, result.err);
     SDL_DestroyProcess(process);
-    SDL_CloseIO(err);
+    result.out = WithLineFeeds(result.out);
+    result.err = WithLineFeeds(result.err);
+    if (!ended)
+        result.err += "\n" + CommandLine(program, args) + " did not end within " +
+                      std::to_string(kProcessSecondsLimit) + " s and was killed\n";
     result.exitCode = code;
-    std::vector<uint8_t> bytes;
-    if (quillmar::ReadFile(errFile, bytes)) result.err = WithLineFeeds(std::string(bytes.begin(), bytes.end()));
     return result;
 }
 

@@ -15,8 +15,13 @@ struct ProcessResult {
     std::string FirstErrorLine() const { return err.substr(0, err.find('\n')); }
 };
 
+// How long a run may take on a loaded machine under wine before it is ended.
+constexpr int kProcessSecondsLimit = 300;
+
 // env: variables set (or, with a null value, removed) over this process's own.
+// A process that has not ended within the limit is killed; its exit code is
+// then -1 and err ends with a line saying what was waited for.
 ProcessResult RunProgram(const std::string& program, const std::vector<std::string>& args,
-                         const std::vector<std::pair<std::string, const char*>>& env, const std::string& errFile);
+                         const std::vector<std::pair<std::string, const char*>>& env);
 
 }  // namespace port::test

@@ -29,7 +29,7 @@ protected:
                                                             {"SDL_AUDIO_DRIVER", "dummy"}};
 
     test::ProcessResult Run(const std::vector<std::string>& args, const std::string& program = kProgram) {
-        return test::RunProgram(program, args, env, dir.File("stderr.txt"));
+        return test::RunProgram(program, args, env);
     }
 };
 

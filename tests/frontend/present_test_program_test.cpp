@@ -36,8 +36,7 @@ protected:
         return test::RunProgram(GAME_PROGRAM, args,
                                 {{"SDL_VIDEODRIVER", videoDriver},
                                  {"SDL_AUDIO_DRIVER", "dummy"},
-                                 {"ASAN_OPTIONS", "detect_leaks=0"}},
-                                dir.File("stderr.txt"));
+                                 {"ASAN_OPTIONS", "detect_leaks=0"}});
     }
     std::string Shot() const { return dir.File("shot0000" + std::to_string(kFrames) + ".png"); }
 };

@@ -45,7 +45,7 @@ TEST(SoundtrackHeadless, DumpHoldsEachFileFromItsSongsStart) {
         GAME_PROGRAM,
         {"--rom", quillmar::TestSetFolder(), "--headless", "--frames", std::to_string(frames), "--features",
          "custom_soundtrack=1", "--soundtrack", (dir / "music").string(), "--soundtrack-dump", dump.string()},
-        {{"QUILLMAR_SOUNDTRACK_LOG", "1"}}, (dir / "stderr.txt").string());
+        {{"QUILLMAR_SOUNDTRACK_LOG", "1"}});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(r.FirstErrorLine(), "soundtrack: 2 songs from " + (dir / "music").string());
     const uint64_t first = StartFrame(r.err, "0101"), second = StartFrame(r.err, "0303");
