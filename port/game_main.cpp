@@ -39,12 +39,16 @@ int Main(int argc, char** argv) {
     if (argc == 1 && StartLauncher()) return 0;
 
     auto port = std::make_unique<Port>();
-    if (!ParseCommandLine(argc, argv, port->options)) return 2;
+    switch (ParseCommandLine(argc, argv, port->options)) {
+        case CommandLine::Run: break;
+        case CommandLine::Done: return 0;
+        case CommandLine::Refused: return 2;
+    }
 
     std::string error;
     if (!port->Prepare(error)) {
         std::string message = error;
-        if (argc == 1) message += GameProfile().startMessage;
+        if (argc == 1 && !GameProfile().placeholderLists) message += GameProfile().startMessage;
         std::fprintf(stderr, "%s: %s\n", kGameTitle, message.c_str());
         if (!port->options.headless)
             SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, kGameTitle, message.c_str(), nullptr);

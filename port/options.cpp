@@ -1,8 +1,7 @@
 #include "port/options.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
 #include "port/feature_values.h"
@@ -29,7 +28,7 @@ constexpr const char* kUsage[] = {
     "  --scale N              window size, times 224 lines (else the Display page's)",
     "  --fullscreen  --mute  --unthrottled",
     "  --headless             no window, no sound, as fast as it goes",
-    "  --frames N             stop after N frames",
+    "  --frames N             stop after N frames (0: no limit)",
     "  --shot-every N:PFX     write PFX<frame>.png every N frames",
     "  --hash-log FILE        a line per frame with a hash of the game's state",
     "  --hash-picture         ... of the picture only (to compare runs whose timing is not the same)",
@@ -52,7 +51,9 @@ constexpr const char* kUsage[] = {
     "  --features A,B         switch optional features on (--list-features lists them; -NAME: off; given",
     "                         more than once, all of them in order)",
     "  --settings FILE        settings.ini with the player's feature choices",
-    "  --soundtrack DIR       the custom soundtrack's folder (its songs.txt names the files)",
+    "  --soundtrack DIR       the custom soundtrack's folder (its songs.txt names the files; else the folder",
+    "                         soundtrack beside the --settings file); it plays while the feature",
+    "                         custom_soundtrack is on (--features custom_soundtrack, =2 shuffled)",
     "  --soundtrack-dump FILE (with --headless) write what the custom soundtrack plays to a WAV file",
     "  --poke A=B,...         write byte B at RAM address A after every frame (hex)",
     "  --dump-ram F:FILE      write work RAM after frame F (and FILE.video, .objects, .regs)",
@@ -66,32 +67,164 @@ constexpr const char* kUsage[] = {
     "  --stats                speed, at the end",
     "  --audio-dump FILE      write the sound to a WAV file",
     "  --dump-program FILE    write the deciphered 68000 program and stop",
+    "  --help                 this text",
 };
 
 // The made-up players' table holds four words.
 constexpr int32_t kMaxAutoPlayers = 4;
 
-// Text after the first occurrence of c, or null when c is absent.
-const char* After(const std::string& value, char c) {
+// The fastest 68000 a frame still finishes with in good time.
+constexpr int32_t kMaxCpuSpeed = 64;
+constexpr const char* kCpuSpeedForm = "a whole number up to 64";
+
+// Stores the value in the options; false when the value is refused.
+using Parser = bool (*)(const std::string& value, Options& o);
+
+struct OptionRow {
+    const char* name;
+    bool takesValue;
+    Parser parse;
+    const char* form;              // what a value must be, for the message
+    bool endsRun = false;          // prints its text; the program ends with 0
+    const char* refusal = nullptr;  // its own message, the value after it
+};
+
+// The value split at the first `c`: `head` before it, `tail` after; false when c is absent.
+bool SplitAt(const std::string& value, char c, std::string& head, std::string& tail) {
     size_t at = value.find(c);
-    return at == std::string::npos ? nullptr : value.c_str() + at + 1;
+    head = value.substr(0, at);
+    tail = at == std::string::npos ? std::string() : value.substr(at + 1);
+    return at != std::string::npos;
 }
 
-// A whole signed decimal number in [low, high]: an optional sign, then digits only.
-bool ReadWholeInRange(const std::string& value, int32_t low, int32_t high, int32_t& out) {
-    size_t i = (!value.empty() && (value[0] == '-' || value[0] == '+')) ? 1 : 0;
-    if (i == value.size() || value.size() - i > 9) return false;
-    for (size_t j = i; j < value.size(); ++j)
-        if (value[j] < '0' || value[j] > '9') return false;
-    int32_t v = ReadInt32(value);
-    if (v < low || v > high) return false;
-    out = v;
+bool Count(const std::string& text, uint64_t& out) {
+    return ReadWholeUnsigned(text, std::numeric_limits<uint64_t>::max(), out);
+}
+
+bool Int(const std::string& text, int64_t low, int64_t high, int32_t& out) {
+    int64_t v;
+    if (!ReadWholeSigned(text, low, high, v)) return false;
+    out = int32_t(v);
     return true;
 }
 
-int32_t AtLeastOne(int32_t v) { return v < 1 ? 1 : v; }
+constexpr int64_t kInt32Low = std::numeric_limits<int32_t>::min();
+constexpr int64_t kInt32High = std::numeric_limits<int32_t>::max();
 
-[[noreturn]] void ListFeaturesAndExit() {
+template <std::string Options::*Field>
+bool Text(const std::string& value, Options& o) {
+    o.*Field = value;
+    return true;
+}
+
+template <uint8_t Options::*Field>
+bool Flag(const std::string&, Options& o) {
+    o.*Field = 1;
+    return true;
+}
+
+template <uint64_t Options::*Field>
+bool Unsigned(const std::string& value, Options& o) {
+    return Count(value, o.*Field);
+}
+
+// F:FILE, F a whole frame number.
+bool FrameAndFile(const std::string& value) {
+    std::string frame, file;
+    uint64_t unused;
+    return SplitAt(value, ':', frame, file) && Count(frame, unused);
+}
+
+template <std::string Options::*Field>
+bool AtFrameFile(const std::string& value, Options& o) {
+    if (!FrameAndFile(value)) return false;
+    o.*Field = value;
+    return true;
+}
+
+bool SoundTest(const std::string& value, Options& o) {
+    std::string seed, period;
+    const bool hasPeriod = SplitAt(value, ':', seed, period);
+    int32_t n = o.soundTestPeriod;
+    if (!Count(seed, o.soundTestSeed) || (hasPeriod && !Int(period, kInt32Low, kInt32High, n))) return false;
+    o.soundTestPeriod = std::max(n, 1);
+    return true;
+}
+
+bool ShotEvery(const std::string& value, Options& o) {
+    std::string every, prefix;
+    const bool hasPrefix = SplitAt(value, ':', every, prefix);
+    if (!Count(every, o.shotEvery)) return false;
+    o.shotPrefix = hasPrefix ? prefix : "shot_";
+    return true;
+}
+
+bool Theme(const std::string& value, Options& o) {
+    if (value != "clean" && value != "arcade" && value != "crt" && value != "cabinet") return false;
+    o.theme = value;
+    return true;
+}
+
+bool Brightness(const std::string& value, Options& o) { return Int(value, -50, 50, o.brightness); }
+bool Contrast(const std::string& value, Options& o) { return Int(value, 50, 150, o.contrast); }
+bool Scale(const std::string& value, Options& o) { return Int(value, 0, kInt32High, o.scale); }
+bool CpuSpeed(const std::string& value, Options& o) { return Int(value, kInt32Low, kMaxCpuSpeed, o.cpuSpeed); }
+
+bool PresentSize(const std::string& value, Options& o) {
+    std::string width, height;
+    const bool hasHeight = SplitAt(value, 'x', width, height);
+    o.presentHeight = 0;
+    return Int(width, 0, kInt32High, o.presentWidth) && (!hasHeight || Int(height, 0, kInt32High, o.presentHeight));
+}
+
+bool Auto(const std::string& value, Options& o) {
+    std::string seed, rest, from, players;
+    o.autoInput = 1;
+    o.autoFrom = 0;
+    o.autoPlayers = 2;
+    if (!SplitAt(value, ':', seed, rest)) return Count(value, o.autoSeed);
+    const bool hasPlayers = SplitAt(rest, ':', from, players);
+    int32_t n = 2;
+    if (!Count(seed, o.autoSeed) || !Count(from, o.autoFrom) || (hasPlayers && !Int(players, kInt32Low, kInt32High, n)))
+        return false;
+    o.autoPlayers = std::clamp(n, 0, kMaxAutoPlayers);
+    return true;
+}
+
+bool TestSwitch(const std::string& value, Options& o) {
+    std::string from, to;
+    if (!SplitAt(value, ':', from, to)) {
+        o.testSwitchTo = std::numeric_limits<uint64_t>::max();
+        return Count(value, o.testSwitchFrom);
+    }
+    return Count(from, o.testSwitchFrom) && Count(to, o.testSwitchTo);
+}
+
+bool MusicTest(const std::string& value, Options& o) {
+    int32_t n;
+    if (!Int(value, kInt32Low, kInt32High, n)) return false;
+    o.musicTest = std::max(n, 1);
+    return true;
+}
+
+bool Features(const std::string& value, Options& o) {
+    o.features = o.features.empty() ? value : o.features + "," + value;
+    return true;
+}
+
+bool Watch(const std::string& value, Options& o) {
+    std::string low, high;
+    const bool hasHigh = SplitAt(value, '-', low, high);
+    uint64_t l, h;
+    const uint64_t top = std::numeric_limits<uint32_t>::max();
+    if (!ReadWholeUnsigned(low, top, l, 16) || (hasHigh && !ReadWholeUnsigned(high, top, h, 16))) return false;
+    o.watchLow = uint32_t(l);
+    o.watchHigh = uint32_t(hasHigh ? h : l);
+    o.cpu = "blocks";
+    return true;
+}
+
+bool ListFeaturesNow(const std::string&, Options&) {
     RegisterTrainingFeatures();
     RegisterFrontFeatures();
     std::vector<FeatureInfo> listed;
@@ -100,7 +233,73 @@ int32_t AtLeastOne(int32_t v) { return v < 1 ? 1 : v; }
     std::string text = ListFeatures(listed);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fflush(stdout);
-    std::exit(0);
+    return true;
+}
+
+bool Help(const std::string&, Options&) {
+    std::string usage = UsageText();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    std::fflush(stdout);
+    return true;
+}
+
+constexpr const char* kWhole = "a whole number, 0 or more";
+constexpr const char* kFrameFile = "F:FILE, F a whole frame number";
+
+const OptionRow kOptions[] = {
+    {"--rom", true, Text<&Options::rom>, ""},
+    {"--eeprom", true, Text<&Options::eeprom>, ""},
+    {"--cpu", true, Text<&Options::cpu>, ""},
+    {"--sound", true, Text<&Options::sound>, ""},
+    {"--sound-test", true, SoundTest, "SEED[:N], whole numbers"},
+    {"--scale", true, Scale, kWhole},
+    {"--fullscreen", false, Flag<&Options::fullscreen>, ""},
+    {"--mute", false, Flag<&Options::mute>, ""},
+    {"--unthrottled", false, Flag<&Options::unthrottled>, ""},
+    {"--headless", false, Flag<&Options::headless>, ""},
+    {"--frames", true, Unsigned<&Options::frames>, kWhole},
+    {"--shot-every", true, ShotEvery, "N[:PFX], N a whole number"},
+    {"--hash-log", true, Text<&Options::hashLog>, ""},
+    {"--hash-picture", false, Flag<&Options::hashPicture>, ""},
+    {"--hash-game", false, Flag<&Options::hashGame>, ""},
+    {"--renderer", true, Text<&Options::renderer>, ""},
+    {"--theme", true, Theme, "clean, arcade, crt or cabinet", false, "Unknown theme: "},
+    {"--brightness", true, Brightness, "a whole number from -50 to 50"},
+    {"--contrast", true, Contrast, "a whole number from 50 to 150"},
+    {"--present-test", true, Text<&Options::presentTest>, ""},
+    {"--present-size", true, PresentSize, "W[xH], whole numbers"},
+    {"--cpu-speed", true, CpuSpeed, kCpuSpeedForm},
+    {"--movie", true, Text<&Options::movie>, ""},
+    {"--record", true, Text<&Options::record>, ""},
+    {"--auto", true, Auto, "SEED[:FROM[:N]], whole numbers"},
+    {"--test-switch", true, TestSwitch, "FROM[:TO], whole numbers"},
+    {"--music-test", true, MusicTest, "a whole number"},
+    {"--record-entries", true, Text<&Options::recordEntries>, ""},
+    {"--state-save", true, AtFrameFile<&Options::stateSave>, kFrameFile},
+    {"--state-load", true, AtFrameFile<&Options::stateLoad>, kFrameFile},
+    {"--features", true, Features, ""},
+    {"--settings", true, Text<&Options::settings>, ""},
+    {"--soundtrack", true, Text<&Options::soundtrack>, ""},
+    {"--soundtrack-dump", true, Text<&Options::soundtrackDump>, ""},
+    {"--poke", true, Text<&Options::poke>, ""},
+    {"--dump-ram", true, AtFrameFile<&Options::dumpRam>, kFrameFile},
+    {"--check-rewrites", false, Flag<&Options::checkRewrites>, ""},
+    {"--no-rewrites", false, Flag<&Options::noRewrites>, ""},
+    {"--trace", true, Text<&Options::trace>, ""},
+    {"--watch", true, Watch, "LOW[-HIGH], hexadecimal addresses"},
+    {"--keys", true, Text<&Options::keys>, ""},
+    {"--menu", true, Text<&Options::menu>, ""},
+    {"--stats", false, Flag<&Options::stats>, ""},
+    {"--audio-dump", true, Text<&Options::audioDump>, ""},
+    {"--dump-program", true, Text<&Options::dumpProgram>, ""},
+    {"--list-features", false, ListFeaturesNow, "", true},
+    {"--help", false, Help, "", true},
+};
+
+const OptionRow* FindOption(const std::string& name) {
+    for (const OptionRow& row : kOptions)
+        if (name == row.name) return &row;
+    return nullptr;
 }
 
 }  // namespace
@@ -122,156 +321,39 @@ std::string UsageText() {
 }
 
 bool AtFrame(const std::string& value, uint64_t frame, std::string& file) {
-    const char* rest = After(value, ':');
-    if (value.empty() || !rest) return false;
+    std::string head, tail;
+    if (value.empty() || !SplitAt(value, ':', head, tail)) return false;
     if (ReadUnsigned(value) != frame) return false;
-    file = rest;
+    file = tail;
     return true;
 }
 
-bool ParseCommandLine(int argc, char** argv, Options& o) {
-    if (argc < 2) return true;
-    // String options and where their value goes.
-    const struct {
-        const char* name;
-        std::string Options::*field;
-    } strings[] = {
-        {"--rom", &Options::rom},
-        {"--eeprom", &Options::eeprom},
-        {"--cpu", &Options::cpu},
-        {"--sound", &Options::sound},
-        {"--hash-log", &Options::hashLog},
-        {"--renderer", &Options::renderer},
-        {"--present-test", &Options::presentTest},
-        {"--movie", &Options::movie},
-        {"--record", &Options::record},
-        {"--record-entries", &Options::recordEntries},
-        {"--state-save", &Options::stateSave},
-        {"--state-load", &Options::stateLoad},
-        {"--settings", &Options::settings},
-        {"--soundtrack", &Options::soundtrack},
-        {"--soundtrack-dump", &Options::soundtrackDump},
-        {"--poke", &Options::poke},
-        {"--dump-ram", &Options::dumpRam},
-        {"--trace", &Options::trace},
-        {"--keys", &Options::keys},
-        {"--menu", &Options::menu},
-        {"--audio-dump", &Options::audioDump},
-        {"--dump-program", &Options::dumpProgram},
-    };
-    const struct {
-        const char* name;
-        uint8_t Options::*field;
-    } flags[] = {
-        {"--fullscreen", &Options::fullscreen},
-        {"--mute", &Options::mute},
-        {"--unthrottled", &Options::unthrottled},
-        {"--headless", &Options::headless},
-        {"--hash-picture", &Options::hashPicture},
-        {"--hash-game", &Options::hashGame},
-        {"--check-rewrites", &Options::checkRewrites},
-        {"--no-rewrites", &Options::noRewrites},
-        {"--stats", &Options::stats},
-    };
-
+CommandLine ParseCommandLine(int argc, char** argv, Options& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto value = [&]() -> std::string {
-            if (i + 1 >= argc) return std::string();
-            return std::string(argv[++i]);
-        };
-        bool matched = false;
-        for (const auto& s : strings) {
-            if (arg == s.name) {
-                o.*(s.field) = value();
-                matched = true;
-                break;
-            }
+        const OptionRow* row = FindOption(arg);
+        if (!row) {
+            std::string text = "Unknown option: " + arg + "\n" + UsageText();
+            std::fwrite(text.data(), 1, text.size(), stderr);
+            return CommandLine::Refused;
         }
-        if (matched) continue;
-        for (const auto& f : flags) {
-            if (arg == f.name) {
-                o.*(f.field) = 1;
-                matched = true;
-                break;
-            }
+        std::string value;
+        if (row->takesValue && i + 1 < argc) value = argv[++i];
+        if (!row->parse(value, o)) {
+            if (row->refusal)
+                std::fprintf(stderr, "%s%s\n", row->refusal, value.c_str());
+            else
+                std::fprintf(stderr, "Invalid %s \"%s\": %s\n", row->name, value.c_str(), row->form);
+            return CommandLine::Refused;
         }
-        if (matched) continue;
-
-        if (arg == "--list-features") {
-            ListFeaturesAndExit();
-        } else if (arg == "--sound-test") {
-            std::string v = value();
-            o.soundTestSeed = ReadUnsigned(v);
-            if (const char* period = After(v, ':')) o.soundTestPeriod = AtLeastOne(ReadInt32(period));
-        } else if (arg == "--scale") {
-            o.scale = ReadInt32(value());
-        } else if (arg == "--frames") {
-            o.frames = ReadUnsigned(value());
-        } else if (arg == "--shot-every") {
-            std::string v = value();
-            o.shotEvery = ReadUnsigned(v);
-            const char* prefix = After(v, ':');
-            o.shotPrefix = prefix ? prefix : "shot_";
-        } else if (arg == "--theme") {
-            std::string v = value();
-            if (v != "clean" && v != "arcade" && v != "crt" && v != "cabinet") {
-                std::fprintf(stderr, "Unknown theme: %s\n", v.c_str());
-                return false;
-            }
-            o.theme = v;
-        } else if (arg == "--brightness" || arg == "--contrast") {
-            bool brightness = arg == "--brightness";
-            if (!ReadWholeInRange(value(), brightness ? -50 : 50, brightness ? 50 : 150,
-                                  brightness ? o.brightness : o.contrast)) {
-                std::fprintf(stderr, "Invalid %s\n", arg.c_str());
-                return false;
-            }
-        } else if (arg == "--present-size") {
-            std::string v = value();
-            o.presentWidth = ReadInt32(v);
-            const char* height = After(v, 'x');
-            o.presentHeight = height ? ReadInt32(height) : 0;
-        } else if (arg == "--cpu-speed") {
-            o.cpuSpeed = ReadInt32(value());
-        } else if (arg == "--auto") {
-            std::string v = value();
-            o.autoInput = 1;
-            o.autoSeed = ReadUnsigned(v);
-            o.autoFrom = 0;
-            o.autoPlayers = 2;
-            if (const char* from = After(v, ':')) {
-                std::string rest = from;
-                o.autoFrom = ReadUnsigned(rest);
-                if (const char* players = After(rest, ':')) {
-                    int32_t n = ReadInt32(players);
-                    o.autoPlayers = n < 0 ? 0 : (n > kMaxAutoPlayers ? kMaxAutoPlayers : n);
-                }
-            }
-        } else if (arg == "--test-switch") {
-            std::string v = value();
-            o.testSwitchFrom = ReadUnsigned(v);
-            const char* to = After(v, ':');
-            o.testSwitchTo = to ? ReadUnsigned(to) : std::numeric_limits<uint64_t>::max();
-        } else if (arg == "--music-test") {
-            o.musicTest = AtLeastOne(ReadInt32(value()));
-        } else if (arg == "--features") {
-            std::string v = value();
-            o.features = o.features.empty() ? v : o.features + "," + v;
-        } else if (arg == "--watch") {
-            std::string v = value();
-            uint64_t low = ReadUnsigned(v, 16);
-            const char* high = After(v, '-');
-            o.watchLow = static_cast<uint32_t>(low);
-            o.watchHigh = static_cast<uint32_t>(high ? ReadUnsigned(high, 16) : low);
-            o.cpu = "blocks";
-        } else {
-            std::string usage = UsageText();
-            std::fwrite(usage.data(), 1, usage.size(), stderr);
-            return false;
-        }
+        if (row->endsRun) return CommandLine::Done;
     }
-    return true;
+    if (!o.presentTest.empty() && o.theme != "clean") {
+        std::fprintf(stderr, "--present-test draws the GPU path, which has no theme frame: --theme %s cannot apply\n",
+                     o.theme.c_str());
+        return CommandLine::Refused;
+    }
+    return CommandLine::Run;
 }
 
 }  // namespace port

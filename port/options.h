@@ -61,10 +61,16 @@ struct Options {
     int32_t scale = 0;  // 0: the window_size feature decides
 };
 
+enum class CommandLine {
+    Run,      // the options are filled: run
+    Done,     // --help or --list-features printed its text: end with 0
+    Refused,  // a message is on standard error: end with 2
+};
+
 // Fills the options from the UTF-8 arguments (the first is the program).
-// False, with a message on standard error, when the command line is refused.
-// --list-features prints the feature list and ends the process with 0.
-bool ParseCommandLine(int argc, char** argv, Options& options);
+// Numbers are read whole; an unknown option, or a value that is not what its
+// option takes, is refused with a message naming it.
+CommandLine ParseCommandLine(int argc, char** argv, Options& options);
 
 // The usage text, with the game's title and the build's set name filled in.
 std::string UsageText();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <initializer_list>
 #include <limits>
 #include <string>
 #include <vector>
@@ -14,20 +13,25 @@ namespace {
 
 // Parses "game" followed by the arguments; stderr is captured.
 struct Parsed {
-    bool ok;
+    bool ok;  // the run goes on
+    CommandLine result;
     Options options;
     std::string errors;
+    std::string output;
 };
 
-Parsed Parse(std::initializer_list<const char*> args) {
+Parsed Parse(const std::vector<const char*>& args) {
     std::vector<std::string> owned{"game"};
     for (const char* a : args) owned.emplace_back(a);
     std::vector<char*> argv;
     for (std::string& s : owned) argv.push_back(s.data());
     Parsed p{};
     ::testing::internal::CaptureStderr();
-    p.ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), p.options);
+    ::testing::internal::CaptureStdout();
+    p.result = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), p.options);
+    p.output = ::testing::internal::GetCapturedStdout();
     p.errors = ::testing::internal::GetCapturedStderr();
+    p.ok = p.result == CommandLine::Run;
     return p;
 }
 
@@ -53,17 +57,68 @@ TEST(CommandLine, ValuesAreTakenWhateverTheyLookLike) {
     EXPECT_EQ(p.options.eeprom, "a b.eeprom");
 }
 
-TEST(CommandLine, NumbersReadTheirLeadingDigits) {
-    Parsed p = Parse({"--frames", "600x", "--cpu-speed", "-3", "--scale", "abc", "--shot-every", "60",
-                      "--present-size", "1280"});
+TEST(CommandLine, NumbersAreTakenOnlyWhole) {
+    struct Case {
+        std::vector<const char*> args;
+        const char* refusal;  // null: taken
+    };
+    const char* const kWhole = "a whole number, 0 or more";
+    const Case cases[] = {
+        {{"--frames", "0"}, nullptr},
+        {{"--frames", "18446744073709551615"}, nullptr},
+        {{"--frames", "18446744073709551616"}, kWhole},
+        {{"--frames", "abc"}, kWhole},
+        {{"--frames", "-5"}, kWhole},
+        {{"--frames", ""}, kWhole},
+        {{"--frames", "10x"}, kWhole},
+        {{"--frames", " 10"}, kWhole},
+        {{"--frames", "+10"}, kWhole},
+        {{"--frames"}, kWhole},
+        {{"--scale", "-1"}, kWhole},
+        {{"--scale", "2147483648"}, kWhole},
+        {{"--cpu-speed", "-3"}, nullptr},
+        {{"--cpu-speed", "64"}, nullptr},
+        {{"--cpu-speed", "65"}, "a whole number up to 64"},
+        {{"--cpu-speed", "2x"}, "a whole number up to 64"},
+        {{"--shot-every", "60x"}, "N[:PFX], N a whole number"},
+        {{"--shot-every", ":pfx"}, "N[:PFX], N a whole number"},
+        {{"--present-size", "800x"}, "W[xH], whole numbers"},
+        {{"--present-size", "800x-600"}, "W[xH], whole numbers"},
+        {{"--auto", "7:x"}, "SEED[:FROM[:N]], whole numbers"},
+        {{"--auto", "7:60:1:2"}, "SEED[:FROM[:N]], whole numbers"},
+        {{"--test-switch", "100:"}, "FROM[:TO], whole numbers"},
+        {{"--sound-test", "3:4s"}, "SEED[:N], whole numbers"},
+        {{"--music-test", "2147483648"}, "a whole number"},
+        {{"--watch", "ff8000-ff80zz"}, "LOW[-HIGH], hexadecimal addresses"},
+        {{"--watch", "100000000"}, "LOW[-HIGH], hexadecimal addresses"},
+        {{"--state-save", "500"}, "F:FILE, F a whole frame number"},
+        {{"--state-load", "5o0:s.bin"}, "F:FILE, F a whole frame number"},
+        {{"--dump-ram", "-1:ram.bin"}, "F:FILE, F a whole frame number"},
+    };
+    for (const Case& c : cases) {
+        Parsed p = Parse(c.args);
+        const std::string shown = std::string(c.args[0]) + " " + (c.args.size() > 1 ? c.args[1] : "(none)");
+        EXPECT_EQ(p.ok, c.refusal == nullptr) << shown;
+        if (!c.refusal) {
+            EXPECT_EQ(p.errors, "") << shown;
+            continue;
+        }
+        EXPECT_EQ(p.result, CommandLine::Refused) << shown;
+        const std::string value = c.args.size() > 1 ? c.args[1] : "";
+        EXPECT_EQ(p.errors, std::string("Invalid ") + c.args[0] + " \"" + value + "\": " + c.refusal + "\n") << shown;
+    }
+    Parsed p = Parse({"--frames", "18446744073709551615", "--cpu-speed", "-3", "--scale", "0", "--shot-every",
+                      "60", "--present-size", "1280", "--watch", "0x10-0XfF"});
     ASSERT_TRUE(p.ok);
-    EXPECT_EQ(p.options.frames, 600u);
+    EXPECT_EQ(p.options.frames, std::numeric_limits<uint64_t>::max());
     EXPECT_EQ(p.options.cpuSpeed, -3);  // Prepare makes it 1
     EXPECT_EQ(p.options.scale, 0);
     EXPECT_EQ(p.options.shotEvery, 60u);
     EXPECT_EQ(p.options.shotPrefix, "shot_");
     EXPECT_EQ(p.options.presentWidth, 1280);
     EXPECT_EQ(p.options.presentHeight, 0);
+    EXPECT_EQ(p.options.watchLow, 0x10u);
+    EXPECT_EQ(p.options.watchHigh, 0xFFu);
 }
 
 TEST(CommandLine, CompositeValues) {
@@ -113,12 +168,9 @@ TEST(CommandLine, CountsAndPeriodsAreClampedToWhatTheRunCanUse) {
         {{"--music-test", "240"}, 2, 30, 240},
     };
     for (const Case& c : cases) {
-        std::vector<std::string> owned{"game"};
-        for (const char* a : c.args) owned.emplace_back(a);
-        std::vector<char*> argv;
-        for (std::string& s : owned) argv.push_back(s.data());
-        Options o;
-        ASSERT_TRUE(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o)) << c.args[0];
+        Parsed p = Parse(c.args);
+        ASSERT_TRUE(p.ok) << c.args[0] << " " << c.args[1];
+        const Options& o = p.options;
         EXPECT_EQ(o.autoPlayers, c.autoPlayers) << c.args[0] << " " << c.args[1];
         EXPECT_EQ(o.soundTestPeriod, c.soundTestPeriod) << c.args[0] << " " << c.args[1];
         EXPECT_EQ(o.musicTest, c.musicTest) << c.args[0] << " " << c.args[1];
@@ -155,7 +207,8 @@ TEST(CommandLine, ImageAdjustmentsAreCheckedWhole) {
             int32_t stored = std::string(c.option) == "--brightness" ? p.options.brightness : p.options.contrast;
             EXPECT_EQ(stored, std::stoi(c.value));
         } else {
-            EXPECT_EQ(p.errors, std::string("Invalid ") + c.option + "\n");
+            EXPECT_EQ(p.errors, std::string("Invalid ") + c.option + " \"" + c.value + "\": a whole number from " +
+                                    (std::string(c.option) == "--brightness" ? "-50 to 50" : "50 to 150") + "\n");
         }
     }
 }
@@ -171,27 +224,31 @@ TEST(CommandLine, ThemesAreExact) {
     EXPECT_EQ(p.errors, "Unknown theme: CRT\n");
 }
 
-TEST(CommandLine, AnythingElsePrintsTheUsageText) {
+TEST(CommandLine, AnythingElseIsNamedBeforeTheUsageText) {
     for (auto args : {std::vector<const char*>{"-h"}, {"rom"}, {"--frames", "5", "stray"}, {"--Headless"}}) {
-        std::vector<std::string> owned{"game"};
-        for (const char* a : args) owned.emplace_back(a);
-        std::vector<char*> argv;
-        for (std::string& s : owned) argv.push_back(s.data());
-        Options o;
-        ::testing::internal::CaptureStderr();
-        bool ok = ParseCommandLine(static_cast<int>(argv.size()), argv.data(), o);
-        std::string err = ::testing::internal::GetCapturedStderr();
-        EXPECT_FALSE(ok) << args.back();
-        EXPECT_EQ(err, UsageText());
+        Parsed p = Parse(args);
+        EXPECT_EQ(p.result, CommandLine::Refused) << args.back();
+        EXPECT_EQ(p.errors, std::string("Unknown option: ") + args.back() + "\n" + UsageText());
+        EXPECT_EQ(p.output, "");
     }
     std::string usage = UsageText();
     EXPECT_EQ(usage.substr(0, usage.find('\n')), "Gorsefell Marrow 6 Vesper");
     EXPECT_NE(usage.find("  --rom PATH             the ROM set (tvtest): a folder with its files, or its zip\n"),
               std::string::npos);
-    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 49);
-    const std::string last = "  --dump-program FILE    write the deciphered 68000 program and stop\n";
+    EXPECT_NE(usage.find("  --frames N             stop after N frames (0: no limit)\n"), std::string::npos);
+    EXPECT_NE(usage.find("(--features custom_soundtrack, =2 shuffled)\n"), std::string::npos);
+    EXPECT_EQ(std::count(usage.begin(), usage.end(), '\n'), 52);
+    const std::string last = "  --help                 this text\n";
     ASSERT_GE(usage.size(), last.size());
     EXPECT_EQ(usage.substr(usage.size() - last.size()), last);
+}
+
+TEST(CommandLine, HelpPrintsTheUsageTextOnStandardOutputAndEndsTheWalk) {
+    Parsed p = Parse({"--frames", "7", "--help", "--bogus"});
+    EXPECT_EQ(p.result, CommandLine::Done);
+    EXPECT_EQ(p.output, UsageText());
+    EXPECT_EQ(p.errors, "");
+    EXPECT_EQ(p.options.frames, 7u);
 }
 
 TEST(AtFrame, MatchesTheLeadingNumber) {
