@@ -1,5 +1,6 @@
 #include "port/settings_file.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/base/files.h"
@@ -21,6 +22,39 @@ void SaveOrReport(const IniFile& document) {
     if (!document.Save(&error)) std::fprintf(stderr, "%s\n", error.c_str());
 }
 
+const FeatureInfo* FindFeature(const std::vector<FeatureInfo>& features, const std::string& key) {
+    for (const FeatureInfo& f : features)
+        if (f.key == key) return &f;
+    return nullptr;
+}
+
+// The highest value the menu offers for the feature: its last choice, or 1 for a switch.
+int32_t HighestValue(const FeatureInfo& feature) {
+    return feature.choices.empty() ? 1 : int32_t(feature.choices.size()) - 1;
+}
+
+// The value within what the menu offers; a warning naming where it came from when it was not.
+int32_t WithinRange(const FeatureInfo& feature, int32_t value, const char* from) {
+    const int32_t high = HighestValue(feature);
+    const int32_t kept = std::clamp(value, 0, high);
+    if (kept != value)
+        std::fprintf(stderr, "%s: %s=%d is outside 0..%d; %d is taken\n", from, feature.key.c_str(), int(value),
+                     int(high), int(kept));
+    return kept;
+}
+
+// Names in the settings file's section that no feature has.
+void WarnUnknownKeys(const IniFile& document, const std::vector<FeatureInfo>& features) {
+    std::string section;
+    for (const std::string& line : document.lines) {
+        std::string key, value;
+        if (ParseIniSection(line, section)) continue;
+        if (section != kSection || !ParseIniKeyValue(line, key, value) || key == "preset") continue;
+        if (!FindFeature(features, key))
+            std::fprintf(stderr, "%s: [%s] %s: no such feature\n", document.path.c_str(), kSection, key.c_str());
+    }
+}
+
 }  // namespace
 
 bool IsOffWord(const std::string& text) {
@@ -39,8 +73,7 @@ int32_t FeatureSetting(const IniFile& document, const FeatureInfo& feature, bool
     if (IsOffWord(stored)) return 0;
     int32_t value = ReadInt32(stored);
     if (value <= 0) value = 1;  // "on", "yes", "00", "-2": a word meaning on
-    if (feature.choices.empty()) return 1;
-    return value < static_cast<int64_t>(feature.choices.size()) ? value : 0;
+    return std::min(value, HighestValue(feature));
 }
 
 std::vector<int32_t> PresetValues(const IniFile& document, const std::vector<FeatureInfo>& features) {
@@ -95,8 +128,16 @@ void LoadFeatureValues(const std::string& settingsPath, const std::string& featu
         if (f.flags & quillmar::kGated) GatedFeatures().insert(f.key);
     IniFile document(settingsPath);
     if (!settingsPath.empty()) document.Load();
+    WarnUnknownKeys(document, features);
     std::vector<int32_t> preset = PresetValues(document, features);
-    for (size_t i = 0; i < features.size(); ++i) values[features[i].key] = preset[i];
+    for (size_t i = 0; i < features.size(); ++i) {
+        values[features[i].key] = preset[i];
+        // Only a value above the range is a fault: the file reads 0 and below as "on".
+        const std::string stored = document.Get(kSection, features[i].key);
+        if (!(features[i].flags & quillmar::kNotStored) && !stored.empty() && !IsOffWord(stored) &&
+            ReadInt32(stored) > HighestValue(features[i]))
+            WithinRange(features[i], ReadInt32(stored), settingsPath.c_str());
+    }
 
     size_t start = 0;
     while (start <= featureList.size()) {
@@ -106,14 +147,17 @@ void LoadFeatureValues(const std::string& settingsPath, const std::string& featu
         start = comma + 1;
         if (item.empty()) continue;
         size_t eq = item.find('=');
-        if (eq == std::string::npos) {
-            if (item[0] == '-')
-                values[item.substr(1)] = 0;
-            else
-                values[item] = 1;
-        } else {
-            values[item.substr(0, eq)] = ReadInt32(item.substr(eq + 1));
-        }
+        std::string key = item.substr(0, eq);
+        int32_t value = 1;
+        if (eq != std::string::npos)
+            value = ReadInt32(item.substr(eq + 1));
+        else if (item[0] == '-')
+            key = item.substr(1), value = 0;
+        if (const FeatureInfo* feature = FindFeature(features, key))
+            value = WithinRange(*feature, value, "--features");
+        else
+            std::fprintf(stderr, "--features: %s: no such feature\n", key.c_str());
+        values[key] = value;
     }
 }
 

@@ -80,7 +80,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "refill_health=off\nrun_ahead= 2\narcade_timing=-2\n",
                   "",
                   {{"display_scaling", 1},
-                   {"display_shape", 0},
+                   {"display_shape", 2},  // past the last choice: the last
                    {"window_size", 0},
                    {"infinite_time", 1},
                    {"refill_health", 0},
@@ -102,6 +102,44 @@ INSTANTIATE_TEST_SUITE_P(
                   "\xEF\xBB\xBF[features]\r\nrun_ahead=1\r\n",
                   "",
                   {{"run_ahead", 1}}}));
+
+TEST_F(FeatureValuesTest, UnknownNamesAndValuesOutsideTheMenusRangeAreNamed) {
+    struct Case {
+        const char* settings;  // null: no --settings
+        const char* features;
+        const char* key;
+        int32_t value;
+        const char* warning;  // "FILE" stands for the settings file's path
+    };
+    const Case cases[] = {
+        {nullptr, "run_ahead=9", "run_ahead", 2, "--features: run_ahead=9 is outside 0..2; 2 is taken\n"},
+        {nullptr, "run_ahead=-1", "run_ahead", 0, "--features: run_ahead=-1 is outside 0..2; 0 is taken\n"},
+        {nullptr, "infinite_time=2", "infinite_time", 1,
+         "--features: infinite_time=2 is outside 0..1; 1 is taken\n"},
+        {nullptr, "run_ahead=2,window_size=4,-infinite_time", "run_ahead", 2, ""},
+        {nullptr, "run_ahed=2", "run_ahead", 0, "--features: run_ahed: no such feature\n"},
+        {nullptr, "-run_ahed", "run_ahead", 0, "--features: run_ahed: no such feature\n"},
+        {"[features]\nrun_ahead=9\n", "", "run_ahead", 2, "FILE: run_ahead=9 is outside 0..2; 2 is taken\n"},
+        {"[features]\nwindow_size=5\n", "", "window_size", 4, "FILE: window_size=5 is outside 0..4; 4 is taken\n"},
+        {"[features]\nrun_ahead=9\n", "run_ahead=1", "run_ahead", 1,
+         "FILE: run_ahead=9 is outside 0..2; 2 is taken\n"},
+        {"[features]\npreset=enhanced\nrun_ahead=on\nrefill_health=-2\nwindow_size=4\n[video]\nrun_ahed=1\n", "",
+         "run_ahead", 1, ""},
+        {"[features]\nrun_ahed=2\n", "", "run_ahead", 0, "FILE: [features] run_ahed: no such feature\n"},
+    };
+    for (const Case& c : cases) {
+        ClearFeaturesForTest();
+        RegisterGameRows();
+        std::string path = c.settings ? dir.Write("settings.ini", c.settings) : "";
+        ::testing::internal::CaptureStderr();
+        LoadFeatureValues(path, c.features);
+        std::string warning = ::testing::internal::GetCapturedStderr();
+        std::string expected = c.warning;
+        if (expected.rfind("FILE", 0) == 0) expected.replace(0, 4, path);
+        EXPECT_EQ(warning, expected) << c.features << " " << (c.settings ? c.settings : "");
+        EXPECT_EQ(RawFeatureValue(c.key), c.value) << c.features << " " << (c.settings ? c.settings : "");
+    }
+}
 
 TEST_F(FeatureValuesTest, EnhancedPresetAndExclusivePages) {
     FeatureRegistry& r = FeatureRegistry::Instance();
