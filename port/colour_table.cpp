@@ -22,4 +22,12 @@ ColourTable BuildColourTable(int brightness, int contrast) {
   return table;
 }
 
+void AdjustPixels(const ColourTable& table, const std::uint32_t* pixels, std::size_t count, std::uint32_t* out) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint32_t p = pixels[i];
+        out[i] = table[p & 0xFF] | static_cast<std::uint32_t>(table[(p >> 8) & 0xFF]) << 8 |
+                 static_cast<std::uint32_t>(table[(p >> 16) & 0xFF]) << 16 | (p & 0xFF000000u);
+    }
+}
+
 }  // namespace port

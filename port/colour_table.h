@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace port {
@@ -23,5 +24,8 @@ std::uint8_t AdjustedLevel(int level, int brightness, int contrast);
 
 // All 256 levels at once.
 ColourTable BuildColourTable(int brightness, int contrast);
+
+// Each of the three colour channels of `count` pixels through the table; alpha kept.
+void AdjustPixels(const ColourTable& table, const std::uint32_t* pixels, std::size_t count, std::uint32_t* out);
 
 }  // namespace port

@@ -39,16 +39,17 @@ void RegisterFrontFeatures() {
     registry.features.push_back(
         {"window_size", "Display", "Window size",
          "How large the window opens, in times the board's 224 lines (it can be made any size by dragging its "
-         "edges; full screen is on the launcher's first page and F11).",
+         "edges; F11 or Alt+Enter switches to full screen and back).",
          0,
          {"3x", "2x", "4x", "5x", "6x"}});
     if (registry.songCount != 0) {
         registry.features.push_back(
-            {"custom_soundtrack", "Sound", "Custom soundtrack",
+            {"custom_soundtrack", "Music", "Custom soundtrack",
              "Plays your own music files in place of the board's music; the sound effects and voices are the "
              "board's. Files named for the game's songs (songs.txt in the folder lists them) replace those "
              "songs; a folder of any other music plays as a playlist, one file after another. The folder is "
-             "chosen on the launcher's game page. Shuffled: the playlist in a random order.",
+             "soundtrack beside the settings file (user/soundtrack in the launcher's folder). Shuffled: the "
+             "playlist in a random order.",
              quillmar::kEnhancedDefault,
              {"Off", "On", "On, shuffled"}});
     }

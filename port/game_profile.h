@@ -8,6 +8,10 @@ namespace port {
 // Message box title, first line of the usage text, preference folder name.
 inline constexpr const char* kGameTitle = "Gorsefell Marrow 6 Vesper";
 
+// A build whose set profile holds placeholder file lists says so at once.
+inline constexpr const char* kCannotLoadOwnSet =
+    "this build cannot load the game's own ROM set: neither its file list nor its program cipher is known to it";
+
 // The build's set profile (set name, manifest, launcher name, start message).
 const quillmar::SetProfile& GameProfile();
 

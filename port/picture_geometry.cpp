@@ -43,4 +43,12 @@ double QueueRatio(double queued, int32_t divisor) {
     return (1.0 + std::clamp((queued - kQueueTarget) * 0.5, -0.02, 0.02)) / divisor;
 }
 
+int32_t FittingScale(int32_t wanted, int32_t usableW, int32_t usableH, float aspect) {
+    int32_t scale = std::max(wanted, 1);
+    // The height alone bounds it first, so no product below can overflow.
+    scale = std::min(scale, std::max(usableH / 224, 1));
+    while (scale > 1 && std::lroundf(float(scale * 224) * aspect) > usableW) --scale;
+    return scale;
+}
+
 }  // namespace port

@@ -26,6 +26,10 @@ float ShaderScale(float rectSize, float pictureSize);
 // The renderer path's enlargement of the picture before its linear step, 1..8.
 int32_t RendererFactor(float rectHeight, int32_t pictureHeight);
 
+// The largest window scale, from 1 up to `wanted`, whose window of scale x 224
+// lines and `aspect` times as wide fits in usableW x usableH; 1 when none does.
+int32_t FittingScale(int32_t wanted, int32_t usableW, int32_t usableH, float aspect);
+
 // The audio queue controller: the stream's frequency ratio for a queue of
 // `queued` seconds (already multiplied by the speed divisor).
 constexpr double kQueueTarget = 0.028;

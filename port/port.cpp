@@ -36,6 +36,14 @@ Port::~Port() = default;
 
 bool Port::Prepare(std::string& error) {
     const quillmar::SetProfile& profile = GameProfile();
+    if (profile.placeholderLists) {
+        error = kCannotLoadOwnSet;
+        return false;
+    }
+    if (options.rom.empty()) {
+        error = "--rom names no ROM set (--rom PATH: the set's folder or its zip)";
+        return false;
+    }
     if (profile.translation) quillmar::SetActiveTranslation(*profile.translation);
     quillmar::RomManifest manifest = quillmar::ManifestFromProfile(profile);
     if (!quillmar::LoadRomSet(options.rom, manifest, romSet, error)) return false;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/machine/machine.h"
+#include "port/colour_table.h"
 #include "port/front_features.h"
 #include "port/picture_geometry.h"
 #include "port/png_file.h"
@@ -21,6 +22,10 @@ int RunPresentTest(const Port& port) {
     std::vector<uint32_t> picture;
     int32_t pw = 0, ph = 0;
     FramePicture(port, picture, pw, ph);
+    // The window's picture settings, as its presenter applies them.
+    if (port.options.brightness != 0 || port.options.contrast != 100)
+        AdjustPixels(BuildColourTable(port.options.brightness, port.options.contrast), picture.data(), picture.size(),
+                     picture.data());
     const int32_t shape = DisplayShape();
     const int32_t scaling = DisplayScaling();
     const int32_t h = port.options.presentHeight > 0 ? port.options.presentHeight : 672;

@@ -237,11 +237,7 @@ bool Presenter::Present(const uint32_t* pixels, int32_t width, int32_t height, P
     if (brightness != 0 || contrast != 100) {
         const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
         adjusted.resize(count);
-        for (size_t i = 0; i < count; ++i) {
-            const uint32_t p = pixels[i];
-            adjusted[i] = table[p & 0xFF] | static_cast<uint32_t>(table[(p >> 8) & 0xFF]) << 8 |
-                          static_cast<uint32_t>(table[(p >> 16) & 0xFF]) << 16 | (p & 0xFF000000u);
-        }
+        AdjustPixels(table, pixels, count, adjusted.data());
         pixels = adjusted.data();
     }
     if (!device) return PresentRenderer(pixels, width, height, rect, overlay);

@@ -101,7 +101,23 @@ struct Loop {
 
     Loop(Port& p, const WindowProbe* look) : port(p), probe(look) {}
 
-    int32_t Scale() const { return port.options.scale > 0 ? port.options.scale : WindowScale(); }
+    // The display's usable area; 0 until known (then nothing is clamped).
+    int usableW = 0, usableH = 0;
+    int32_t warnedScale = 0;
+
+    // The wanted scale, made no larger than the display's usable area shows whole.
+    int32_t Scale(int32_t width, int32_t shape) {
+        const int32_t wanted = port.options.scale > 0 ? port.options.scale : WindowScale();
+        if (usableW <= 0 || usableH <= 0) return wanted;
+        const float fill = static_cast<float>(width) * kFourThirds / 384.0f;
+        const int32_t fitting = FittingScale(wanted, usableW, usableH, PixelAspect(width, kLines, shape, fill));
+        if (fitting != wanted && warnedScale != wanted) {
+            std::fprintf(stderr, "window size %dx is larger than the display's usable %dx%d: %dx\n", int(wanted),
+                         usableW, usableH, int(fitting));
+            warnedScale = wanted;
+        }
+        return fitting;
+    }
 
     void ThemeSwitch() {
         if (presenter.device) {
@@ -119,7 +135,7 @@ struct Loop {
 
     void FollowWindowSize(int32_t shape) {
         const int32_t width = PictureWidthNow(startWidth);
-        const int32_t scale = Scale();
+        const int32_t scale = Scale(width, shape);
         if (width != lastWidth || shape != lastShape || scale != lastScale) {
             const SDL_WindowFlags flags = SDL_GetWindowFlags(window);
             if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MAXIMIZED))) {
@@ -227,9 +243,14 @@ int Loop::Run() {
         std::fprintf(stderr, "SDL_Init: %s\n", SDL_GetError());
         return 1;
     }
-    const int32_t scale = Scale();
     startWidth = PictureWidthNow(384);
     const int32_t shape = DisplayShape();
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(SDL_GetPrimaryDisplay(), &usable)) {
+        usableW = usable.w;
+        usableH = usable.h;
+    }
+    const int32_t scale = Scale(startWidth, shape);
     const float fill = static_cast<float>(startWidth) * kFourThirds / 384.0f;
     const int height = scale * kLines;
     const int width = static_cast<int>(std::lroundf(static_cast<float>(height) *

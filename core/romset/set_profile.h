@@ -55,6 +55,7 @@ struct SetProfile {
     ProgramCipher cipher;
     const TranslationTables* translation;  // installed with SetActiveTranslation before the first frame
     const char* parentName;      // the parent set's zip name; the set name itself in the game programs
+    bool placeholderLists;       // the file lists stand in for the set's own: no real set can load
 };
 
 // The manifest of a profile: its lists, set and parent names, and cipher.

@@ -21,6 +21,7 @@ constexpr SetProfile kTolvek{
     ProgramCipher::Board,
     &kTranslation_tolvek,
     "tolvek",
+    true,  // see game_set_lists.h
 };
 
 }  // namespace

@@ -21,6 +21,7 @@ constexpr SetProfile kTolvekb{
     ProgramCipher::Board,
     &kTranslation_tolvekb,
     "tolvekb",
+    true,  // see game_set_lists.h
 };
 
 }  // namespace

@@ -59,13 +59,16 @@ TEST_F(GameProgram, RefusalsAndTheirExitCodes) {
         std::string firstLine;
     };
     const Case cases[] = {
-        {{"--bogus"}, 2, "Gorsefell Marrow 6 Vesper"},
-        {{"-h"}, 2, "Gorsefell Marrow 6 Vesper"},
-        {{"--rom", set, "stray"}, 2, "Gorsefell Marrow 6 Vesper"},
-        {{"--brightness", "51"}, 2, "Invalid --brightness"},
-        {{"--brightness", "5x"}, 2, "Invalid --brightness"},
-        {{"--contrast", "49"}, 2, "Invalid --contrast"},
-        {{"--contrast"}, 2, "Invalid --contrast"},
+        {{"--bogus"}, 2, "Unknown option: --bogus"},
+        {{"-h"}, 2, "Unknown option: -h"},
+        {{"--rom", set, "stray"}, 2, "Unknown option: stray"},
+        {{"--brightness", "51"}, 2, "Invalid --brightness \"51\": a whole number from -50 to 50"},
+        {{"--brightness", "5x"}, 2, "Invalid --brightness \"5x\": a whole number from -50 to 50"},
+        {{"--contrast", "49"}, 2, "Invalid --contrast \"49\": a whole number from 50 to 150"},
+        {{"--contrast"}, 2, "Invalid --contrast \"\": a whole number from 50 to 150"},
+        {{"--rom", set, "--headless", "--frames", "abc"}, 2, "Invalid --frames \"abc\": a whole number, 0 or more"},
+        {{"--rom", set, "--headless", "--frames", "-5"}, 2, "Invalid --frames \"-5\": a whole number, 0 or more"},
+        {{"--help", "--bogus"}, 0, ""},
         {{"--theme", "CRT"}, 2, "Unknown theme: CRT"},
         {{"--rom", set, "--headless", "--cpu", "fast"}, 1,
          "Gorsefell Marrow 6 Vesper: --cpu: native, blocks, interp or check"},
@@ -74,12 +77,21 @@ TEST_F(GameProgram, RefusalsAndTheirExitCodes) {
         {{"--rom", set, "--headless", "--frames", "1", "--cpu", "check"}, 1,
          "this build cannot check translated code (build the check target)"},
         {{"--rom", dir.File("missing"), "--headless"}, 1, ""},
+        {{"--rom", "", "--headless"}, 1,
+         "Gorsefell Marrow 6 Vesper: --rom names no ROM set (--rom PATH: the set's folder or its zip)"},
         {{"--rom", set, "--frames", "1"}, 0, ""},  // a window run on the dummy driver
+        {{"--rom", set, "--frames", "1", "--scale", "50000"}, 0,
+         "window size 50000x is larger than the display's usable 1024x768: 3x"},  // the dummy driver's display
+        {{"--rom", set, "--headless", "--frames", "1", "--features", "run_ahed=2"}, 0,
+         "--features: run_ahed: no such feature"},
+        {{"--rom", set, "--headless", "--present-test", dir.File("p.png"), "--theme", "crt"}, 2,
+         "--present-test draws the GPU path, which has no theme frame: --theme crt cannot apply"},
         {{"--list-features", "--bogus"}, 0, ""},
     };
     for (const Case& c : cases) {
         test::ProcessResult r = Run(c.args);
-        std::string shown = c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "");
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
         EXPECT_EQ(r.exitCode, c.code) << shown << "\n" << r.err;
         if (!c.firstLine.empty()) {
             EXPECT_EQ(r.FirstErrorLine(), c.firstLine) << shown;
@@ -106,9 +118,18 @@ TEST_F(GameProgram, WithoutArgumentsOrLauncherItPrintsTheStartMessage) {
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("Gorsefell Marrow 6 Vesper: ", 0), 0u) << r.err;
     const std::string hint =
-        "\n\nStart the game with its launcher (tvtest-launcher), which passes it your ROM set.\n";
+        "\n\nRun it with --rom PATH, PATH the synthetic set's folder or its zip.\n";
     ASSERT_GE(r.err.size(), hint.size());
     EXPECT_EQ(r.err.substr(r.err.size() - hint.size()), hint);
+    EXPECT_EQ(r.err.find("launcher"), std::string::npos);  // this build has none
+}
+
+TEST_F(GameProgram, HelpPrintsTheUsageTextOnStandardOutput) {
+    test::ProcessResult r = Run({"--help"});
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(r.out.rfind("Gorsefell Marrow 6 Vesper\n  --rom PATH ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("\n  --help                 this text\n"), std::string::npos);
 }
 
 TEST_F(GameProgram, ListFeaturesPrintsOnStandardOutput) {

@@ -96,5 +96,27 @@ TEST(PictureGeometry, ColourTableExamples) {
     EXPECT_EQ(BuildColourTable(80, 100)[0], BuildColourTable(50, 100)[0]);  // clamped
 }
 
+TEST(FittingScale, TheWindowFitsTheUsableArea) {
+    struct Case {
+        int32_t wanted, usableW, usableH;
+        float aspect;
+        int32_t scale;
+    };
+    const Case cases[] = {
+        {3, 1920, 1040, 4.0f / 3, 3},           // fits as asked
+        {6, 1280, 984, 4.0f / 3, 4},             // 6x and 5x are taller than 984 lines
+        {4, 1280, 984, 16.0f / 9, 3},            // 4x is 1593 wide
+        {50000, 1024, 768, 4.0f / 3, 3},         // no product overflows
+        {2147483647, 1024, 768, 4.0f / 3, 3},
+        {2, 300, 200, 4.0f / 3, 1},              // nothing fits: the smallest window
+        {0, 1920, 1080, 4.0f / 3, 1},
+        {4, 1195, 896, 4.0f / 3, 4},             // 896 x 1.3333334 rounds to 1195
+        {4, 1194, 896, 4.0f / 3, 3},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FittingScale(c.wanted, c.usableW, c.usableH, c.aspect), c.scale)
+            << c.wanted << " in " << c.usableW << "x" << c.usableH;
+}
+
 }  // namespace
 }  // namespace port

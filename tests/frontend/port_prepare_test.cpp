@@ -14,6 +14,7 @@
 
 #include "core/base/files.h"
 #include "port/feature_values.h"
+#include "port/game_profile.h"
 #include "port/port.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/frontend/test_profile.h"
@@ -116,6 +117,31 @@ TEST_F(Prepare, AMissingSetGivesTheLoadersMessage) {
     EXPECT_FALSE(error.empty());
     EXPECT_EQ(error.find('\n'), std::string::npos);
     EXPECT_EQ(port->machine, nullptr);
+}
+
+TEST_F(Prepare, PlaceholderListsAndAnEmptyRomPathSaySoAtOnce) {
+    quillmar::SetProfile placeholder = quillmar::TestSetProfile();
+    placeholder.placeholderLists = true;
+    struct Case {
+        bool placeholder;
+        const char* rom;  // null: the synthetic set, which would load
+        const char* message;
+    };
+    const Case cases[] = {
+        {true, nullptr, kCannotLoadOwnSet},
+        {true, "", kCannotLoadOwnSet},
+        {false, "", "--rom names no ROM set (--rom PATH: the set's folder or its zip)"},
+    };
+    for (const Case& c : cases) {
+        ClearFeaturesForTest();
+        test::ProfileOverride profile(c.placeholder ? placeholder : quillmar::TestSetProfile());
+        auto port = Make();
+        if (c.rom) port->options.rom = c.rom;
+        std::string error;
+        EXPECT_FALSE(port->Prepare(error)) << c.message;
+        EXPECT_EQ(error, c.message);
+        EXPECT_EQ(port->machine, nullptr);
+    }
 }
 
 TEST_F(Prepare, OptionsReachTheBoard) {

@@ -45,6 +45,25 @@ TEST_F(MenuDraw, FirstPageLayoutOnTheSnapshotAndOnThePicture) {
     }
 }
 
+TEST_F(MenuDraw, NoTwoRowsOfAPageShareTheirShownName) {
+    Registry().songCount = 3;  // a game with a song table: the custom soundtrack's page is there
+    BuildsFeatures();
+    menu.Open(true);
+    std::vector<std::string> pages{""};
+    for (const MenuRow& row : m.rows)
+        if (row.kind == MenuRowKind::PageLink) pages.push_back(row.page);
+    ASSERT_GE(pages.size(), 5u);  // Treino, Game, Display and the soundtrack's page
+    for (const std::string& page : pages) {
+        if (!page.empty()) m.EnterPage(page);
+        std::vector<std::string> shown;
+        for (const MenuRow& row : m.rows) shown.push_back(DescribeRow(m, row).label);
+        for (size_t i = 0; i < shown.size(); ++i)
+            for (size_t j = i + 1; j < shown.size(); ++j)
+                EXPECT_NE(shown[i], shown[j]) << "page \"" << page << "\", rows " << i << " and " << j;
+        if (!page.empty()) menu.Open(true);
+    }
+}
+
 TEST_F(MenuDraw, RowTexts) {
     BuildsFeatures();
     AddPage("Recorded", "");

@@ -95,6 +95,7 @@ TEST(SetProfile, GameProfilesAreWellFormed) {
     for (const SetProfile* p : {&TolvekProfile(), &TolvekbProfile()}) {
         EXPECT_STREQ(p->parentName, p->setName);
         EXPECT_EQ(p->cipher, ProgramCipher::Board);
+        EXPECT_TRUE(p->placeholderLists);  // the lists stand in for the sets' own
         EXPECT_EQ(std::string(p->launcherName), std::string(p->setName) + "-launcher");
         EXPECT_EQ(std::string(p->startMessage),
                   "\n\nStart the game with its launcher (" + std::string(p->launcherName) +
