@@ -16,13 +16,17 @@ namespace {
 // The board's 32 KB sound program window: the rest of the ROM is banked.
 constexpr size_t kZ80ProgramBytes = 32768;
 
-// One frame of the soundtrack into its dump, after silence that keeps the dump
-// in step with the game's clock while the soundtrack gave nothing.
+// One frame of the soundtrack into its dump at the dump's rate (the first
+// file's), after silence that keeps the dump in step with the game's clock
+// while the soundtrack gave nothing.
 void AppendSoundtrack(Port& port) {
-    std::vector<float>& chunk = port.soundtrackChunk;
-    port.soundtrack.RenderSongs(port.machine->music, chunk);
-    if (port.soundtrackRate == 0 && !chunk.empty()) port.soundtrackRate = port.soundtrack.rate;
+    std::vector<float>& made = port.soundtrackChunk;
+    port.soundtrack.RenderSongs(port.machine->music, made);
+    if (port.soundtrackRate == 0 && !made.empty()) port.soundtrackRate = port.soundtrack.rate;
     const int32_t rate = port.soundtrackRate;
+    std::vector<float>& chunk = port.soundtrackAtDumpRate;
+    chunk.clear();
+    port.soundtrackConverter.Convert(made.data(), made.size() / 2, port.soundtrack.rate, rate, chunk);
     if (rate != 0) {
         const uint64_t due = 2 * uint64_t(double(rate) / kBoardFrameRate * double(port.frameCount));
         std::vector<float>& dump = port.soundtrackDump.samples;

@@ -18,6 +18,7 @@
 #include "port/options.h"
 #include "port/run_ahead.h"
 #include "port/wav_file.h"
+#include "soundtrack/rate_converter.h"
 #include "soundtrack/soundtrack.h"
 
 namespace port {
@@ -60,6 +61,8 @@ public:
     WavDump<float> soundtrackDump;      // --soundtrack-dump of a headless run
     std::vector<float> soundtrackChunk; // one frame of the soundtrack, reused
     int32_t soundtrackRate = 0;         // the dump's rate; 0 until known
+    RateConverter soundtrackConverter;  // each file's rate to the dump's
+    std::vector<float> soundtrackAtDumpRate;
     uint8_t failed = 0;                 // an output could not be written, or a --state-load failed headless
 
     Port() = default;

@@ -148,10 +148,14 @@ std::unique_ptr<Decoder> OpenFlac(const std::string& path) {
 std::unique_ptr<Decoder> OpenMp3(const std::string& path) {
     auto mp3 = std::make_unique<Mp3>();
     unsigned rate = 0, channels = 0;
-    mp3->mp3_ = Mp3OpenFile(path.c_str(), &rate, &channels);
+    uint64_t total = 0;
+    // The encoder's delay and padding are left out, so the first frame read is
+    // the first frame that was encoded.
+    mp3->mp3_ = Mp3OpenFile(path.c_str(), &rate, &channels, &total);
     if (!mp3->mp3_) return nullptr;
     mp3->rate = rate > unsigned(INT32_MAX) ? 0 : int32_t(rate);
     mp3->channels = int32_t(channels);
+    mp3->totalFrames = total > uint64_t(INT64_MAX) ? 0 : int64_t(total);
     return mp3;
 }
 

@@ -9,7 +9,7 @@
 namespace port {
 namespace {
 
-constexpr char kNotReadable[] = "soundtrack: %s is not a sound file this reads (Ogg Vorbis, FLAC, MP3, WAV)\n";
+constexpr char kNotReadable[] = "is not a sound file this reads (Ogg Vorbis, FLAC, MP3, WAV)";
 constexpr uint64_t kNoOrder = ~uint64_t(0);
 
 // The program's one shuffle engine, seeded once per run on first use.
@@ -31,6 +31,29 @@ bool SecondsToFrame(double seconds, int32_t rate, uint64_t& frame) {
 Soundtrack::Soundtrack() = default;
 Soundtrack::~Soundtrack() = default;
 
+void Soundtrack::Tell(const std::string& path, const std::string& why) {
+    if (std::find(told.begin(), told.end(), path) != told.end()) return;
+    told.push_back(path);
+    std::fprintf(stderr, "soundtrack: %s %s\n", path.c_str(), why.c_str());
+}
+
+std::unique_ptr<Decoder> Soundtrack::Open(const std::string& path) {
+    std::unique_ptr<Decoder> opened = openDecoder(path);
+    if (!opened) {
+        Tell(path, kNotReadable);
+    } else if (opened->channels > kMaxChannels) {
+        Tell(path, "has " + std::to_string(opened->channels) + " channels; the soundtrack plays files of 1 to " +
+                       std::to_string(kMaxChannels));
+        opened.reset();
+    } else if (opened->rate < kMinRate) {
+        Tell(path, "gives " + std::to_string(opened->rate) + " samples a second; the soundtrack plays files of " +
+                       std::to_string(kMinRate) + " or more");
+        opened.reset();
+    }
+    heard = 0;
+    return opened;
+}
+
 void Soundtrack::OpenSong(int32_t id) {
     song = id;
     decoder.reset();
@@ -40,11 +63,8 @@ void Soundtrack::OpenSong(int32_t id) {
     lastGain = 0.0f;
     if (id < 0 || uint64_t(id) >= tracks.size() || tracks[size_t(id)].path.empty()) return;
     const SoundtrackTrack& track = tracks[size_t(id)];
-    decoder = openDecoder(track.path);
-    if (!decoder) {
-        std::fprintf(stderr, kNotReadable, track.path.c_str());
-        return;
-    }
+    decoder = Open(track.path);
+    if (!decoder) return;
     rate = decoder->rate;
     once = track.once;
     loopStart = loopEnd = 0;
@@ -143,6 +163,8 @@ void Soundtrack::RenderSongs(const quillmar::MusicState& music, std::vector<floa
             out.push_back(gain * frame[0]);
             out.push_back(gain * frame[channels > 1 ? 1 : 0]);
         }
+        if (got != 0) heard = 1;
+        if (got == 0 && !heard && readPos == 0) Tell(tracks[size_t(song)].path, "gives no sound");
         readPos += got;
         if (got < want) {
             // The file ended (or failed): its real end is the loop end.
@@ -171,10 +193,6 @@ void Soundtrack::RenderPlaylist(const quillmar::MusicState& music, std::vector<f
     const int channels = decoder->channels;
     out.reserve(2 * n);
     if (n == 0) return;
-    if (channels > kMaxChannels) {
-        NextPlaylistFile();
-        return;
-    }
     for (;;) {
         const uint64_t want = std::min<uint64_t>(n, kChunkFrames);
         const uint64_t got = std::min(want, decoder->Read(buffer_.data(), want));
@@ -184,6 +202,12 @@ void Soundtrack::RenderPlaylist(const quillmar::MusicState& music, std::vector<f
             out.push_back(gain * frame[channels > 1 ? 1 : 0]);
         }
         if (got == 0) {
+            // A file that gives nothing from its start is not opened again.
+            if (!heard) {
+                const size_t index = size_t(order[size_t(orderPos)]);
+                Tell(playlist[index], "gives no sound");
+                MarkFailed(index);
+            }
             // What this frame made stays at the rate it was made at; the next
             // file's rate takes over with the next frame.
             const int32_t renderedRate = rate;
@@ -191,14 +215,23 @@ void Soundtrack::RenderPlaylist(const quillmar::MusicState& music, std::vector<f
             if (!out.empty()) rate = renderedRate;
             return;
         }
+        heard = 1;
         n -= got;
         if (n == 0) return;
     }
 }
 
+void Soundtrack::MarkFailed(size_t index) {
+    if (playlistFailed.size() != playlist.size()) playlistFailed.assign(playlist.size(), 0);
+    if (playlistFailed[index]) return;
+    playlistFailed[index] = 1;
+    ++playlistFailures;
+}
+
 int32_t Soundtrack::NextPlaylistFile() {
     decoder.reset();
-    if (playlist.empty()) return rate;
+    // Once every file has failed, nothing is tried until the folder is loaded again.
+    if (playlist.empty() || playlistFailures >= playlist.size()) return rate;
     for (size_t tries = 0; tries < playlist.size() && !decoder; ++tries) {
         const bool none = orderPos == kNoOrder;
         if (!none) ++orderPos;
@@ -208,9 +241,10 @@ int32_t Soundtrack::NextPlaylistFile() {
             if (shuffle) std::shuffle(order.begin(), order.end(), ShuffleEngine());
             orderPos = 0;
         }
-        const std::string& path = playlist[size_t(order[size_t(orderPos)])];
-        decoder = openDecoder(path);
-        if (!decoder) std::fprintf(stderr, kNotReadable, path.c_str());
+        const size_t index = size_t(order[size_t(orderPos)]);
+        if (index < playlistFailed.size() && playlistFailed[index]) continue;
+        decoder = Open(playlist[index]);
+        if (!decoder) MarkFailed(index);
     }
     if (decoder) rate = decoder->rate;
     return rate;

@@ -48,6 +48,7 @@ public:
     uint64_t loopEnd = 0;  // 0 until the end is known
     uint8_t once = 0;
     uint8_t ended = 0;
+    uint8_t heard = 0;  // the open file gave a sample since it was opened
     float lastGain = 0.0f;
     int32_t rate = 0;
     std::vector<std::string> playlist;
@@ -55,13 +56,34 @@ public:
     uint64_t orderPos = 0;
     uint8_t shuffle = 0;
     double carry = 0.0;
+    // Per playlist file, 1 once it failed: it is not tried again until the
+    // folder is loaded again.
+    std::vector<uint8_t> playlistFailed;
+    uint64_t playlistFailures = 0;
+    // The files whose failure was said since the folder was loaded: each is said once.
+    std::vector<std::string> told;
 
     // How files are opened; tests put a fake decoder here.
     DecoderOpener openDecoder = OpenDecoder;
 
+    static constexpr int kMaxChannels = 8;
+    // A sound file's rate is at least this: below it the file holds no sound
+    // anyone could hear, and a frame of the board would hold no sample of it.
+    static constexpr int32_t kMinRate = 1000;
+
+    // Says on standard error "soundtrack: <path> <why>", once per file until
+    // the folder is loaded again.
+    void Tell(const std::string& path, const std::string& why);
+
 private:
     static constexpr uint64_t kChunkFrames = 1024;
-    static constexpr int kMaxChannels = 8;
+
+    // Opens a file the player can play; null, with the reason said once, when not.
+    std::unique_ptr<Decoder> Open(const std::string& path);
+    // Why a song's path is no file the player opens: missing, a folder, a pipe.
+    void TellNotAFile(const std::string& path);
+    // The playlist's file at index failed: it is skipped from now on.
+    void MarkFailed(size_t index);
 
     void SeekLoopStart();
     void Jump(uint64_t target);

@@ -182,12 +182,26 @@ std::string ListSongs(const quillmar::MusicState& music) {
     return text;
 }
 
+void Soundtrack::TellNotAFile(const std::string& path) {
+    std::error_code error;
+    const fs::file_status status = fs::status(PathFromUtf8(path), error);
+    if (status.type() == fs::file_type::not_found)
+        Tell(path, "does not exist");
+    else if (status.type() == fs::file_type::directory)
+        Tell(path, "is a folder, not a sound file");
+    else
+        Tell(path, "is not a plain file (a pipe or a device), so it is not read");
+}
+
 uint32_t Soundtrack::Load(const std::string& folder, quillmar::MusicState& music, bool shuffleOrder) {
     tracks.clear();
     decoder.reset();
     song = -1;
     playlist.clear();
     order.clear();
+    playlistFailed.clear();
+    playlistFailures = 0;
+    told.clear();
     shuffle = shuffleOrder;
 
     std::map<std::string, std::string> stems;
@@ -196,8 +210,12 @@ uint32_t Soundtrack::Load(const std::string& folder, quillmar::MusicState& music
     for (fs::directory_iterator it(PathFromUtf8(folder), error), end; !error && it != end; it.increment(error)) {
         std::string stem;
         const std::string path = PathToUtf8(it->path());
+        if (!IsAudioExtension(PathToUtf8(it->path().filename()), stem)) continue;
         // Only regular files: a pipe named like a song would block the program.
-        if (!IsAudioExtension(PathToUtf8(it->path().filename()), stem) || !IsRegularFile(path)) continue;
+        if (!IsRegularFile(path)) {
+            TellNotAFile(path);
+            continue;
+        }
         stems.emplace(stem, path);
         files.push_back(path);
     }
@@ -221,7 +239,11 @@ uint32_t Soundtrack::Load(const std::string& folder, quillmar::MusicState& music
                 if (auto found = stems.find(name); found != stems.end()) track.path = found->second;
         }
         if (section) ApplySection(*section, folder, track);
-        if (track.path.empty() || !IsRegularFile(track.path)) continue;
+        if (track.path.empty()) continue;
+        if (!IsRegularFile(track.path)) {
+            TellNotAFile(track.path);
+            continue;
+        }
         if (tracks.size() < size_t(id) + 1) {
             tracks.resize(size_t(id) + 1);
             replaced.resize(size_t(id) + 1);

@@ -27,7 +27,8 @@ uint64_t FlacRead(void* flac, float* out, uint64_t frames);
 int FlacSeek(void* flac, uint64_t frame);
 void FlacClose(void* flac);
 
-void* Mp3OpenFile(const char* path, unsigned* rate, unsigned* channels);
+// total: the frames of sound the encoder took in, from its tag; 0 when not told.
+void* Mp3OpenFile(const char* path, unsigned* rate, unsigned* channels, uint64_t* total);
 uint64_t Mp3Read(void* mp3, float* out, uint64_t frames);
 int Mp3Seek(void* mp3, uint64_t frame);
 void Mp3Close(void* mp3);

@@ -2,6 +2,7 @@
 // exact lossless decoding, seeks that agree with a linear read.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -53,8 +54,8 @@ struct Sniff {
 TEST(Decoders, ChoosesByContentsNotName) {
     const Sniff cases[] = {
         {"tone.wav", true, 2, 88200},      {"wav_named.mp3", true, 2, 88200}, {"mono.wav", true, 1, 88200},
-        {"tone.flac", true, 2, 88200},     {"tone.ogg", true, 2, 88200},      {"plain.mp3", true, 2, 0},
-        {"mp3_named.wav", true, 2, 0},     {"id3.mp3", true, 2, 0},           {"short.ogg", false, 0, 0},
+        {"tone.flac", true, 2, 88200},     {"tone.ogg", true, 2, 88200},      {"plain.mp3", true, 2, 88200},
+        {"mp3_named.wav", true, 2, 88200}, {"id3.mp3", true, 2, 88200},       {"short.ogg", false, 0, 0},
         {"opus.ogg", false, 0, 0},         {"no such file.ogg", false, 0, 0},
     };
     for (const Sniff& c : cases) {
@@ -80,6 +81,57 @@ TEST(Decoders, WavAndFlacDecodeExactlyAndMp3HasNoLoop) {
     ASSERT_TRUE(mp3);
     EXPECT_EQ(mp3->loopStart, -1);
     EXPECT_EQ(mp3->loopEnd, -1);
+}
+
+// LAME puts a delay before the sound and padding after it, and says both in
+// its tag; the decoder adds a lag of its own. An MP3's sound must start at
+// frame 0 and end where the WAV it was made from ends, whatever the frame size
+// (MPEG-1, MPEG-2), the channels, the bit rate mode or a tag before the stream.
+TEST(Decoders, Mp3StartsAndEndsWhereItsWavDoes) {
+    const struct {
+        const char* mp3;
+        const char* wav;
+    } cases[] = {
+        {"noise.mp3", "noise.wav"},
+        {"noise_vbr_id3.mp3", "noise.wav"},
+        {"noise_mono.mp3", "noise_mono.wav"},
+        {"noise22.mp3", "noise22.wav"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mp3);
+        auto mp3 = port::OpenDecoder(Fixture(c.mp3));
+        auto wav = port::OpenDecoder(Fixture(c.wav));
+        ASSERT_TRUE(mp3 && wav);
+        ASSERT_EQ(mp3->rate, wav->rate);
+        ASSERT_EQ(mp3->channels, wav->channels);
+        EXPECT_EQ(mp3->totalFrames, wav->totalFrames);
+        const std::vector<float> a = ReadAll(*mp3), b = ReadAll(*wav);
+        EXPECT_EQ(a.size(), b.size());
+        // The lag at which the MP3 best matches the WAV, over a second of noise
+        // away from either end: the encoder's and the decoder's delays together
+        // are some 2,000 frames, the search reaches past them both ways.
+        const int ch = wav->channels;
+        const ptrdiff_t frames = ptrdiff_t(b.size()) / ch, from = 4000, to = frames - 4000;
+        ptrdiff_t bestLag = 0;
+        double best = -1e300;
+        for (ptrdiff_t lag = -3000; lag <= 3000; ++lag) {
+            double sum = 0.0;
+            for (ptrdiff_t i = from; i < to; i += 5) {
+                const ptrdiff_t j = i + lag;
+                if (j < 0 || (j + 1) * ch > ptrdiff_t(a.size())) continue;
+                sum += double(a[size_t(j * ch)]) * double(b[size_t(i * ch)]);
+            }
+            if (sum > best) best = sum, bestLag = lag;
+        }
+        EXPECT_EQ(bestLag, 0);
+        // And at that lag it is the same sound, within what the coding loses.
+        double error = 0.0, power = 0.0;
+        for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) {
+            error += (double(a[i]) - b[i]) * (double(a[i]) - b[i]);
+            power += double(b[i]) * b[i];
+        }
+        EXPECT_LT(error, 0.05 * power);
+    }
 }
 
 TEST(Decoders, VorbisMatchesTheReferenceDecoder) {

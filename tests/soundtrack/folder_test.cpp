@@ -118,6 +118,51 @@ TEST_F(Folder, UnmatchedFilesBecomeANaturallyOrderedPlaylist) {
     EXPECT_EQ(st.shuffle, 1);
 }
 
+// What the player never opens is said once a load, for a song's name and for
+// the playlist alike: a folder, a pipe, a file soundtrack.ini names but that
+// does not exist.
+TEST_F(Folder, EntriesThatAreNoFilesAreSaidOnceEach) {
+    struct Case {
+        bool song;  // named for song 0x1A, else a playlist entry
+        const char* said;
+    };
+    fs::create_directories(dir / "Stage.ogg");
+    fs::create_directories(dir / "list" / "folder.ogg");
+    Write("list/real.ogg");
+#ifndef _WIN32
+    mkfifo((dir / "1A.mp3").c_str(), 0600);
+    mkfifo((dir / "list" / "pipe.ogg").c_str(), 0600);
+#endif
+    Write("soundtrack.ini", "[ending]\nfile = gone.ogg\n");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(Load(), 0u);
+    EXPECT_EQ(Load(), 0u);  // a second load says it all again, once
+    std::string err = ::testing::internal::GetCapturedStderr();
+    auto said = [&](const fs::path& path) {
+        size_t count = 0;
+        const std::string line = "soundtrack: " + path.string() + " ";
+        for (size_t at = err.find(line); at != std::string::npos; at = err.find(line, at + 1)) ++count;
+        return count;
+    };
+    EXPECT_EQ(said(dir / "Stage.ogg"), 2u) << err;
+    EXPECT_NE(err.find((dir / "Stage.ogg").string() + " is a folder"), std::string::npos) << err;
+    EXPECT_EQ(said(dir / "gone.ogg"), 2u) << err;
+    EXPECT_NE(err.find((dir / "gone.ogg").string() + " does not exist"), std::string::npos) << err;
+#ifndef _WIN32
+    EXPECT_EQ(said(dir / "1A.mp3"), 2u) << err;
+    EXPECT_NE(err.find((dir / "1A.mp3").string() + " is not a plain file"), std::string::npos) << err;
+#endif
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(st.Load((dir / "list").string(), music, false), 1u);
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said(dir / "list" / "folder.ogg"), 1u) << err;
+#ifndef _WIN32
+    EXPECT_EQ(said(dir / "list" / "pipe.ogg"), 1u) << err;
+#endif
+    EXPECT_EQ(said(dir / "list" / "real.ogg"), 0u) << err;
+}
+
 TEST_F(Folder, EmptyOrMissingFolderReplacesNothing) {
     EXPECT_EQ(Load(), 0u);
     EXPECT_TRUE(music.replacedSongs.empty());

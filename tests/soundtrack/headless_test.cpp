@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -95,6 +96,75 @@ TEST(SoundtrackHeadless, DumpHoldsEachFileFromItsSongsStart) {
     }
     ASSERT_EQ(got.size(), want.size());
     for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "sample " << i / 2;
+    fs::remove_all(dir, ignored);
+}
+
+// A playlist of one tone made at three rates, dumped: the dump is at the
+// first file's rate, and each file keeps its pitch and its length there, with
+// no gap between them.
+TEST(SoundtrackHeadless, DumpPlaysEachFileAtItsOwnPitchWhateverItsRate) {
+    const fs::path dir = fs::path(::testing::TempDir()) / "soundtrack_rates";
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+    fs::create_directories(dir / "music");
+    const int32_t rates[] = {44100, 48000, 22050};
+    for (int i = 0; i < 3; ++i)
+        fs::copy_file(fs::path(SOUNDTRACK_FIXTURES) / ("tone660_" + std::to_string(rates[i]) + ".wav"),
+                      dir / "music" / ("track" + std::to_string(i + 1) + ".wav"));
+    const fs::path dump = dir / "dump.wav";
+    port::test::ProcessResult r = port::test::RunProgram(
+        GAME_PROGRAM,
+        {"--rom", quillmar::TestSetFolder(), "--headless", "--frames", "100", "--features", "custom_soundtrack=1",
+         "--soundtrack", (dir / "music").string(), "--soundtrack-dump", dump.string()},
+        {});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<char> wav = Bytes(dump);
+    ASSERT_GT(wav.size(), 44u);
+    uint32_t rate;
+    std::memcpy(&rate, wav.data() + 24, 4);
+    ASSERT_EQ(rate, 44100u);
+    std::vector<float> got((wav.size() - 44) / 4);
+    std::memcpy(got.data(), wav.data() + 44, got.size() * 4);
+
+    // The dump keeps the game's clock with silence where the player gave
+    // nothing (a file ends its board frame early): left out here, what remains
+    // is the three files one after the other. A sine has no two zero samples
+    // in a row, silence has a frame's worth.
+    std::vector<float> left;
+    for (size_t k = 0; k < got.size() / 2;) {
+        size_t zeros = 0;
+        while (k + zeros < got.size() / 2 && got[2 * (k + zeros)] == 0.0f) ++zeros;
+        if (zeros < 4)
+            for (size_t z = 0; z < zeros; ++z) left.push_back(0.0f);
+        k += zeros;
+        if (k < got.size() / 2) left.push_back(got[2 * k++]);
+    }
+    ASSERT_GT(left.size(), 3 * 22050 + 1000u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(rates[i]);
+        // 660 upward zero crossings a second, 330 in the file's half second
+        // (the window leaves out its edges: 327 whole periods fit in it).
+        size_t ups = 0;
+        for (size_t k = size_t(i) * 22050 + 50; k < size_t(i + 1) * 22050 - 50; ++k)
+            if (left[k - 1] < 0.0f && left[k] >= 0.0f) ++ups;
+        EXPECT_NEAR(double(ups), 22000.0 / 44100.0 * 660.0, 1.0);
+    }
+    // The first file, at the dump's rate, is copied unchanged.
+    auto first = port::OpenDecoder((dir / "music" / "track1.wav").string());
+    ASSERT_TRUE(first);
+    std::vector<float> samples(2 * 22050);
+    ASSERT_EQ(first->Read(samples.data(), 22050), 22050u);
+    for (size_t k = 0; k < 22050; ++k) ASSERT_EQ(left[k], samples[2 * k]) << k;
+    // Then the playlist starts again: the three took half a second each at the
+    // dump's rate, give or take a frame of a converted file's end.
+    auto startsAgainAt = [&](size_t at) {
+        for (size_t k = 0; k < 50; ++k)
+            if (left[at + k] != samples[2 * k]) return false;
+        return true;
+    };
+    size_t again = 3 * 22050 - 3;
+    while (again < 3 * 22050 + 3 && !startsAgainAt(again)) ++again;
+    EXPECT_TRUE(startsAgainAt(again));
     fs::remove_all(dir, ignored);
 }
 

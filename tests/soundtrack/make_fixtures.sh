@@ -22,6 +22,21 @@ lame --silent -b 192 --tt Song --add-id3v2 tone.wav id3.mp3
 # A low constant rate (the reservoir reaches back several frames) and a variable one.
 lame --silent -b 32 --resample 44.1 tone.wav low.mp3
 lame --silent -V 6 tone.wav vbr.mp3
+# Noise, whose every stretch differs from every other, as WAV and as MP3 by
+# LAME (MPEG-1 at 44.1 kHz, MPEG-2 at 22.05 kHz, mono, variable rate, behind a
+# tag): where the MP3's sound lands is told by matching it against the WAV.
+sox -n -r $rate -c 2 -b 16 noise.wav synth 1.5 pinknoise pinknoise lowpass 4000 gain -6
+sox noise.wav -c 1 noise_mono.wav remix 1
+sox noise.wav -r 22050 noise22.wav
+lame --silent -b 192 noise.wav noise.mp3
+lame --silent -V 2 --tt Noise --add-id3v2 noise.wav noise_vbr_id3.mp3
+lame --silent -b 96 noise_mono.wav noise_mono.mp3
+lame --silent -b 96 noise22.wav noise22.mp3
+# One tone at three rates: a playlist whose files differ in rate.
+for r in 44100 48000 22050; do sox -n -r $r -c 2 -b 16 tone660_$r.wav synth 0.5 sine 660 gain -3; done
+# Files that give no sound: nine channels, one sample a second.
+sox -n -r $rate -c 9 -b 16 nine.wav synth 0.1 sine 440
+sox -n -r $rate -c 2 -b 16 -t raw - synth 0.1 sine 440 | sox -r 1 -c 2 -b 16 -e signed-integer -t raw - one_hz.wav
 # Extensions that lie: the contents decide.
 cp tone.wav wav_named.mp3
 cp id3.mp3 mp3_named.wav

@@ -2,7 +2,10 @@
 // every output sample says where in the file it came from.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -318,6 +321,111 @@ TEST_F(Playlist, SkipsFilesItCannotReadOrOfTooManyChannels) {
     for (int f = 0; f < 3 && out.empty(); ++f) st.RenderSongs(music, out);
     ASSERT_FALSE(out.empty());
     EXPECT_EQ(opened.back(), "c");
+}
+
+// Lines of standard error naming a file.
+size_t LinesNaming(const std::string& err, const std::string& name) {
+    size_t count = 0;
+    for (size_t at = err.find("soundtrack: " + name + " "); at != std::string::npos;
+         at = err.find("soundtrack: " + name + " ", at + 1))
+        ++count;
+    return count;
+}
+
+// A file the player cannot use is opened once and said once, however many
+// frames go by; the files that work still play; loading the folder again
+// tries it again.
+TEST_F(Playlist, AFailedFileIsTriedAndSaidOnceUntilTheFolderIsLoaded) {
+    FakeSpec wide, slow, empty, good;
+    wide.channels = 9;
+    slow.rate = 1;
+    empty.length = 0;
+    good.length = 100'000;
+    const struct {
+        const char* name;
+        bool exists;
+        FakeSpec spec;
+        const char* said;
+    } cases[] = {
+        {"missing", false, {}, "is not a sound file this reads"},
+        {"wide", true, wide, "has 9 channels"},
+        {"slow", true, slow, "gives 1 samples a second"},
+        {"empty", true, empty, "gives no sound"},
+    };
+    // A fresh player over the given files, run for 300 frames: the frames heard
+    // and what it said.
+    auto run = [&](std::vector<std::pair<std::string, FakeSpec>> files, const char* missing, std::string& err) {
+        port::Soundtrack player;
+        player.openDecoder = OpenFake;
+        specs.clear();
+        opened.clear();
+        for (auto& [name, spec] : files) {
+            specs[name] = spec;
+            player.playlist.push_back(name);
+        }
+        player.orderPos = ~uint64_t(0);
+        if (missing) specs.erase(missing);
+        ::testing::internal::CaptureStderr();
+        uint64_t heard = 0;
+        for (int f = 0; f < 300; ++f) {
+            player.RenderSongs(music, out);
+            heard += out.size() / 2;
+        }
+        err = ::testing::internal::GetCapturedStderr();
+        return heard;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string err;
+        const uint64_t heard = run({{c.name, c.spec}, {"good", good}}, c.exists ? nullptr : c.name, err);
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), c.name), 1);
+        EXPECT_EQ(LinesNaming(err, c.name), 1u) << err;
+        EXPECT_NE(err.find(c.said), std::string::npos) << err;
+        EXPECT_EQ(LinesNaming(err, "good"), 0u) << err;
+        // The good file plays over and over: 300 frames hold 2.2 of it.
+        EXPECT_EQ(std::count(opened.begin(), opened.end(), "good"), 3);
+        EXPECT_GT(heard, 200'000u);
+
+        // Alone in its playlist, it leaves the player silent and idle.
+        EXPECT_EQ(run({{c.name, c.spec}}, c.exists ? nullptr : c.name, err), 0u);
+        EXPECT_EQ(LinesNaming(err, c.name), 1u) << err;
+        EXPECT_EQ(opened.size(), 1u);
+    }
+
+    // Loading the folder again forgets what failed: a file fixed since plays.
+    const std::string dir = ::testing::TempDir() + "/soundtrack_reload";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    std::ofstream(dir + "/a.wav") << "x";
+    specs.clear();
+    opened.clear();
+    st.Load(dir, music, false);
+    ::testing::internal::CaptureStderr();
+    for (int f = 0; f < 10; ++f) st.RenderSongs(music, out);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(LinesNaming(::testing::internal::GetCapturedStderr(), opened[0]), 1u);
+    EXPECT_TRUE(out.empty());
+    specs[opened[0]] = good;
+    for (int f = 0; f < 10; ++f) st.RenderSongs(music, out);
+    EXPECT_TRUE(out.empty());
+    st.Load(dir, music, false);
+    st.RenderSongs(music, out);
+    EXPECT_FALSE(out.empty());
+    EXPECT_EQ(opened.size(), 2u);
+    std::filesystem::remove_all(dir);
+}
+
+TEST_F(Player, AFailedSongFileIsSaidOnceAndTriedOnlyWhenTheSongStartsAgain) {
+    FakeSpec wide;
+    wide.channels = 9;
+    Song(wide);
+    ::testing::internal::CaptureStderr();
+    for (uint32_t start = 1; start <= 3; ++start) {
+        music.startCount = start;
+        for (uint32_t f = 1; f <= 100; ++f) EXPECT_TRUE(Frame(f).empty());
+    }
+    EXPECT_EQ(LinesNaming(::testing::internal::GetCapturedStderr(), "song"), 1u);
+    EXPECT_EQ(opened.size(), 3u);
 }
 
 TEST_F(Playlist, EachShuffledPassIsAPermutation) {
