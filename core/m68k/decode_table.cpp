@@ -1,102 +1,79 @@
-// The decode table: one handler per opcode, chosen by testing each group's
-// forms in their fixed order, built once on first use. The busy families give
-// the instance made for the opcode's addressing mode, size and operation.
+// The decode table: one handler per opcode, chosen by the opcode's family in
+// the instruction descriptions (instruction_set.h), built once on first use.
+// An encoding the processor does not define takes its exception. The busy
+// families give the instance made for the opcode's addressing mode, size and
+// operation.
 #include <array>
 
+#include "core/m68k/instruction_set.h"
 #include "core/m68k/instructions.h"
 
 namespace quillmar::ops {
 namespace {
 
-Handler Group0(uint16_t op) {
-    const uint32_t rx = RegX(op), mode = Mode(op), size = Size(op);
-    if ((op & 0x0100) && mode == 1) return Movep;
-    if (op & 0x0100) return PickBitDynamic(op);
-    if (rx == 4) return PickBitStatic(op);
-    if ((op & 0x3F) == 0x3C && !(op & 0x80) && rx != 7) {
-        if (rx == 0 || rx == 1 || rx == 5) return ImmediateToStatus;
-        return NotRunAfterImmediateWord;  // SUBI, ADDI, CMPI to CCR or SR
+Handler HandlerOf(uint16_t op) {
+    switch (Describe(op).family) {
+        case M68KFamily::Illegal:
+        case M68KFamily::LineA:
+        case M68KFamily::LineF: return NotRun;
+        case M68KFamily::IllegalAfterImmediateWord: return NotRunAfterImmediateWord;
+        case M68KFamily::IllegalAfterOperand: return NotRunAfterOperand;
+        case M68KFamily::Move: return PickMove(op);
+        case M68KFamily::Movea: return PickMovea(op);
+        case M68KFamily::Moveq: return Moveq;
+        case M68KFamily::AddSub: return PickAddSub(op);
+        case M68KFamily::AddaSuba: return PickAddaSuba(op);
+        case M68KFamily::AddxSubx: return AddxSubx;
+        case M68KFamily::AddqSubq: return PickAddqSubq(op);
+        case M68KFamily::Cmp: return PickCmp(op);
+        case M68KFamily::Cmpa: return PickCmpa(op);
+        case M68KFamily::Cmpm: return Cmpm;
+        case M68KFamily::Eor: return PickEor(op);
+        case M68KFamily::OrAnd: return PickOrAnd(op);
+        case M68KFamily::Immediate: return PickImmediate(op);
+        case M68KFamily::ImmediateToStatus: return ImmediateToStatus;
+        case M68KFamily::NegxClrNegNot: return PickNegxClrNegNot(op);
+        case M68KFamily::Tst: return PickTst(op);
+        case M68KFamily::Tas: return Tas;
+        case M68KFamily::Swap: return Swap;
+        case M68KFamily::Ext: return Ext;
+        case M68KFamily::Lea: return PickLea(op);
+        case M68KFamily::Pea: return PickPea(op);
+        case M68KFamily::Exg: return Exg;
+        case M68KFamily::Link: return Link;
+        case M68KFamily::Unlk: return Unlk;
+        case M68KFamily::MoveUsp: return MoveUsp;
+        case M68KFamily::Chk: return Chk;
+        case M68KFamily::MoveFromSr: return MoveFromSr;
+        case M68KFamily::MoveToCcr: return MoveToCcr;
+        case M68KFamily::MoveToSr: return MoveToSr;
+        case M68KFamily::Nbcd: return Nbcd;
+        case M68KFamily::AbcdSbcd: return AbcdSbcd;
+        case M68KFamily::ShiftMemory: return ShiftMemory;
+        case M68KFamily::ShiftRegister: return PickShiftRegister(op);
+        case M68KFamily::BitDynamic: return PickBitDynamic(op);
+        case M68KFamily::BitStatic: return PickBitStatic(op);
+        case M68KFamily::Movep: return Movep;
+        case M68KFamily::Multiply: return PickMultiply(op);
+        case M68KFamily::Divide: return PickDivide(op);
+        case M68KFamily::MovemToMemory: return PickMovemToMemory(op);
+        case M68KFamily::MovemFromMemory: return PickMovemFromMemory(op);
+        case M68KFamily::Branch: return PickBranch(op);
+        case M68KFamily::Bsr: return Bsr;
+        case M68KFamily::Dbcc: return PickDbcc(op);
+        case M68KFamily::Scc: return PickScc(op);
+        case M68KFamily::Jmp:
+        case M68KFamily::Jsr: return PickJsrJmp(op);
+        case M68KFamily::Rts: return Rts;
+        case M68KFamily::Rte: return Rte;
+        case M68KFamily::Rtr: return Rtr;
+        case M68KFamily::Trap: return Trap;
+        case M68KFamily::Trapv: return Trapv;
+        case M68KFamily::Reset: return ResetInstruction;
+        case M68KFamily::Stop: return Stop;
+        case M68KFamily::Nop: return Nop;
     }
-    if (size == 3) return NotRun;
-    if (rx == 7) return NotRunAfterOperand;
-    return PickImmediate(op);
-}
-
-Handler Group4(uint16_t op) {
-    switch (op) {
-        case 0x4E71: return Nop;
-        case 0x4E75: return Rts;
-        case 0x4E73: return Rte;
-        case 0x4E77: return Rtr;
-        case 0x4E70: return ResetInstruction;
-        case 0x4E72: return Stop;
-        case 0x4E76: return Trapv;
-        default: break;
-    }
-    if (op >= 0x4E40 && op <= 0x4E4F) return Trap;
-    if (op >= 0x4E50 && op <= 0x4E57) return Link;
-    if (op >= 0x4E58 && op <= 0x4E5F) return Unlk;
-    if (op >= 0x4E60 && op <= 0x4E6F) return MoveUsp;
-    if (op >= 0x4E80 && op <= 0x4EFF) return PickJsrJmp(op);
-    if ((op & 0xF1C0) == 0x41C0) return PickLea(op);
-    if ((op & 0xF1C0) == 0x4180) return Chk;
-    const uint32_t high = op & 0xFF00;
-    const uint32_t size = Size(op), mode = Mode(op);
-    if (high <= 0x4600) {
-        if (high != 0x4000 && high != 0x4200 && high != 0x4400 && high != 0x4600) return NotRun;
-        if (size == 3) {
-            if (high == 0x4000) return MoveFromSr;
-            if (high == 0x4200) return NotRun;
-            if (high == 0x4400) return MoveToCcr;
-            return MoveToSr;
-        }
-        return PickNegxClrNegNot(op);
-    }
-    if (high == 0x4800) {
-        if (size == 0) return Nbcd;
-        if (size == 1) return mode == 0 ? Swap : PickPea(op);
-        return mode == 0 ? Ext : PickMovemToMemory(op);
-    }
-    if (high == 0x4A00) return size == 3 ? Tas : PickTst(op);
-    if (high == 0x4C00) return (op & 0x80) ? PickMovemFromMemory(op) : NotRun;
     return NotRun;
-}
-
-Handler Classify(uint16_t op) {
-    const uint32_t size = Size(op), mode = Mode(op);
-    switch (op >> 12) {
-        case 0x0: return Group0(op);
-        case 0x1:
-        case 0x2:
-        case 0x3: return ((op >> 6) & 7) == 1 ? PickMovea(op) : PickMove(op);
-        case 0x4: return Group4(op);
-        case 0x5:
-            if (size == 3) return mode == 1 ? PickDbcc(op) : PickScc(op);
-            return PickAddqSubq(op);
-        case 0x6: return ((op >> 8) & 15) == 1 ? Bsr : PickBranch(op);
-        case 0x7: return Moveq;
-        case 0x8:
-        case 0xC:
-            if (size == 3) {
-                if ((op >> 12) == 0xC) return PickMultiply(op);
-                return PickDivide(op);
-            }
-            if ((op & 0x1F0) == 0x100) return AbcdSbcd;
-            if ((op >> 12) == 0xC && (op & 0x100) && mode <= 1 && (size == 1 || size == 2)) return Exg;
-            return PickOrAnd(op);
-        case 0x9:
-        case 0xD:
-            if (size == 3) return PickAddaSuba(op);
-            if ((op & 0x130) == 0x100) return AddxSubx;
-            return PickAddSub(op);
-        case 0xB:
-            if (size == 3) return PickCmpa(op);
-            if (!(op & 0x100)) return PickCmp(op);
-            if (mode == 1) return Cmpm;
-            return PickEor(op);
-        case 0xE: return size == 3 ? ShiftMemory : PickShiftRegister(op);
-        default: return NotRun;  // 0xA and 0xF
-    }
 }
 
 }  // namespace
@@ -104,7 +81,7 @@ Handler Classify(uint16_t op) {
 const Handler* DecodeTable() {
     static const std::array<Handler, 65536> table = [] {
         std::array<Handler, 65536> t{};
-        for (uint32_t op = 0; op < 65536; ++op) t[op] = Classify(uint16_t(op));
+        for (uint32_t op = 0; op < 65536; ++op) t[op] = HandlerOf(uint16_t(op));
         return t;
     }();
     return table.data();

@@ -49,7 +49,7 @@ void M68KContext::IllegalInstruction(uint16_t opcode, uint32_t at) {
     const uint32_t top = opcode >> 12;
     const uint32_t vector = top == 0xA ? 10 : top == 0xF ? 11 : 4;
     Exception(vector, at, -1);
-    instructionCycles += 34;
+    instructionCycles += times::kIllegal;
 }
 
 namespace ops {

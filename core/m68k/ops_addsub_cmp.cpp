@@ -14,7 +14,7 @@ struct AddaSubaFamily {
         if (S == SizeWord) v = SignExtend16(v);
         uint32_t& reg = cpu.a[RegX(op)];
         reg = Sub ? reg - v : reg + v;
-        cpu.instructionCycles += kEaTime<C, S> + (S == SizeLong ? 6 : 8);
+        cpu.instructionCycles += times::AddaSuba(S, C);
     }
 };
 
@@ -26,15 +26,14 @@ struct AddSubFamily {
         const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
         const uint32_t v = cpu.ReadOperand(operand, S);
         uint32_t& reg = cpu.d[RegX(op)];
-        constexpr uint32_t ea = kEaTime<C, S>;
         if constexpr ((V & 1) != 0) {
             const uint32_t r = sub ? cpu.SubFlags(v, reg, S, false, false, true) : cpu.AddFlags(v, reg, S, false, false);
             cpu.WriteOperand(operand, S, r);
-            cpu.instructionCycles += ea + (S == SizeLong ? 12 : 8);
+            cpu.instructionCycles += times::Arith(S, C, true);
         } else {
             const uint32_t r = sub ? cpu.SubFlags(reg, v, S, false, false, true) : cpu.AddFlags(reg, v, S, false, false);
             reg = (reg & ~SizeMask[S]) | r;
-            cpu.instructionCycles += ea + (S == SizeLong ? 6 : 4);
+            cpu.instructionCycles += times::Arith(S, C, false);
         }
     }
 };
@@ -46,7 +45,7 @@ struct CmpaFamily {
         uint32_t v = cpu.ReadOperand(operand, S);
         if (S == SizeWord) v = SignExtend16(v);
         cpu.SubFlags(cpu.a[RegX(op)], v, SizeLong, false, false, false);
-        cpu.instructionCycles += kEaTime<C, S> + 6;
+        cpu.instructionCycles += times::Cmpa(S, C);
     }
 };
 
@@ -56,7 +55,7 @@ struct CmpFamily {
         const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
         const uint32_t v = cpu.ReadOperand(operand, S);
         cpu.SubFlags(cpu.d[RegX(op)], v, S, false, false, false);
-        cpu.instructionCycles += kEaTime<C, S> + (S == SizeLong ? 6 : 4);
+        cpu.instructionCycles += times::Cmp(S, C);
     }
 };
 
@@ -68,7 +67,7 @@ struct EorFamily {
         const uint32_t r = (cpu.d[RegX(op)] & SizeMask[S]) ^ v;
         cpu.LogicFlags(r, S);
         cpu.WriteOperand(operand, S, r);
-        cpu.instructionCycles += kEaTime<C, S> + (S == SizeLong ? 12 : 8);
+        cpu.instructionCycles += times::Eor(S, C);
     }
 };
 
@@ -99,7 +98,7 @@ void AddxSubx(M68KContext& cpu, uint16_t op) {
         const uint32_t r = sub ? cpu.SubFlags(dst, src, size, true, true, true)
                                : cpu.AddFlags(dst, src, size, true, true);
         cpu.d[rx] = (cpu.d[rx] & ~SizeMask[size]) | r;
-        cpu.instructionCycles += size == SizeLong ? 8 : (sub ? 6 : 4);
+        cpu.instructionCycles += times::AddxSubx(size, false, sub);
         return;
     }
     cpu.a[ry] -= (size == SizeByte && ry == 7) ? 2 : SizeBytes[size];
@@ -110,7 +109,7 @@ void AddxSubx(M68KContext& cpu, uint16_t op) {
     const uint32_t r = sub ? cpu.SubFlags(dst, src, size, true, true, true)
                            : cpu.AddFlags(dst, src, size, true, true);
     cpu.WriteWatched(at, size, r);
-    cpu.instructionCycles += size == SizeLong ? 30 : 18;
+    cpu.instructionCycles += times::AddxSubx(size, true, sub);
 }
 
 void Cmpm(M68KContext& cpu, uint16_t op) {
@@ -121,7 +120,7 @@ void Cmpm(M68KContext& cpu, uint16_t op) {
     const uint32_t dst = cpu.ReadSized(cpu.a[rx], size);
     cpu.a[rx] += (size == SizeByte && rx == 7) ? 2 : SizeBytes[size];
     cpu.SubFlags(dst, src, size, false, false, false);
-    cpu.instructionCycles += size == SizeLong ? 20 : 12;
+    cpu.instructionCycles += times::Cmpm(size);
 }
 
 }  // namespace quillmar::ops

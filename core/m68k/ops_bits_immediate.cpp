@@ -19,12 +19,10 @@ void Movep(M68KContext& cpu, uint16_t op) {
         }
         reg = isLong ? value : ((reg & 0xFFFF0000u) | value);
     }
-    cpu.instructionCycles += isLong ? 24 : 16;
+    cpu.instructionCycles += times::Movep(isLong);
 }
 
 namespace {
-
-constexpr uint32_t kBitOpRegisterCycles[4] = {6, 8, 10, 8};  // BTST, BCHG, BCLR, BSET
 
 // Variant: the operation (bits 6-7) and 4 for the static form.
 struct BitFamily {
@@ -33,7 +31,6 @@ struct BitFamily {
         constexpr uint32_t kind = V & 3;
         constexpr bool isStatic = (V & 4) != 0;
         const uint32_t number = isStatic ? cpu.NextWord() : cpu.d[RegX(op)];
-        constexpr uint32_t extra = isStatic ? 4 : 0;
         if constexpr (C == 0) {
             uint32_t& reg = cpu.d[RegY(op)];
             const uint32_t bit = 1u << (number & 31);
@@ -41,7 +38,7 @@ struct BitFamily {
             if (kind == 1) reg ^= bit;
             if (kind == 2) reg &= ~bit;
             if (kind == 3) reg |= bit;
-            cpu.instructionCycles += kBitOpRegisterCycles[kind] + extra;
+            cpu.instructionCycles += times::BitOp(kind, C, isStatic);
         } else {
             const Operand operand = DecodeEa<C>(cpu, RegY(op), SizeByte);
             uint32_t value = cpu.ReadOperand(operand, SizeByte);
@@ -53,7 +50,7 @@ struct BitFamily {
                 if (kind == 3) value |= bit;
                 cpu.WriteOperand(operand, SizeByte, value & 0xFF);
             }
-            cpu.instructionCycles += kEaTime<C, SizeByte> + (kind == 0 ? 4 : 8) + extra;
+            cpu.instructionCycles += times::BitOp(kind, C, isStatic);
         }
     }
 };
@@ -79,7 +76,7 @@ void ImmediateToStatus(M68KContext& cpu, uint16_t op) {
     } else {
         cpu.SetSR(uint16_t(r & kSrImplemented));
     }
-    cpu.instructionCycles += 20;
+    cpu.instructionCycles += times::kImmediateToStatus;
 }
 
 namespace {
@@ -91,11 +88,9 @@ struct ImmediateFamily {
         const uint32_t imm = S == SizeLong ? cpu.NextLong() : (cpu.NextWord() & SizeMask[S]);
         const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
         const uint32_t dst = cpu.ReadOperand(operand, S);
-        constexpr bool dn = C == 0;
-        constexpr uint32_t ea = kEaTime<C, S>;
         if constexpr (Which == 6) {  // CMPI
             cpu.SubFlags(dst, imm, S, false, false, false);
-            cpu.instructionCycles += dn ? (S == SizeLong ? 14 : 8) : ea + (S == SizeLong ? 12 : 8);
+            cpu.instructionCycles += times::Immediate(S, C, true);
             return;
         } else {
             uint32_t r;
@@ -114,7 +109,7 @@ struct ImmediateFamily {
                 cpu.LogicFlags(r, S);
             }
             cpu.WriteOperand(operand, S, r);
-            cpu.instructionCycles += dn ? (S == SizeLong ? 16 : 8) : ea + (S == SizeLong ? 20 : 12);
+            cpu.instructionCycles += times::Immediate(S, C, false);
         }
     }
 };

@@ -9,7 +9,7 @@ void AbcdSbcd(M68KContext& cpu, uint16_t op) {
     if (!(op & 8)) {
         const uint8_t r = cpu.BcdArith(add, uint8_t(cpu.d[ry]), uint8_t(cpu.d[rx]));
         cpu.d[rx] = (cpu.d[rx] & 0xFFFFFF00u) | r;
-        cpu.instructionCycles += 6;
+        cpu.instructionCycles += times::kAbcdRegister;
         return;
     }
     cpu.a[ry] -= ry == 7 ? 2 : 1;
@@ -20,7 +20,7 @@ void AbcdSbcd(M68KContext& cpu, uint16_t op) {
     cpu.ChargeWait(at);
     const uint8_t dst = cpu.bus->Read8(at & 0xFFFFFF);
     cpu.WriteWatched(at, SizeByte, cpu.BcdArith(add, src, dst));
-    cpu.instructionCycles += 18;
+    cpu.instructionCycles += times::kAbcdMemory;
 }
 
 void Exg(M68KContext& cpu, uint16_t op) {
@@ -40,7 +40,7 @@ void Exg(M68KContext& cpu, uint16_t op) {
     const uint32_t t = *left;
     *left = *right;
     *right = t;
-    cpu.instructionCycles += 6;
+    cpu.instructionCycles += times::kExg;
 }
 
 namespace {
@@ -64,7 +64,7 @@ struct MultiplyFamily {
         cpu.flagZ = reg == 0;
         cpu.flagV = 0;
         cpu.flagC = 0;
-        cpu.instructionCycles += 38 + 2 * bits + kEaTime<C, SizeWord>;
+        cpu.instructionCycles += times::Multiply(C) + 2 * bits;
     }
 };
 
@@ -77,7 +77,7 @@ struct DivideFamily {
         if (source == 0) {
             cpu.flagN = cpu.flagZ = cpu.flagV = cpu.flagC = 0;
             cpu.Exception(5, cpu.pc, -1);
-            cpu.instructionCycles += 42;
+            cpu.instructionCycles += times::kDivideByZero;
             return;
         }
         uint32_t& reg = cpu.d[RegX(op)];
@@ -98,7 +98,7 @@ struct DivideFamily {
                 cpu.flagZ = q == 0;
                 cpu.flagV = 0;
             }
-            cpu.instructionCycles += 158 + kEaTime<C, SizeWord>;
+            cpu.instructionCycles += times::Divide(C, true);
         } else {
             const uint32_t q = reg / source;
             const uint32_t r = reg % source;
@@ -112,7 +112,7 @@ struct DivideFamily {
                 cpu.flagZ = q == 0;
                 cpu.flagV = 0;
             }
-            cpu.instructionCycles += 140 + kEaTime<C, SizeWord>;
+            cpu.instructionCycles += times::Divide(C, false);
         }
     }
 };
@@ -126,13 +126,12 @@ struct OrAndFamily {
         uint32_t& reg = cpu.d[RegX(op)];
         const uint32_t r = ((V & 2) ? (reg & v) : (reg | v)) & SizeMask[S];
         cpu.LogicFlags(r, S);
-        constexpr uint32_t ea = kEaTime<C, S>;
         if constexpr ((V & 1) != 0) {
             cpu.WriteOperand(operand, S, r);
-            cpu.instructionCycles += ea + (S == SizeLong ? 12 : 8);
+            cpu.instructionCycles += times::Arith(S, C, true);
         } else {
             reg = (reg & ~SizeMask[S]) | r;
-            cpu.instructionCycles += ea + (S == SizeLong ? 6 : 4);
+            cpu.instructionCycles += times::Arith(S, C, false);
         }
     }
 };

@@ -9,7 +9,7 @@ struct LeaFamily {
     template <uint32_t C, SizeIndex, uint32_t>
     static void Run(M68KContext& cpu, uint16_t op) {
         cpu.a[RegX(op)] = DecodeEa<C>(cpu, RegY(op), SizeLong).value;
-        cpu.instructionCycles += LeaCycles[C];
+        cpu.instructionCycles += times::Lea(C);
     }
 };
 
@@ -34,11 +34,7 @@ struct NegxClrNegNotFamily {
             cpu.LogicFlags(r, S);
         }
         cpu.WriteOperand(operand, S, r);
-        if constexpr (C <= 1) {
-            cpu.instructionCycles += S == SizeLong ? 6 : 4;
-        } else {
-            cpu.instructionCycles += kEaTime<C, S> + (S == SizeLong ? 12 : 8);
-        }
+        cpu.instructionCycles += times::OneOperand(S, C);
     }
 };
 
@@ -53,11 +49,10 @@ struct JsrJmpFamily {
         if constexpr (Jmp == 0) {
             cpu.a[7] -= 4;
             cpu.WriteWatched(cpu.a[7], SizeLong, cpu.pc);
-            cpu.instructionCycles += 8;
         }
         cpu.pc = target;
         if (stay) cpu.ChargeWaitAlways();
-        cpu.instructionCycles += JumpCycles[eaClass];
+        cpu.instructionCycles += Jmp ? times::Jmp(eaClass) : times::Jsr(eaClass);
         cpu.pcChanged = (eaClass <= 6 || eaClass == 10) ? 1 : 0;
     }
 };
@@ -68,7 +63,7 @@ struct PeaFamily {
         const uint32_t address = DecodeEa<C>(cpu, RegY(op), SizeLong).value;
         cpu.a[7] -= 4;
         cpu.WriteWatched(cpu.a[7], SizeLong, address);
-        cpu.instructionCycles += PeaCycles[C];
+        cpu.instructionCycles += times::Pea(C);
     }
 };
 
@@ -77,7 +72,7 @@ struct TstFamily {
     static void Run(M68KContext& cpu, uint16_t op) {
         const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
         cpu.LogicFlags(cpu.ReadOperand(operand, S), S);
-        cpu.instructionCycles += kEaTime<C, S> + 4;
+        cpu.instructionCycles += times::Tst(S, C);
     }
 };
 
@@ -89,17 +84,17 @@ Handler PickJsrJmp(uint16_t op) { return Pick<JsrJmpFamily, 2, kEaClasses, SizeL
 Handler PickPea(uint16_t op) { return Pick<PeaFamily, 1, kEaClasses, SizeLong, 1>(EaClassOfOp(op), SizeLong); }
 Handler PickTst(uint16_t op) { return Pick<TstFamily>(EaClassOfOp(op), Size(op)); }
 
-void Nop(M68KContext& cpu, uint16_t) { cpu.instructionCycles += 4; }
+void Nop(M68KContext& cpu, uint16_t) { cpu.instructionCycles += times::kNop; }
 
 void Rts(M68KContext& cpu, uint16_t) {
     cpu.pc = cpu.PopLong() & kPcMask;
     cpu.pcChanged = 1;
-    cpu.instructionCycles += 16;
+    cpu.instructionCycles += times::kRts;
 }
 
 void Rte(M68KContext& cpu, uint16_t) {
     cpu.ReturnFromException();
-    cpu.instructionCycles += 20;
+    cpu.instructionCycles += times::kRte;
 }
 
 void Rtr(M68KContext& cpu, uint16_t) {
@@ -107,30 +102,30 @@ void Rtr(M68KContext& cpu, uint16_t) {
     cpu.pc = cpu.PopLong() & kPcMask;
     cpu.SetSR(uint16_t((cpu.StatusRegister() & 0xFFE0) | (ccr & 0x1F)));
     cpu.pcChanged = 1;
-    cpu.instructionCycles += 20;
+    cpu.instructionCycles += times::kRtr;
 }
 
-void ResetInstruction(M68KContext& cpu, uint16_t) { cpu.instructionCycles += 132; }
+void ResetInstruction(M68KContext& cpu, uint16_t) { cpu.instructionCycles += times::kReset; }
 
 void Stop(M68KContext& cpu, uint16_t) {
     const uint16_t imm = cpu.NextWord();
     cpu.SetSR(imm & kSrImplemented);
     cpu.stopped = 1;
-    cpu.instructionCycles += 4;
+    cpu.instructionCycles += times::kStop;
 }
 
 void Trapv(M68KContext& cpu, uint16_t) {
     if (!cpu.flagV) {
-        cpu.instructionCycles += 4;
+        cpu.instructionCycles += times::kTrapv;
         return;
     }
     cpu.Exception(7, cpu.pc, -1);
-    cpu.instructionCycles += 34;
+    cpu.instructionCycles += times::kTrapvTaken;
 }
 
 void Trap(M68KContext& cpu, uint16_t op) {
     cpu.Exception(32 + (op & 15), cpu.pc, -1);
-    cpu.instructionCycles += 38;
+    cpu.instructionCycles += times::kTrap;
 }
 
 void Link(M68KContext& cpu, uint16_t op) {
@@ -140,14 +135,14 @@ void Link(M68KContext& cpu, uint16_t op) {
     cpu.WriteWatched(cpu.a[7], SizeLong, value);
     cpu.a[n] = cpu.a[7];
     cpu.a[7] += SignExtend16(cpu.NextWord());
-    cpu.instructionCycles += 16;
+    cpu.instructionCycles += times::kLink;
 }
 
 void Unlk(M68KContext& cpu, uint16_t op) {
     const uint32_t n = RegY(op);
     cpu.a[7] = cpu.a[n];
     cpu.a[n] = cpu.PopLong();
-    cpu.instructionCycles += 12;
+    cpu.instructionCycles += times::kUnlk;
 }
 
 void MoveUsp(M68KContext& cpu, uint16_t op) {
@@ -156,53 +151,53 @@ void MoveUsp(M68KContext& cpu, uint16_t op) {
     } else {
         cpu.otherSp = cpu.a[RegY(op)];
     }
-    cpu.instructionCycles += 4;
+    cpu.instructionCycles += times::kMoveUsp;
 }
 
 void Chk(M68KContext& cpu, uint16_t op) {
     const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
     const int32_t bound = int16_t(cpu.ReadOperand(operand, SizeWord));
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeWord) + 10;
+    cpu.instructionCycles += times::Chk(EaClassOfOp(op));
     const int32_t value = int16_t(cpu.d[RegX(op)]);
     if (value < 0 || value > bound) {
         cpu.flagN = value < 0;
         cpu.Exception(6, cpu.pc, -1);
-        cpu.instructionCycles += 30;
+        cpu.instructionCycles += times::kChkTrap;
     }
 }
 
 void MoveFromSr(M68KContext& cpu, uint16_t op) {
     const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
     cpu.WriteOperand(operand, SizeWord, cpu.StatusRegister());
-    cpu.instructionCycles += Mode(op) == 0 ? 6 : EaTime(EaClassOfOp(op), SizeWord) + 8;
+    cpu.instructionCycles += times::MoveFromSr(EaClassOfOp(op));
 }
 
 void MoveToCcr(M68KContext& cpu, uint16_t op) {
     const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
     const uint32_t v = cpu.ReadOperand(operand, SizeWord);
     cpu.SetSR(uint16_t((cpu.StatusRegister() & 0xFF00) | (v & 0x1F)));
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeWord) + 12;
+    cpu.instructionCycles += times::MoveToSr(EaClassOfOp(op));
 }
 
 void MoveToSr(M68KContext& cpu, uint16_t op) {
     const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeWord);
     const uint32_t v = cpu.ReadOperand(operand, SizeWord);
     cpu.SetSR(uint16_t(v & kSrImplemented));
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeWord) + 12;
+    cpu.instructionCycles += times::MoveToSr(EaClassOfOp(op));
 }
 
 void Nbcd(M68KContext& cpu, uint16_t op) {
     const Operand operand = DecodeOperand(cpu, Mode(op), RegY(op), SizeByte);
     const uint8_t v = uint8_t(cpu.ReadOperand(operand, SizeByte));
     cpu.WriteOperand(operand, SizeByte, cpu.BcdArith(false, v, 0));
-    cpu.instructionCycles += Mode(op) == 0 ? 6 : EaTime(EaClassOfOp(op), SizeByte) + 8;
+    cpu.instructionCycles += times::Nbcd(EaClassOfOp(op));
 }
 
 void Swap(M68KContext& cpu, uint16_t op) {
     uint32_t& reg = cpu.d[RegY(op)];
     reg = (reg >> 16) | (reg << 16);
     cpu.LogicFlags(reg, SizeLong);
-    cpu.instructionCycles += 4;
+    cpu.instructionCycles += times::kSwap;
 }
 
 void Ext(M68KContext& cpu, uint16_t op) {
@@ -214,7 +209,7 @@ void Ext(M68KContext& cpu, uint16_t op) {
         reg = SignExtend16(reg);
         cpu.LogicFlags(reg, SizeLong);
     }
-    cpu.instructionCycles += 4;
+    cpu.instructionCycles += times::kExt;
 }
 
 void Tas(M68KContext& cpu, uint16_t op) {
@@ -222,7 +217,7 @@ void Tas(M68KContext& cpu, uint16_t op) {
     const uint32_t v = cpu.ReadOperand(operand, SizeByte);
     cpu.LogicFlags(v, SizeByte);
     cpu.WriteOperand(operand, SizeByte, v | 0x80);
-    cpu.instructionCycles += Mode(op) == 0 ? 4 : EaTime(EaClassOfOp(op), SizeByte) + 10;
+    cpu.instructionCycles += times::Tas(EaClassOfOp(op));
 }
 
 }  // namespace quillmar::ops

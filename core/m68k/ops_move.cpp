@@ -19,7 +19,7 @@ struct MoveFamily {
         const Operand dst = DecodeEa<D>(cpu, RegX(op), S);
         cpu.WriteOperand(dst, S, value);
         cpu.LogicFlags(value, S);
-        cpu.instructionCycles += 4 + kEaTime<C, S> + kEaTime<D, S>;
+        cpu.instructionCycles += times::Move(S, C, D);
     }
 };
 
@@ -31,7 +31,7 @@ struct MoveaFamily {
         if (S == SizeWord) value = SignExtend16(value);
         if (S == SizeByte) value = SignExtend8(value);
         cpu.a[RegX(op)] = value;
-        cpu.instructionCycles += 4 + kEaTime<C, S>;
+        cpu.instructionCycles += times::Movea(S, C);
     }
 };
 
@@ -47,7 +47,7 @@ void Moveq(M68KContext& cpu, uint16_t op) {
     const uint32_t value = SignExtend8(op & 0xFF);
     cpu.d[RegX(op)] = value;
     cpu.LogicFlags(value, SizeLong);
-    cpu.instructionCycles += 4;
+    cpu.instructionCycles += times::kMoveq;
 }
 
 }  // namespace quillmar::ops

@@ -14,7 +14,7 @@ struct MovemToMemoryFamily {
         const uint32_t step = SizeBytes[size];
         const uint16_t mask = cpu.NextWord();
         const uint32_t n = PopCount16(mask);
-        const uint32_t perRegister = size == SizeLong ? 8 : 4;
+        const uint32_t perRegister = times::MovemPerRegister(size);
         constexpr uint32_t mode = C < 7 ? C : 7;
         const uint32_t ry = RegY(op);
         if constexpr (mode == 4) {
@@ -26,7 +26,7 @@ struct MovemToMemoryFamily {
                 cpu.WriteWatched(address, size, Register(cpu, 15 - i));
             }
             cpu.a[ry] = address;
-            cpu.instructionCycles += 8 + n * perRegister;
+            cpu.instructionCycles += times::MovemToMemory(C) + n * perRegister;
         } else {
             uint32_t address = mode == 3 ? cpu.a[ry] : DecodeEa<C>(cpu, ry, size).value;
             for (uint32_t i = 0; i < 16; ++i) {
@@ -35,7 +35,7 @@ struct MovemToMemoryFamily {
                 address += step;
             }
             if (mode == 3) cpu.a[ry] = address;
-            cpu.instructionCycles += MovemToMemoryCycles[C] + n * perRegister;
+            cpu.instructionCycles += times::MovemToMemory(C) + n * perRegister;
         }
     }
 };
@@ -67,7 +67,7 @@ struct MovemFromMemoryFamily {
             address += step;
         }
         if (mode == 3) cpu.a[ry] = address;
-        cpu.instructionCycles += MovemFromMemoryCycles[C] + n * (size == SizeLong ? 8 : 4);
+        cpu.instructionCycles += times::MovemFromMemory(C) + n * times::MovemPerRegister(size);
     }
 };
 

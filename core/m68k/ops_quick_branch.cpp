@@ -23,18 +23,18 @@ struct DbccFamily {
         const uint32_t base = cpu.instructionPc + 2;
         const uint32_t disp = SignExtend16(cpu.NextWord());
         if (Condition(cpu, Cc)) {
-            cpu.instructionCycles += 12;
+            cpu.instructionCycles += times::kDbccHolds;
             return;
         }
         uint32_t& reg = cpu.d[RegY(op)];
         const uint32_t low = (reg - 1) & 0xFFFF;
         reg = (reg & 0xFFFF0000u) | low;
         if (low == 0xFFFF) {
-            cpu.instructionCycles += 14;
+            cpu.instructionCycles += times::kDbccExpired;
             return;
         }
         cpu.pc = (base + disp) & kPcMask;
-        cpu.instructionCycles += 10;
+        cpu.instructionCycles += times::kDbccLoops;
     }
 };
 
@@ -47,9 +47,9 @@ struct BranchFamily {
         if (wordDisp) disp = SignExtend16(cpu.NextWord());
         if (Condition(cpu, Cc)) {
             cpu.pc = (base + disp) & kPcMask;
-            cpu.instructionCycles += 10;
+            cpu.instructionCycles += times::kBranchTaken;
         } else {
-            cpu.instructionCycles += wordDisp ? 12 : 8;
+            cpu.instructionCycles += times::BranchNotTaken(wordDisp);
         }
     }
 };
@@ -62,20 +62,14 @@ struct AddqSubqFamily {
         if constexpr (C == 1) {
             uint32_t& reg = cpu.a[RegY(op)];
             reg = Sub ? reg - data : reg + data;
-            cpu.instructionCycles += 8;
+            cpu.instructionCycles += times::Addq(S, C, Sub);
         } else {
             const Operand operand = DecodeEa<C>(cpu, RegY(op), S);
             const uint32_t dst = cpu.ReadOperand(operand, S);
             const uint32_t r =
                 Sub ? cpu.SubFlags(dst, data, S, false, false, true) : cpu.AddFlags(dst, data, S, false, false);
             cpu.WriteOperand(operand, S, r);
-            if constexpr (C == 0) {
-                cpu.instructionCycles += S == SizeLong ? 8 : 4;
-            } else if constexpr (S == SizeLong) {
-                cpu.instructionCycles += kEaTime<C, S> + 12;
-            } else {
-                cpu.instructionCycles += kEaTime<C, S> + (Sub ? 8 : 12);
-            }
+            cpu.instructionCycles += times::Addq(S, C, Sub);
         }
     }
 };
@@ -88,9 +82,9 @@ struct SccFamily {
         const Operand operand = DecodeEa<C>(cpu, RegY(op), SizeByte);
         cpu.WriteOperand(operand, SizeByte, holds ? 0xFF : 0);
         if constexpr (C == 0) {
-            cpu.instructionCycles += holds ? 6 : 4;
+            cpu.instructionCycles += times::SccRegister(holds);
         } else {
-            cpu.instructionCycles += kEaTime<C, SizeByte> + 8;
+            cpu.instructionCycles += times::SccMemory(C);
         }
     }
 };
@@ -109,7 +103,7 @@ void Bsr(M68KContext& cpu, uint16_t op) {
     cpu.a[7] -= 4;
     cpu.WriteWatched(cpu.a[7], SizeLong, cpu.pc);
     cpu.pc = (base + disp) & kPcMask;
-    cpu.instructionCycles += 18;
+    cpu.instructionCycles += times::kBsr;
 }
 
 }  // namespace quillmar::ops

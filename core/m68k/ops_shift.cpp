@@ -8,7 +8,7 @@ void ShiftMemory(M68KContext& cpu, uint16_t op) {
     const uint32_t v = cpu.ReadOperand(operand, SizeWord);
     const uint32_t r = cpu.ShiftFlags(ShiftKind((op >> 9) & 3), (op & 0x100) != 0, v, 1, SizeWord);
     cpu.WriteOperand(operand, SizeWord, r);
-    cpu.instructionCycles += EaTime(EaClassOfOp(op), SizeWord) + 8;
+    cpu.instructionCycles += times::ShiftMemory(EaClassOfOp(op));
 }
 
 namespace {
@@ -26,7 +26,7 @@ struct ShiftRegisterFamily {
         uint32_t& reg = cpu.d[RegY(op)];
         const uint32_t r = cpu.ShiftFlags(ShiftKind(V & 3), (V & 4) != 0, reg, count, S);
         reg = (reg & ~SizeMask[S]) | r;
-        cpu.instructionCycles += (S == SizeLong ? 8 : 6) + 2 * count;
+        cpu.instructionCycles += times::ShiftRegister(S) + times::kShiftStep * count;
     }
 };
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/m68k/processor_opcodes.h"
 #include "test_bus.h"
 
 namespace {
@@ -383,11 +384,13 @@ TEST(M68KInterpreter, MiscellaneousEdgeCases) {
         EXPECT_EQ(t.cpu.d[0], 0u);
     }
     {
-        TestCpu t;  // 0x4AFC is TAS #imm: its word is fetched, nothing is written
+        TestCpu t;  // 0x4AFC is ILLEGAL: no word after it is fetched, vector 4 at once
         t.Code(kCode, {0x4AFC, 0x0080});
-        t.Run(kCode);
-        EXPECT_EQ(t.cpu.pc, kCode + 4);
-        EXPECT_EQ(t.cpu.flagN, 1);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(t.Run(kCode), 34u);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(t.cpu.pc, TestCpu::Handler(4));
+        EXPECT_EQ(t.cpu.wordsFetched, 1);
     }
 }
 
@@ -509,28 +512,8 @@ TEST(M68KInterpreter, RefusedImmediateOperationFetchesItsOperandFirst) {
     EXPECT_EQ(t.bus.DataLong(t.cpu.a[7] + 2), kCode);
 }
 
-// The opcodes the interpreter refuses, as listed for the board.
-bool RefusedByList(uint32_t op) {
-    const uint32_t top = op >> 12;
-    if (top == 0xA || top == 0xF) return true;
-    if (top == 0x0) {
-        if ((op & 0x100) || ((op >> 9) & 7) == 4) return false;
-        if (((op >> 6) & 3) == 3) return true;
-        for (uint32_t o : {0x043Cu, 0x047Cu, 0x063Cu, 0x067Cu, 0x0C3Cu, 0x0C7Cu})
-            if (op == o) return true;
-        return ((op >> 9) & 7) == 7;
-    }
-    if (top != 0x4) return false;
-    if (op >= 0x42C0 && op <= 0x42FF) return true;
-    if (op >= 0x4C00 && op <= 0x4C7F) return true;
-    if ((op & 0x0100) && (op & 0xFF) < 0x80) return true;
-    if (op >= 0x4E00 && op <= 0x4EFF) {
-        const bool runs = (op >= 0x4E40 && op <= 0x4E6F) || (op >= 0x4E70 && op <= 0x4E77 && op != 0x4E74) ||
-                          op >= 0x4E80;
-        return !runs;
-    }
-    return false;
-}
+// The opcodes the interpreter refuses: every one the processor does not define.
+bool RefusedByList(uint32_t op) { return m68ktest::ProcessorEncoding(uint16_t(op)) == nullptr; }
 
 TEST(M68KInterpreter, EveryOpcodeAgainstTheRefusedList) {
     TestCpu t;
