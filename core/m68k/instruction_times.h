@@ -79,6 +79,7 @@ constexpr uint32_t Movep(bool isLong) { return isLong ? 24 : 16; }
 constexpr uint32_t Multiply(uint32_t ea) { return 38 + EaTime(ea, SizeWord); }
 constexpr uint32_t Divide(uint32_t ea, bool isSigned) { return (isSigned ? 158 : 140) + EaTime(ea, SizeWord); }
 inline constexpr uint32_t kDivideByZero = 42;
+inline constexpr uint32_t kMultiplyStep = 2;  // per counted bit of a multiply's source
 // CHK: this when in bounds, and kChkTrap more when it raises its exception.
 constexpr uint32_t Chk(uint32_t ea) { return EaTime(ea, SizeWord) + 10; }
 inline constexpr uint32_t kChkTrap = 30;

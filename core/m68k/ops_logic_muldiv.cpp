@@ -64,7 +64,7 @@ struct MultiplyFamily {
         cpu.flagZ = reg == 0;
         cpu.flagV = 0;
         cpu.flagC = 0;
-        cpu.instructionCycles += times::Multiply(C) + 2 * bits;
+        cpu.instructionCycles += times::Multiply(C) + times::kMultiplyStep * bits;
     }
 };
 

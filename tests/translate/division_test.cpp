@@ -20,7 +20,7 @@ namespace sym = division_cases;
 // Everything is translated but RESET, so the rows do not depend on how far the
 // code generator has come.
 bool TranslatedButReset(const Instruction& insn) {
-    return insn.opcode != 0x4E70 && insn.kind != Kind::NotRun && insn.kind != Kind::Irregular;
+    return insn.opcode != 0x4E70 && insn.kind != Kind::NotRun;
 }
 
 struct Divided {

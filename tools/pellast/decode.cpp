@@ -2,11 +2,13 @@
 
 #include <cstdio>
 
+#include "core/m68k/instruction_set.h"
 #include "core/m68k/instructions.h"
 
 namespace pellast {
 
 using quillmar::M68KContext;
+using quillmar::M68KFlow;
 namespace ops = quillmar::ops;
 
 const char* KindName(Kind kind) {
@@ -25,7 +27,6 @@ const char* KindName(Kind kind) {
         case Kind::Trap: return "trap";
         case Kind::SrWrite: return "sr-write";
         case Kind::Stop: return "stop";
-        case Kind::Irregular: return "irregular";
         case Kind::NotRun: return "not-run";
     }
     return "?";
@@ -52,15 +53,14 @@ struct Decoder::Sandbox : quillmar::M68KBus {
 
     // Words the interpreter fetches for the instruction at address.
     int Length(uint32_t address, uint16_t opcode) {
-        const ops::Handler handler = ops::DecodeTable()[opcode];
+        const quillmar::M68KFamily family = quillmar::Describe(opcode).family;
         for (uint32_t& r : cpu.d) r = 0;
         for (uint32_t& r : cpu.a) r = 0x1000;
         cpu.pc = address + 2;
         cpu.wordsFetched = 1;
         cpu.instructionCycles = 0;
-        if (handler == ops::NotRun) return 1;
-        if (handler == ops::NotRunAfterImmediateWord) return 2;
-        if (handler == ops::NotRunAfterOperand) {
+        if (family == quillmar::M68KFamily::IllegalAfterImmediateWord) return 2;
+        if (family == quillmar::M68KFamily::IllegalAfterOperand) {
             // The immediate, then the destination's extension words, then the refusal.
             const quillmar::SizeIndex size = ops::Size(opcode);
             if (size == quillmar::SizeLong) {
@@ -71,6 +71,7 @@ struct Decoder::Sandbox : quillmar::M68KBus {
             quillmar::DecodeOperand(cpu, ops::Mode(opcode), ops::RegY(opcode), size);
             return cpu.wordsFetched;
         }
+        if (!quillmar::Describe(opcode).Legal()) return 1;
         cpu.Execute(opcode);
         return cpu.wordsFetched;
     }
@@ -89,80 +90,48 @@ namespace {
 uint32_t SignExtend16(uint32_t v) { return uint32_t(int32_t(int16_t(v))); }
 uint32_t SignExtend8(uint32_t v) { return uint32_t(int32_t(int8_t(v))); }
 
-bool IsNotRun(uint16_t opcode) {
-    const ops::Handler h = ops::DecodeTable()[opcode];
-    return h == ops::NotRun || h == ops::NotRunAfterImmediateWord || h == ops::NotRunAfterOperand;
-}
-
 void Classify(Instruction& insn) {
     const uint16_t op = insn.opcode;
     const uint32_t base = insn.address + 2;
-    insn.eaClass = uint8_t(quillmar::EaClassOf((op >> 3) & 7, op & 7));
-    if (IsNotRun(op)) {
-        insn.kind = Kind::NotRun;
-        return;
-    }
-    if ((op & 0xF000) == 0x6000) {
-        const uint32_t cc = (op >> 8) & 15;
-        const uint32_t disp = (op & 0xFF) != 0 ? SignExtend8(op) : SignExtend16(insn.Ext(0));
-        insn.kind = cc == 0 ? Kind::Bra : cc == 1 ? Kind::Bsr : Kind::Bcc;
-        insn.condition = uint8_t(cc);
-        insn.constantTarget = true;
-        insn.target = (base + disp) & 0xFFFFFF;
-        return;
-    }
-    if ((op & 0xF0F8) == 0x50C8) {
-        insn.kind = Kind::Dbcc;
-        insn.condition = uint8_t((op >> 8) & 15);
-        insn.constantTarget = true;
-        insn.target = (base + SignExtend16(insn.Ext(0))) & 0xFFFFFF;
-        return;
-    }
-    if ((op & 0xF0C0) == 0x50C0) {
-        insn.kind = Kind::Scc;
-        insn.condition = uint8_t((op >> 8) & 15);
-        return;
-    }
-    if (op >= 0x4E80 && op <= 0x4EFF) {
-        const bool jmp = (op & 0x40) != 0;
-        switch (insn.eaClass) {
-            case 2: case 5: case 6: case 10: insn.kind = jmp ? Kind::Jmp : Kind::Jsr; break;
-            case 7:
-                insn.kind = jmp ? Kind::Jmp : Kind::Jsr;
-                insn.constantTarget = true;
-                insn.target = SignExtend16(insn.Ext(0)) & 0xFFFFFF;
-                break;
-            case 8:
-                insn.kind = jmp ? Kind::Jmp : Kind::Jsr;
-                insn.constantTarget = true;
-                insn.target = (uint32_t(insn.Ext(0)) << 16 | insn.Ext(1)) & 0xFFFFFF;
-                break;
-            case 9:
-                insn.kind = jmp ? Kind::Jmp : Kind::Jsr;
-                insn.constantTarget = true;
-                insn.target = (base + SignExtend16(insn.Ext(0))) & 0xFFFFFF;
-                break;
-            default: insn.kind = Kind::Irregular; break;
+    const quillmar::M68KInstruction& d = quillmar::Describe(op);
+    insn.eaClass = d.eaClass;
+    const uint8_t condition = uint8_t((op >> 8) & 15);
+    switch (d.flow) {
+        case M68KFlow::Raise: insn.kind = Kind::NotRun; return;
+        case M68KFlow::Bcc:
+        case M68KFlow::Bra:
+        case M68KFlow::Bsr: {
+            const uint32_t disp = (op & 0xFF) != 0 ? SignExtend8(op) : SignExtend16(insn.Ext(0));
+            insn.kind = d.flow == M68KFlow::Bra ? Kind::Bra : d.flow == M68KFlow::Bsr ? Kind::Bsr : Kind::Bcc;
+            insn.condition = condition;
+            insn.constantTarget = true;
+            insn.target = (base + disp) & 0xFFFFFF;
+            return;
         }
-        return;
+        case M68KFlow::Dbcc:
+            insn.kind = Kind::Dbcc;
+            insn.condition = condition;
+            insn.constantTarget = true;
+            insn.target = (base + SignExtend16(insn.Ext(0))) & 0xFFFFFF;
+            return;
+        case M68KFlow::Jmp:
+        case M68KFlow::Jsr:
+            insn.kind = d.flow == M68KFlow::Jmp ? Kind::Jmp : Kind::Jsr;
+            insn.constantTarget = insn.eaClass >= 7 && insn.eaClass <= 9;
+            if (insn.eaClass == 7) insn.target = SignExtend16(insn.Ext(0)) & 0xFFFFFF;
+            if (insn.eaClass == 8) insn.target = (uint32_t(insn.Ext(0)) << 16 | insn.Ext(1)) & 0xFFFFFF;
+            if (insn.eaClass == 9) insn.target = (base + SignExtend16(insn.Ext(0))) & 0xFFFFFF;
+            return;
+        case M68KFlow::Rts: insn.kind = Kind::Rts; return;
+        case M68KFlow::Rte: insn.kind = Kind::Rte; return;
+        case M68KFlow::Rtr: insn.kind = Kind::Rtr; return;
+        case M68KFlow::Trap: insn.kind = Kind::Trap; return;
+        case M68KFlow::SrWrite: insn.kind = Kind::SrWrite; return;
+        case M68KFlow::Stop: insn.kind = Kind::Stop; return;
+        case M68KFlow::Next: break;
     }
-    switch (op) {
-        case 0x4E75: insn.kind = Kind::Rts; return;
-        case 0x4E73: insn.kind = Kind::Rte; return;
-        case 0x4E77: insn.kind = Kind::Rtr; return;
-        case 0x4E72: insn.kind = Kind::Stop; return;
-        case 0x007C: case 0x027C: case 0x0A7C: insn.kind = Kind::SrWrite; return;
-        default: break;
-    }
-    if (op >= 0x4E40 && op <= 0x4E4F) {
-        insn.kind = Kind::Trap;
-        return;
-    }
-    if ((op & 0xFFC0) == 0x46C0) {
-        insn.kind = Kind::SrWrite;
-        return;
-    }
-    insn.kind = Kind::Plain;
+    insn.kind = d.family == quillmar::M68KFamily::Scc ? Kind::Scc : Kind::Plain;
+    if (insn.kind == Kind::Scc) insn.condition = condition;
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 // Stage 1: decoding. The length of an instruction is what the interpreter
 // fetches for it: the decoder runs the interpreter's own handler from its
 // decode table on a scratch context over the image and counts the words. The
-// kind (what the instruction does to the flow of control) comes from the
-// opcode; whether the interpreter runs it at all from the same table.
+// kind (what the instruction does to the flow of control) and whether the
+// processor defines it at all come from the instruction descriptions
+// (core/m68k/instruction_set.h).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,8 +29,7 @@ enum class Kind : uint8_t {
     Trap,
     SrWrite,   // MOVE to SR, ANDI/ORI/EORI #imm to SR
     Stop,
-    Irregular, // JMP/JSR with a mode the 68000 has no jump for: the interpreter's to run
-    NotRun,    // opcodes the interpreter raises an exception for
+    NotRun,    // encodings the processor does not define: their exception at once
 };
 
 const char* KindName(Kind kind);

@@ -24,6 +24,9 @@ std::string ReadValue(Writer& w, const EaOperand& op, quillmar::SizeIndex size);
 // Writes the value (an expression) to the operand at the size.
 void WriteValue(Writer& w, const EaOperand& op, quillmar::SizeIndex size, const std::string& value);
 
+// The instruction's base time, from its description: no family charges a figure of its own.
+inline uint32_t BaseTime(const Instruction& i) { return kinds::Description(i).time; }
+
 // Operand fields of an opcode.
 inline uint32_t RegX(const Instruction& i) { return (i.opcode >> 9) & 7; }
 inline uint32_t RegY(const Instruction& i) { return i.opcode & 7; }

@@ -23,7 +23,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
         const EaOperand ea = SourceOperand(w, i, quillmar::SizeLong, ext);
         if (kinds::Lea(i)) {
             w.Line(AddrReg(x) + " = " + ea.address + ";");
-            w.Complete(quillmar::LeaCycles[ea.eaClass]);
+            w.Complete(BaseTime(i));
         } else {
             // The address is formed before A7 moves (PEA 4(A7) pushes the old A7 + 4).
             const std::string at = w.Temp("pea");
@@ -31,7 +31,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
             w.Line(AddrReg(7) + " -= 4;");
             w.BeforeAccess();
             w.Line("WriteLong(&c, " + AddrReg(7) + ", " + at + ");");
-            w.Complete(quillmar::PeaCycles[ea.eaClass]);
+            w.Complete(BaseTime(i));
         }
         return;
     }
@@ -48,7 +48,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
             right = AddrReg(y);
         }
         w.Line("{ const uint32_t t = " + left + "; " + left + " = " + right + "; " + right + " = t; }");
-        w.Complete(6);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::Link(i)) {
@@ -59,7 +59,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
         w.Line("WriteLong(&c, " + AddrReg(7) + ", " + value + ");");
         w.Line(AddrReg(y) + " = " + AddrReg(7) + ";");
         w.Line(AddrReg(7) + " += " + Writer::Hex(uint32_t(int32_t(int16_t(i.Ext(0))))) + ";");
-        w.Complete(16);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::Unlk(i)) {
@@ -69,13 +69,13 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
         w.Line("const uint32_t " + value + " = ReadLong(&c, " + AddrReg(7) + ");");
         w.Line(AddrReg(7) + " += 4;");
         w.Line(AddrReg(y) + " = " + value + ";");
-        w.Complete(12);
+        w.Complete(BaseTime(i));
         return;
     }
     // MOVE USP: bit 3 set reads it into An, clear writes An to it.
     if (i.opcode & 8) w.Line(AddrReg(y) + " = c.otherSp;");
     else w.Line("c.otherSp = " + AddrReg(y) + ";");
-    w.Complete(4);
+    w.Complete(BaseTime(i));
 }
 
 }  // namespace

@@ -59,13 +59,12 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         const EaOperand src = SourceOperand(w, i, s, ext);
         std::string v = ReadValue(w, src, s);
         if (s == quillmar::SizeWord) v = SignExtendWord(v);
-        const uint32_t ea = quillmar::EaTime(src.eaClass, s);
         if (kinds::Cmpa(i)) {
             Compare(w, AddrReg(x), v, quillmar::SizeLong, FlagsNeeded(p, kFlagsNZVC));
-            w.Complete(ea + 6);
+            w.Complete(BaseTime(i));
         } else {
             w.Line(AddrReg(x) + (sub ? " -= " : " += ") + v + ";");
-            w.Complete(ea + (s == quillmar::SizeLong ? 6 : 8));
+            w.Complete(BaseTime(i));
         }
         return;
     }
@@ -73,15 +72,14 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         const EaOperand operand = SourceOperand(w, i, size, ext);
         const std::string v = ReadValue(w, operand, size);
         const bool flags = FlagsNeeded(p, AllFlags);
-        const uint32_t ea = quillmar::EaTime(operand.eaClass, size);
         if (op & 0x100) {
             const std::string r = Arith(w, sub, v, DataReg(x), size, flags);
             WriteValue(w, operand, size, r);
-            w.Complete(ea + (isLong ? 12 : 8));
+            w.Complete(BaseTime(i));
         } else {
             const std::string r = Arith(w, sub, DataReg(x), v, size, flags);
             WriteValue(w, DataRegisterOperand(x), size, r);
-            w.Complete(ea + (isLong ? 6 : 4));
+            w.Complete(BaseTime(i));
         }
         return;
     }
@@ -90,22 +88,21 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         const bool subq = (op & 0x100) != 0;
         if (ModeOf(i) == 1) {
             w.Line(AddrReg(y) + (subq ? " -= " : " += ") + std::to_string(data) + "u;");
-            w.Complete(8);
+            w.Complete(BaseTime(i));
             return;
         }
         const EaOperand operand = SourceOperand(w, i, size, ext);
         const std::string v = ReadValue(w, operand, size);
         const std::string r = Arith(w, subq, v, Writer::Hex(data), size, FlagsNeeded(p, AllFlags));
         WriteValue(w, operand, size, r);
-        if (operand.kind == quillmar::DataRegister) w.Complete(isLong ? 8 : 4);
-        else w.Complete(quillmar::EaTime(operand.eaClass, size) + (isLong ? 12 : (subq ? 8 : 12)));
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::AddxSubx(i)) {
         if (!(op & 8)) {
             const std::string r = Arith(w, sub, DataReg(x), DataReg(y), size, true, true);
             WriteValue(w, DataRegisterOperand(x), size, r);
-            w.Complete(isLong ? 8 : (sub ? 6 : 4));
+            w.Complete(BaseTime(i));
             return;
         }
         const EaOperand src = MemoryOperand(w.Temp("src"));
@@ -117,7 +114,7 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         w.Line("const uint32_t " + dst.address + " = " + AddrReg(x) + ";");
         const std::string d = ReadValue(w, dst, size);
         WriteValue(w, dst, size, Arith(w, sub, d, s, size, true, true));
-        w.Complete(isLong ? 30 : 18);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::Cmpm(i)) {
@@ -130,14 +127,14 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         const std::string d = ReadValue(w, dst, size);
         w.Line(AddrReg(x) + " += " + std::to_string(Step(size, x)) + ";");
         Compare(w, d, s, size, FlagsNeeded(p, kFlagsNZVC));
-        w.Complete(isLong ? 20 : 12);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::Cmp(i)) {
         const EaOperand src = SourceOperand(w, i, size, ext);
         const std::string v = ReadValue(w, src, size);
         Compare(w, DataReg(x), v, size, FlagsNeeded(p, kFlagsNZVC));
-        w.Complete(quillmar::EaTime(src.eaClass, size) + (isLong ? 6 : 4));
+        w.Complete(BaseTime(i));
         return;
     }
     // The immediate operations: the immediate, then the destination, read first.
@@ -152,12 +149,10 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
     const uint32_t which = x;
     const EaOperand operand = SourceOperand(w, i, size, ext);
     const std::string dst = ReadValue(w, operand, size);
-    const bool dn = operand.eaClass == 0;
-    const uint32_t ea = quillmar::EaTime(operand.eaClass, size);
     const std::string immText = Writer::Hex(imm);
     if (which == 6) {  // CMPI
         Compare(w, dst, immText, size, FlagsNeeded(p, kFlagsNZVC));
-        w.Complete(dn ? (isLong ? 14 : 8) : ea + (isLong ? 12 : 8));
+        w.Complete(BaseTime(i));
         return;
     }
     std::string r;
@@ -170,7 +165,7 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         if (FlagsNeeded(p, kFlagsNZVC)) EmitLogicFlags(w, r, size);
     }
     WriteValue(w, operand, size, r);
-    w.Complete(dn ? (isLong ? 16 : 8) : ea + (isLong ? 20 : 12));
+    w.Complete(BaseTime(i));
 }
 
 }  // namespace

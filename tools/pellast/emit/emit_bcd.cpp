@@ -18,7 +18,7 @@ void EmitBcd(const PlannedInstruction& p, Writer& w) {
         const EaOperand operand = SourceOperand(w, i, quillmar::SizeByte, ext);
         const std::string v = ReadValue(w, operand, quillmar::SizeByte);
         WriteValue(w, operand, quillmar::SizeByte, "c.BcdArith(false, uint8_t(" + v + "), 0)");
-        w.Complete(ModeOf(i) == 0 ? 6 : quillmar::EaTime(operand.eaClass, quillmar::SizeByte) + 8);
+        w.Complete(BaseTime(i));
         return;
     }
     const std::string add = (i.opcode >> 12) == 0xC ? "true" : "false";
@@ -26,7 +26,7 @@ void EmitBcd(const PlannedInstruction& p, Writer& w) {
     if (!(i.opcode & 8)) {
         w.Line(DataReg(x) + " = (" + DataReg(x) + " & 0xFFFFFF00u) | c.BcdArith(" + add + ", uint8_t(" + DataReg(y) +
                "), uint8_t(" + DataReg(x) + "));");
-        w.Complete(6);
+        w.Complete(BaseTime(i));
         return;
     }
     w.Line(AddrReg(y) + " -= " + std::string(y == 7 ? "2" : "1") + ";");
@@ -36,7 +36,7 @@ void EmitBcd(const PlannedInstruction& p, Writer& w) {
     w.Line("const uint32_t at = " + AddrReg(x) + ";");
     w.Line("const uint8_t dst = ReadByte(&c, at);");
     w.Line("WriteByte(&c, at, c.BcdArith(" + add + ", src, dst));");
-    w.Complete(18);
+    w.Complete(BaseTime(i));
 }
 
 }  // namespace

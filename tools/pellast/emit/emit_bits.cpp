@@ -9,8 +9,6 @@ namespace pellast {
 namespace {
 
 
-constexpr uint32_t kRegisterCycles[4] = {6, 8, 10, 8};  // BTST, BCHG, BCLR, BSET
-
 bool TranslatesBits(const Instruction& i) {
     return kinds::BitDynamic(i) || kinds::BitStatic(i) ||
            kinds::Movep(i);
@@ -34,7 +32,7 @@ void EmitMovep(const Instruction& i, Writer& w) {
             w.Line(value + " = (" + value + " << 8) | ReadByte(&c, " + at + " + " + std::to_string(2 * k) + "u);");
         w.Line(reg + " = " + (isLong ? value : "(" + reg + " & 0xFFFF0000u) | " + value) + ";");
     }
-    w.Complete(isLong ? 24 : 16);
+    w.Complete(BaseTime(i));
 }
 
 void EmitBits(const PlannedInstruction& p, Writer& w) {
@@ -54,7 +52,6 @@ void EmitBits(const PlannedInstruction& p, Writer& w) {
     } else {
         number = DataReg(RegX(i));
     }
-    const uint32_t extra = isStatic ? 4 : 0;
     const bool flags = FlagsNeeded(p, FlagZ);
     const std::string bit = w.Temp("bit");
     if (ModeOf(i) == 0) {
@@ -64,7 +61,7 @@ void EmitBits(const PlannedInstruction& p, Writer& w) {
         if (kind == 1) w.Line(reg + " ^= " + bit + ";");
         if (kind == 2) w.Line(reg + " &= ~" + bit + ";");
         if (kind == 3) w.Line(reg + " |= " + bit + ";");
-        w.Complete(kRegisterCycles[kind] + extra);
+        w.Complete(BaseTime(i));
         return;
     }
     const EaOperand operand = SourceOperand(w, i, quillmar::SizeByte, ext);
@@ -77,7 +74,7 @@ void EmitBits(const PlannedInstruction& p, Writer& w) {
                                           : "(" + v + " | " + bit + ")";
         WriteValue(w, operand, quillmar::SizeByte, r);
     }
-    w.Complete(quillmar::EaTime(operand.eaClass, quillmar::SizeByte) + (kind == 0 ? 4 : 8) + extra);
+    w.Complete(BaseTime(i));
 }
 
 }  // namespace

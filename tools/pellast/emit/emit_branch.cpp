@@ -1,6 +1,7 @@
 // Bcc, BRA and DBcc: the decision is a control point; each path then adds its
 // own figure (the taken one-word branch its extra program word) and either
 // goes on in the block or transfers.
+#include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
 namespace pellast {
@@ -16,15 +17,15 @@ void EmitBcc(const PlannedInstruction& p, Writer& w) {
     w.AddWords(insn.length);
     w.ControlPoint();
     w.Open("if (" + ConditionExpression(insn.condition) + ")");
-    w.ChargeNow(10, insn.OneWord() ? 1 : 0);
+    w.ChargeNow(quillmar::times::kBranchTaken, insn.OneWord() ? 1 : 0);
     w.Transfer(p.branch);
     w.Close();
-    w.Complete(insn.OneWord() ? 8 : 12);
+    w.Complete(quillmar::times::BranchNotTaken(!insn.OneWord()));
 }
 
 void EmitBra(const PlannedInstruction& p, Writer& w) {
     const Instruction& insn = *p.insn;
-    w.Complete(10);
+    w.Complete(quillmar::times::kBranchTaken);
     w.AddWords(insn.length + (insn.OneWord() ? 1 : 0));
     w.ControlPoint();
     w.Transfer(p.branch);
@@ -37,12 +38,12 @@ void EmitDbcc(const PlannedInstruction& p, Writer& w) {
     w.AddWords(insn.length);
     w.ControlPoint();
     if (insn.condition == 0) {  // DBT: the condition always holds
-        w.Complete(12);
+        w.Complete(quillmar::times::kDbccHolds);
         return;
     }
     if (insn.condition != 1) {
         w.Open("if (" + ConditionExpression(insn.condition) + ")");
-        w.ChargeNow(12);
+        w.ChargeNow(quillmar::times::kDbccHolds);
         w.Else();
     } else {
         w.Open("");
@@ -50,10 +51,10 @@ void EmitDbcc(const PlannedInstruction& p, Writer& w) {
     w.Line("const uint32_t low = (" + reg + " - 1u) & 0xFFFFu;");
     w.Line(reg + " = (" + reg + " & 0xFFFF0000u) | low;");
     w.Open("if (low != 0xFFFFu)");
-    w.ChargeNow(10);
+    w.ChargeNow(quillmar::times::kDbccLoops);
     w.Transfer(p.branch);
     w.Close();
-    w.ChargeNow(14);
+    w.ChargeNow(quillmar::times::kDbccExpired);
     w.Close();
 }
 

@@ -4,6 +4,7 @@
 // came back to its return point; every other call leaves with the PC set.
 #include "core/m68k/m68k_interpreter.h"
 #include "tools/pellast/emit/operand.h"
+#include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
 namespace pellast {
@@ -19,9 +20,8 @@ void EmitCall(const PlannedInstruction& p, Writer& w) {
     const Instruction& insn = *p.insn;
     const uint32_t ret = insn.Next();
     std::string target = Writer::Hex(insn.target);
-    uint32_t time = 18;  // BSR
+    const uint32_t time = quillmar::Describe(insn.opcode).time;
     if (insn.kind == Kind::Jsr) {
-        time = quillmar::JumpCycles[insn.eaClass] + 8;
         if (!insn.constantTarget) {
             // Computed before A7 moves, so JSR d16(A7) and an A7 index see the old A7.
             int ext = 0;

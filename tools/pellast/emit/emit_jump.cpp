@@ -2,6 +2,7 @@
 // holds, and returns with the PC set for everything else.
 #include "core/m68k/m68k_interpreter.h"
 #include "tools/pellast/emit/operand.h"
+#include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
 namespace pellast {
@@ -12,7 +13,7 @@ bool TranslatesJump(const Instruction& insn) { return insn.kind == Kind::Jmp || 
 
 void EmitJmp(const PlannedInstruction& p, Writer& w) {
     const Instruction& insn = *p.insn;
-    w.Complete(quillmar::JumpCycles[insn.eaClass]);
+    w.Complete(quillmar::Describe(insn.opcode).time);
     // A one-word jump pays one more program word, also to the next address.
     w.AddWords(insn.length + (insn.OneWord() ? 1 : 0));
     if (insn.constantTarget) {
@@ -37,7 +38,7 @@ void EmitRts(const PlannedInstruction& p, Writer& w) {
     w.ControlPoint();
     w.Line("const uint32_t to = ReadLong(&c, c.a[7]) & 0xFFFFFFu;");
     w.Line("c.a[7] += 4;");
-    w.ChargeNow(16);
+    w.ChargeNow(quillmar::times::kRts);
     w.Line("if (to != " + Writer::Hex(insn.Next()) + ") c.cycles += c.waitStates;");
     w.Line("c.pc = to;");
     w.Line("return;");

@@ -22,14 +22,13 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
     w.AddWords(i.length);
     const uint32_t x = RegX(i), y = RegY(i);
     const SizeIndex size = SizeOf(i);
-    const bool isLong = size == quillmar::SizeLong;
     const bool logicFlags = FlagsNeeded(p, kFlagsNZVC);
     int ext = 0;
 
     if (kinds::Swap(i)) {
         w.Line(DataReg(y) + " = (" + DataReg(y) + " >> 16) | (" + DataReg(y) + " << 16);");
         if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeLong);
-        w.Complete(4);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::Ext(i)) {
@@ -41,7 +40,7 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
             w.Line(DataReg(y) + " = " + SignExtendWord(DataReg(y)) + ";");
             if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeLong);
         }
-        w.Complete(4);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::Tas(i)) {
@@ -49,14 +48,14 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
         const std::string v = ReadValue(w, operand, quillmar::SizeByte);
         if (logicFlags) EmitLogicFlags(w, v, quillmar::SizeByte);
         WriteValue(w, operand, quillmar::SizeByte, "(" + v + " | 0x80u)");
-        w.Complete(ModeOf(i) == 0 ? 4 : quillmar::EaTime(operand.eaClass, quillmar::SizeByte) + 10);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::Tst(i)) {
         const EaOperand operand = SourceOperand(w, i, size, ext);
         const std::string v = ReadValue(w, operand, size);
         if (logicFlags) EmitLogicFlags(w, v, size);
-        w.Complete(quillmar::EaTime(operand.eaClass, size) + 4);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::NegxClrNegNot(i)) {
@@ -82,19 +81,17 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
             }
         }
         WriteValue(w, operand, size, r);
-        if (operand.eaClass <= 1) w.Complete(isLong ? 6 : 4);
-        else w.Complete(quillmar::EaTime(operand.eaClass, size) + (isLong ? 12 : 8));
+        w.Complete(BaseTime(i));
         return;
     }
     const EaOperand operand = SourceOperand(w, i, size, ext);
     const std::string v = ReadValue(w, operand, size);
     const std::string r = w.Temp("r");
-    const uint32_t ea = quillmar::EaTime(operand.eaClass, size);
     if (kinds::Eor(i)) {
         w.Line("const uint32_t " + r + " = (" + DataReg(x) + " & " + MaskHex(size) + ") ^ " + v + ";");
         if (logicFlags) EmitLogicFlags(w, r, size);
         WriteValue(w, operand, size, r);
-        w.Complete(ea + (isLong ? 12 : 8));
+        w.Complete(BaseTime(i));
         return;
     }
     // OR (group 0x8) and AND (group 0xC); bit 8: the operand is the destination.
@@ -103,11 +100,10 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
     if (logicFlags) EmitLogicFlags(w, r, size);
     if (op & 0x100) {
         WriteValue(w, operand, size, r);
-        w.Complete(ea + (isLong ? 12 : 8));
     } else {
         WriteValue(w, DataRegisterOperand(x), size, r);
-        w.Complete(ea + (isLong ? 6 : 4));
     }
+    w.Complete(BaseTime(i));
 }
 
 }  // namespace

@@ -27,20 +27,19 @@ void EmitMove(const PlannedInstruction& p, Writer& w) {
         const uint32_t value = uint32_t(int32_t(int8_t(i.opcode & 0xFF)));
         w.Line(DataReg(RegX(i)) + " = " + Writer::Hex(value) + ";");
         if (FlagsNeeded(p, kFlagsNZVC)) EmitConstantLogicFlags(w, value, quillmar::SizeLong);
-        w.Complete(4);
+        w.Complete(BaseTime(i));
         return;
     }
     const SizeIndex size = MoveSize(i);
     int ext = 0;
     const EaOperand src = SourceOperand(w, i, size, ext);
     const std::string v = ReadValue(w, src, size);
-    const uint32_t srcTime = quillmar::EaTime(src.eaClass, size);
     if (kinds::Movea(i)) {
         const std::string wide = size == quillmar::SizeWord   ? SignExtendWord(v)
                                  : size == quillmar::SizeByte ? SignExtendByte(v)
                                                               : v;
         w.Line(AddrReg(RegX(i)) + " = " + wide + ";");
-        w.Complete(4 + srcTime);
+        w.Complete(BaseTime(i));
         return;
     }
     const EaOperand dst = EffectiveAddress(w, i, (i.opcode >> 6) & 7, RegX(i), size, ext);
@@ -49,7 +48,7 @@ void EmitMove(const PlannedInstruction& p, Writer& w) {
         if (IsConstant(src)) EmitConstantLogicFlags(w, src.value, size);
         else EmitLogicFlags(w, v, size);
     }
-    w.Complete(4 + srcTime + quillmar::EaTime(dst.eaClass, size));
+    w.Complete(BaseTime(i));
 }
 
 }  // namespace

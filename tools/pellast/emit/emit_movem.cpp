@@ -26,7 +26,7 @@ void EmitMovem(const PlannedInstruction& p, Writer& w) {
     const uint32_t step = isLong ? 4 : 2;
     const uint16_t mask = i.Ext(0);
     const uint32_t count = quillmar::PopCount16(mask);
-    const uint32_t perRegister = isLong ? 8 : 4;
+    const uint32_t perRegister = quillmar::times::MovemPerRegister(size);
     const uint32_t mode = ModeOf(i), y = RegY(i);
     const bool toMemory = kinds::MovemToMemory(i);
     const std::string write = isLong ? "WriteLong" : "WriteWord";
@@ -43,18 +43,16 @@ void EmitMovem(const PlannedInstruction& p, Writer& w) {
             w.Line(write + "(&c, " + at + " - " + std::to_string(offset) + "u, " + cast + "(" + Register(15 - k) + "));");
         }
         w.Line(AddrReg(y) + " = " + at + " - " + std::to_string(offset) + "u;");
-        w.Complete(8 + count * perRegister);
+        w.Complete(BaseTime(i) + count * perRegister);
         return;
     }
     bool programSpace = false;
-    uint32_t eaClass = mode;
     if (mode == 3) {
         w.Line("const uint32_t " + at + " = " + AddrReg(y) + ";");
     } else {
         int ext = 1;  // the mask comes before the address's extension words
         const EaOperand ea = SourceOperand(w, i, size, ext);
         programSpace = ea.kind == quillmar::ProgramMemory;
-        eaClass = ea.eaClass;
         w.Line("const uint32_t " + at + " = " + ea.address + ";");
     }
     w.BeforeAccess();
@@ -72,8 +70,7 @@ void EmitMovem(const PlannedInstruction& p, Writer& w) {
         offset += step;
     }
     if (mode == 3) w.Line(AddrReg(y) + " = " + at + " + " + std::to_string(offset) + "u;");
-    const uint32_t base = toMemory ? quillmar::MovemToMemoryCycles[eaClass] : quillmar::MovemFromMemoryCycles[eaClass];
-    w.Complete(base + count * perRegister);
+    w.Complete(BaseTime(i) + count * perRegister);
 }
 
 }  // namespace

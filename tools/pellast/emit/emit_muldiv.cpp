@@ -22,15 +22,15 @@ void EmitMultiply(const PlannedInstruction& p, Writer& w, const EaOperand& src, 
     if (isSigned) w.Line(reg + " = uint32_t(int32_t(int16_t(" + reg + ")) * int32_t(int16_t(" + s + ")));");
     else w.Line(reg + " = (" + reg + " & 0xFFFFu) * " + s + ";");
     if (FlagsNeeded(p, kFlagsNZVC)) w.Line("c.flagN = " + reg + " >> 31; c.flagZ = " + reg + " == 0; c.flagV = 0; c.flagC = 0;");
-    const uint32_t base = 38 + quillmar::EaTime(src.eaClass, quillmar::SizeWord);
+    const uint32_t base = BaseTime(i);
     if (IsConstant(src)) {
         const uint32_t v = src.value & 0xFFFF;
-        w.Complete(base + 2 * quillmar::PopCount16(uint16_t(isSigned ? v ^ (v << 1) : v)));
+        w.Complete(base + quillmar::times::kMultiplyStep * quillmar::PopCount16(uint16_t(isSigned ? v ^ (v << 1) : v)));
         return;
     }
     // MULS counts the 0-1 and 1-0 changes of the source with a 0 below bit 0.
     const std::string bits = isSigned ? "uint16_t(" + s + " ^ (" + s + " << 1))" : "uint16_t(" + s + ")";
-    w.Line("c.cycles += 2u * quillmar::PopCount16(" + bits + ");");
+    w.Line("c.cycles += " + std::to_string(quillmar::times::kMultiplyStep) + "u * quillmar::PopCount16(" + bits + ");");
     w.Complete(base);
 }
 
@@ -40,13 +40,13 @@ void EmitDivide(const PlannedInstruction& p, Writer& w, const EaOperand& src, co
     const std::string reg = DataReg(RegX(i));
     if (IsConstant(src) && (src.value & 0xFFFF) == 0) {  // always the exception
         w.Line("c.flagN = 0; c.flagZ = 0; c.flagV = 0; c.flagC = 0;");
-        EmitExceptionExit(w, i, 5, 42);
+        EmitExceptionExit(w, i, 5, quillmar::times::kDivideByZero);
         return;
     }
     if (!IsConstant(src)) {
         w.Open("if (" + s + " == 0)");
         w.Line("c.flagN = 0; c.flagZ = 0; c.flagV = 0; c.flagC = 0;");
-        EmitExceptionExit(w, i, 5, 42);
+        EmitExceptionExit(w, i, 5, quillmar::times::kDivideByZero);
         w.Close();
     }
     w.Line("c.flagC = 0;");
@@ -65,16 +65,16 @@ void EmitDivide(const PlannedInstruction& p, Writer& w, const EaOperand& src, co
     w.Line(reg + " = ((uint32_t(rem) & 0xFFFFu) << 16) | (uint32_t(q) & 0xFFFFu);");
     w.Line("c.flagN = (uint32_t(q) >> 15) & 1; c.flagZ = q == 0; c.flagV = 0;");
     w.Close();
-    w.Complete((isSigned ? 158 : 140) + quillmar::EaTime(src.eaClass, quillmar::SizeWord));
+    w.Complete(BaseTime(i));
 }
 
-void EmitChk(const PlannedInstruction& p, Writer& w, const EaOperand& bound, const std::string& s) {
+void EmitChk(const PlannedInstruction& p, Writer& w, const std::string& s) {
     const Instruction& i = *p.insn;
-    const uint32_t time = quillmar::EaTime(bound.eaClass, quillmar::SizeWord) + 10;
+    const uint32_t time = BaseTime(i);
     w.Line("const int32_t value = int16_t(" + DataReg(RegX(i)) + ");");
     w.Open("if (value < 0 || value > int32_t(int16_t(" + s + ")))");
     w.Line("c.flagN = value < 0;");
-    EmitExceptionExit(w, i, 6, time + 30);
+    EmitExceptionExit(w, i, 6, quillmar::Describe(i.opcode).otherTime);
     w.Close();
     w.Complete(time);
 }
@@ -87,7 +87,7 @@ void EmitMulDiv(const PlannedInstruction& p, Writer& w) {
     const std::string s = ReadValue(w, src, quillmar::SizeWord);
     if (kinds::Multiply(i)) EmitMultiply(p, w, src, s);
     else if (kinds::Divide(i)) EmitDivide(p, w, src, s);
-    else EmitChk(p, w, src, s);
+    else EmitChk(p, w, s);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // flag; its register form costs 6 when the condition holds and 4 when not.
 #include "core/m68k/m68k_interpreter.h"
 #include "tools/pellast/emit/operand.h"
+#include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
 namespace pellast {
@@ -19,7 +20,8 @@ void EmitScc(const PlannedInstruction& p, Writer& w) {
     if (ea.kind == quillmar::DataRegister) {
         const std::string reg = DataReg(ea.reg);
         w.Line(reg + " = (" + reg + " & 0xFFFFFF00u) | (holds ? 0xFFu : 0u);");
-        w.Line("c.cycles += holds ? 6 : 4;");
+        w.Line("c.cycles += holds ? " + std::to_string(quillmar::times::SccRegister(true)) + " : " +
+               std::to_string(quillmar::times::SccRegister(false)) + ";");
         return;
     }
     if (ea.kind == quillmar::DataMemory) {
@@ -28,13 +30,13 @@ void EmitScc(const PlannedInstruction& p, Writer& w) {
     } else {
         w.Line("(void)holds;");  // a PC-relative or immediate operand is not written
     }
-    w.Complete(quillmar::EaTime(ea.eaClass, quillmar::SizeByte) + 8);
+    w.Complete(quillmar::Describe(insn.opcode).time);
 }
 
 bool TranslatesNop(const Instruction& insn) { return insn.opcode == 0x4E71; }
 
 void EmitNop(const PlannedInstruction&, Writer& w) {
-    w.Complete(4);
+    w.Complete(quillmar::times::kNop);
     w.AddWords(1);
 }
 

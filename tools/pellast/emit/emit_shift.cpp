@@ -55,13 +55,13 @@ void EmitShift(const PlannedInstruction& p, Writer& w) {
             w.Line("const uint32_t " + r + " = " + PlainShift(kind, left, v, 1, quillmar::SizeWord) + ";");
         }
         WriteValue(w, operand, quillmar::SizeWord, r);
-        w.Complete(quillmar::EaTime(operand.eaClass, quillmar::SizeWord) + 8);
+        w.Complete(BaseTime(i));
         return;
     }
     const SizeIndex size = SizeOf(i);
     const uint32_t kind = (op >> 3) & 3;
     const uint32_t x = RegX(i), y = RegY(i);
-    const uint32_t base = size == quillmar::SizeLong ? 8 : 6;
+    const uint32_t base = quillmar::times::ShiftRegister(size);
     const std::string reg = DataReg(y);
     const std::string v = w.Temp("v");
     w.Line("const uint32_t " + v + " = " + reg + " & " + MaskHex(size) + ";");
@@ -71,7 +71,7 @@ void EmitShift(const PlannedInstruction& p, Writer& w) {
         w.Line("const uint32_t " + count + " = " + DataReg(x) + " & 63u;");
         w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") + ", " +
                v + ", " + count + ", " + SizeName(size) + ");");
-        w.Line("c.cycles += 2u * " + count + ";");
+        w.Line("c.cycles += " + std::to_string(quillmar::times::kShiftStep) + "u * " + count + ";");
         w.Complete(base);
     } else {
         const uint32_t count = x == 0 ? 8 : x;
@@ -81,7 +81,7 @@ void EmitShift(const PlannedInstruction& p, Writer& w) {
         } else {
             w.Line("const uint32_t " + r + " = " + PlainShift(kind, left, v, count, size) + ";");
         }
-        w.Complete(base + 2 * count);
+        w.Complete(BaseTime(i));
     }
     WriteValue(w, DataRegisterOperand(y), size, r);
 }

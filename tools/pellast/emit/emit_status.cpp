@@ -32,26 +32,26 @@ void EmitStatus(const PlannedInstruction& p, Writer& w) {
         w.ControlPoint();
         w.Line("c.pc = " + next + ";");
         w.Line("c.Exception(" + std::to_string(32 + (i.opcode & 15)) + ", " + next + ", -1);");
-        w.Line("c.cycles += 38;");
+        w.Line("c.cycles += " + std::to_string(BaseTime(i)) + ";");
         LeaveAfterOneWord(w, i);
         return;
     }
     if (kinds::Rte(i)) {
         w.ControlPoint();
         w.Line("c.ReturnFromException();");
-        w.Line("c.cycles += 20;");
+        w.Line("c.cycles += " + std::to_string(BaseTime(i)) + ";");
         LeaveAfterOneWord(w, i);
         return;
     }
     if (kinds::Trapv(i)) {
         w.Open("if (c.flagV)");
-        EmitExceptionExit(w, i, 7, 34);
+        EmitExceptionExit(w, i, 7, quillmar::times::kTrapvTaken);
         w.Close();
-        w.Complete(4);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::Reset(i)) {  // no device is reset
-        w.Complete(132);
+        w.Complete(BaseTime(i));
         return;
     }
     if (kinds::ImmediateToStatus(i)) {
@@ -64,36 +64,35 @@ void EmitStatus(const PlannedInstruction& p, Writer& w) {
         const std::string r = "(uint32_t(c.StatusRegister())" + std::string(sym) + operand + ")";
         if (ccr) {
             w.Line("c.SetSR(uint16_t((c.StatusRegister() & 0xFF00u) | (" + r + " & 0x1Fu)));");
-            w.Complete(20);
+            w.Complete(BaseTime(i));
             return;
         }
         w.Line("const uint16_t sr = uint16_t(" + r + " & " + Writer::Hex(quillmar::kSrImplemented) + ");");
         w.Line("c.pc = " + next + ";");
         w.ControlPoint();
         w.Line("c.SetSR(sr);");
-        w.Line("c.cycles += 20;");
+        w.Line("c.cycles += " + std::to_string(BaseTime(i)) + ";");
         w.Line("return;");
         return;
     }
     int ext = 0;
     const EaOperand operand = SourceOperand(w, i, quillmar::SizeWord, ext);
-    const uint32_t ea = quillmar::EaTime(operand.eaClass, quillmar::SizeWord);
     if (kinds::MoveFromSr(i)) {  // written without being read first
         WriteValue(w, operand, quillmar::SizeWord, "uint32_t(c.StatusRegister())");
-        w.Complete(ModeOf(i) == 0 ? 6 : ea + 8);
+        w.Complete(BaseTime(i));
         return;
     }
     const std::string v = ReadValue(w, operand, quillmar::SizeWord);
     if (kinds::MoveToCcr(i)) {
         w.Line("c.SetSR(uint16_t((c.StatusRegister() & 0xFF00u) | (" + v + " & 0x1Fu)));");
-        w.Complete(ea + 12);
+        w.Complete(BaseTime(i));
         return;
     }
     // MOVE to SR: PC at the next instruction, then the new SR, then the run loop.
     w.Line("c.pc = " + next + ";");
     w.ControlPoint();
     w.Line("c.SetSR(uint16_t(" + v + " & " + Writer::Hex(quillmar::kSrImplemented) + "));");
-    w.Line("c.cycles += " + std::to_string(ea + 12) + ";");
+    w.Line("c.cycles += " + std::to_string(BaseTime(i)) + ";");
     w.Line("return;");
 }
 
