@@ -52,9 +52,9 @@ deeper:
         move.w  %d0,Io
         rts
 
-| A one-instruction stub: RESET has no translation.
+| A one-instruction stub: STOP has no translation.
 entry_stub:
-        reset
+        stop    #0x2700
 
 | The worked example of the cycle accounting.
 entry_worked:

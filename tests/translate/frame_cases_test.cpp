@@ -3,6 +3,8 @@
 // Native against Blocks with deadlines swept, wait states 0 and 1.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <sstream>
 
@@ -130,7 +132,7 @@ TEST(FrameCases, CallReturningIntoAnotherRoutinesBlockLeaves) {
 }
 
 // An interpreter stub at the deadline leaves the PC at its entry; below it,
-// it runs exactly one instruction (RESET: 132 cycles and one word).
+// it runs exactly one instruction (STOP #$2700: 4 cycles and two words).
 TEST(FrameCases, StubRunsOneInstructionBelowTheDeadlineAndNothingAtIt) {
     for (uint32_t w : {0u, 1u}) {
         auto e = Make(RunMode::Native, StartAt(sym::entry_stub, w));
@@ -142,8 +144,9 @@ TEST(FrameCases, StubRunsOneInstructionBelowTheDeadlineAndNothingAtIt) {
         EXPECT_EQ(e->cpu.cycles, 0u);
         e->cpu.deadline = 1;
         stub(e->cpu);
-        EXPECT_EQ(e->cpu.pc, sym::entry_stub + 2);
-        EXPECT_EQ(e->cpu.cycles, 132u + w);
+        EXPECT_EQ(e->cpu.pc, sym::entry_stub + 4);
+        EXPECT_EQ(e->cpu.cycles, 4u + 2 * w);
+        EXPECT_EQ(e->cpu.stopped, 1);
     }
 }
 
@@ -234,7 +237,11 @@ TEST(FrameCases, NativeAndInterpEndAlike) {
             for (int i = 0; i < 1000 && e->cpu.pc != c.end; ++i) RunM68K(e->cpu, e->cpu.cycles + 7, e->mode);
             ASSERT_EQ(e->cpu.pc, c.end);
         }
-        native->cpu.cycles = interp->cpu.cycles;
+        // Both on to one deadline in the end's one-instruction loop: each stops at
+        // the first pass that reaches it, so the counts must be equal.
+        const uint64_t deadline = std::max(native->cpu.cycles, interp->cpu.cycles) + 100;
+        for (auto* e : {native.get(), interp.get()}) RunM68K(e->cpu, deadline, e->mode);
+        EXPECT_EQ(native->cpu.cycles, interp->cpu.cycles);
         EXPECT_TRUE(translate_test::SameState(*native, *interp, false));
     }
 }

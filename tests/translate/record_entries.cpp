@@ -3,11 +3,16 @@
 // the entries file for the next translation:
 // record_entries_<name> <image> <entries out> <frames>.
 // Each frame is 262 slices of 1,024 cycles with a VBLANK interrupt (level 2)
-// at the start.
+// at the start. A run that outlasts its limit (kSecondsLimit of the clock, or
+// a slice that does not come back with its cycles spent) is a fault of the run
+// loop: the step fails the build with a message instead of running on.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "core/base/files.h"
 #include "core/run/run_m68k.h"
@@ -16,6 +21,25 @@
 namespace quillmar {
 extern const TranslationTables RECORD_TRANSLATION;
 }
+
+namespace {
+
+constexpr int kSecondsLimit = 120;
+std::atomic<int> currentFrame{0};
+
+// Ends the process with a message once the limit has passed: a run loop that
+// never returns cannot be stopped from the loop below.
+void Watchdog(int frames) {
+    std::thread([frames] {
+        std::this_thread::sleep_for(std::chrono::seconds(kSecondsLimit));
+        std::fprintf(stderr, "record_entries: the run passed its limit of %d s at frame %d of %d; stopped\n",
+                     kSecondsLimit, currentFrame.load(), frames);
+        std::fflush(stderr);
+        std::_Exit(1);
+    }).detach();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     if (argc != 4) {
@@ -36,9 +60,19 @@ int main(int argc, char** argv) {
     cpu.Reset();
     cpu.recordEntries = 1;
     const int frames = std::atoi(argv[3]);
+    Watchdog(frames);
     for (int frame = 0; frame < frames; ++frame) {
+        currentFrame = frame;
         cpu.pendingLevel = 2;
-        for (int line = 0; line < 262; ++line) quillmar::RunM68K(cpu, cpu.cycles + 1024, quillmar::RunMode::Native);
+        for (int line = 0; line < 262; ++line) {
+            const uint64_t deadline = cpu.cycles + 1024;
+            quillmar::RunM68K(cpu, deadline, quillmar::RunMode::Native);
+            if (cpu.cycles < deadline) {
+                std::fprintf(stderr, "record_entries: a slice came back at cycle %llu, short of its deadline %llu (frame %d); stopped\n",
+                             static_cast<unsigned long long>(cpu.cycles), static_cast<unsigned long long>(deadline), frame);
+                return 1;
+            }
+        }
         bus.log.clear();
     }
     std::sort(cpu.entries.begin(), cpu.entries.end());

@@ -1,5 +1,7 @@
 #include "tools/pellast/entries_file.h"
 
+#include <cstdio>
+
 namespace pellast {
 
 namespace {
@@ -20,6 +22,21 @@ std::string Trim(const std::string& s) {
 
 }  // namespace
 
+std::string QuotedLine(const std::string& line, size_t limit) {
+    std::string out;
+    for (size_t i = 0; i < line.size() && i < limit; ++i) {
+        const unsigned char ch = static_cast<unsigned char>(line[i]);
+        if (ch < 0x20 || ch == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", ch);
+            out += escaped;
+        } else {
+            out += char(ch);
+        }
+    }
+    return out;
+}
+
 std::vector<uint32_t> ParseEntries(const std::string& text, uint32_t programSize,
                                    const std::function<bool(uint32_t)>& decodable,
                                    std::vector<std::string>& warnings) {
@@ -33,7 +50,7 @@ std::vector<uint32_t> ParseEntries(const std::string& text, uint32_t programSize
         pos = end + 1;
         ++number;
         const auto drop = [&](const char* why) {
-            warnings.push_back("line " + std::to_string(number) + " (\"" + line.substr(0, 40) + "\"): " + why +
+            warnings.push_back("line " + std::to_string(number) + " (\"" + QuotedLine(line) + "\"): " + why +
                                "; dropped");
         };
         if (line.empty()) {

@@ -10,6 +10,10 @@
 
 namespace pellast {
 
+// A line of the file as a warning quotes it: at most `limit` bytes, control
+// bytes written as \xNN so that a message cannot move the terminal's cursor.
+std::string QuotedLine(const std::string& line, size_t limit = 40);
+
 std::vector<uint32_t> ParseEntries(const std::string& text, uint32_t programSize,
                                    const std::function<bool(uint32_t)>& decodable,
                                    std::vector<std::string>& warnings);

@@ -22,9 +22,9 @@ const char* const kUsage =
     "  --shards N      number of routine source files (default 8)\n"
     "  --dump DIR      write each stage's result there as text\n";
 
-int Fail(const std::string& message) {
+int Fail(const std::string& message, int code = 1) {
     std::fprintf(stderr, "pellast: %s\n", message.c_str());
-    return 1;
+    return code;
 }
 
 }  // namespace
@@ -41,6 +41,7 @@ int main(int argc, char** argv) {
         };
         std::string shards;
         bool ok = true;
+        bool badShards = false;
         if (arg == "--image") ok = value(image);
         else if (arg == "--rom") ok = value(rom);
         else if (arg == "--profile") ok = value(profile);
@@ -54,11 +55,12 @@ int main(int argc, char** argv) {
             ok = value(shards);
             char* end = nullptr;
             const long n = ok ? std::strtol(shards.c_str(), &end, 10) : 0;
-            ok = ok && end != shards.c_str() && *end == 0 && n >= 1 && n <= 100;
+            if (ok && !(end != shards.c_str() && *end == 0 && n >= 1 && n <= 100)) badShards = true;
             options.output.shards = int(n);
         } else {
             ok = false;
         }
+        if (badShards) return Fail("--shards must be a whole number from 1 to 100, not \"" + shards + "\"", 2);
         if (!ok) {
             std::fputs(kUsage, stderr);
             return 2;
@@ -77,6 +79,8 @@ int main(int argc, char** argv) {
                         : image.empty() ? pellast::LoadSetImage(rom, profile, program, message)
                                         : pellast::LoadRawImage(image, program, message);
     if (!loaded) return Fail(message);
+    if (!image.empty() && program.opcodes.empty())
+        std::fprintf(stderr, "pellast: warning: the image %s is empty; no 68000 routine is translated\n", image.c_str());
     if (!z80Image.empty()) {
         if (!quillmar::ReadFile(z80Image, program.z80, &message)) return Fail(message);
         if (program.z80.size() > 0x8000) program.z80.resize(0x8000);  // the fixed ROM

@@ -22,8 +22,9 @@ struct OutputOptions {
 // The rows the plan's tables hold, for the check.
 std::vector<TableRow> TableRows(const Plan& plan);
 
-// Checks the tables, then writes every file. False, having written nothing,
-// when a check fails or a file cannot be written (the message says which).
+// Checks the options, the tables and every routine's text, then writes every
+// file. False, having changed nothing in the folder, when a check fails or a
+// file cannot be written (the message says which).
 bool WriteTranslation(const Plan& plan, const Z80Output& z80, const OutputOptions& options, std::string& message);
 // The same without a sound program.
 inline bool WriteTranslation(const Plan& plan, const OutputOptions& options, std::string& message) {
@@ -34,5 +35,7 @@ inline bool WriteTranslation(const Plan& plan, const OutputOptions& options, std
 std::vector<std::string> OutputFiles(const OutputOptions& options);
 
 bool ValidName(const std::string& name);
+// Empty when the options can be written; else what is wrong with them.
+std::string CheckOptions(const OutputOptions& options);
 
 }  // namespace pellast

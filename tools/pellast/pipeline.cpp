@@ -103,6 +103,12 @@ Plan PlanProgram(Decoder& decoder, const std::vector<uint32_t>& seeds) {
 }
 
 bool Translate(const ProgramImage& image, const TranslateOptions& options) {
+    // The name makes every file name, the dumps' too: nothing is written under a bad one.
+    const std::string refused = CheckOptions(options.output);
+    if (!refused.empty()) {
+        Report(refused);
+        return false;
+    }
     Z80Output z80;
     if (!TranslateSound(image, options, z80)) return false;
     Decoder decoder(image);

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <set>
 
+#include "tools/pellast/entries_file.h"
 #include "tools/pellast/tables_check.h"
 #include "tools/pellast/z80/z80_divide.h"
 #include "tools/pellast/z80/z80_emit.h"
@@ -51,7 +52,7 @@ std::vector<uint16_t> ParseZ80Entries(const std::string& text, const std::vector
         const unsigned long value = std::strtoul(line.c_str(), &end, 16);
         const bool hex = end != line.c_str() && *end == 0 && line.find_first_of("+-") == std::string::npos;
         if (!hex) {
-            warnings.push_back(where + ": \"" + line + "\" is no hex address, dropped");
+            warnings.push_back(where + ": \"" + QuotedLine(line, line.size()) + "\" is no hex address, dropped");
         } else if (value >= image.size() || value >= kZ80ImageLimit) {
             warnings.push_back(where + ": " + line + " lies past the sound program, dropped");
         } else if (!decoder.At(uint32_t(value))) {
