@@ -2,7 +2,6 @@
 // asks, then the objects under the priority masks, looked up in the palette.
 #include <cstring>
 
-#include "core/video/line_parts.h"
 #include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
 #include "core/video/video_renderer.h"
@@ -69,15 +68,26 @@ bool LayerEnabled(uint32_t code, uint32_t layerMask, uint16_t layerControl, uint
 
 template <bool Wide>
 static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
-    uint16_t indices[VideoRenderer::kMaxLineWidth];
-    uint8_t masks[VideoRenderer::kMaxLineWidth];
+    alignas(16) uint16_t indices[VideoRenderer::kMaxLineWidth];
+    alignas(16) uint8_t masks[VideoRenderer::kMaxLineWidth];
     int32_t width = VideoRenderer::kLineWidth;
     if constexpr (Wide) {
         const uint32_t margin = r.margin > VideoRenderer::kMaxMargin ? VideoRenderer::kMaxMargin : r.margin;
         width += 2 * int32_t(margin);
     }
-    for (int32_t x = 0; x < width; ++x) indices[x] = VideoRenderer::kBackdrop;
-    std::memset(masks, 1, sizeof masks);  // value 0 in the one-bit form
+    // Whole blocks of 16: the buffers hold 512 entries, a multiple of 16.
+    const int32_t blocks = (width + 15) / 16;
+#if defined(QUILLMAR_VIDEO_SSE2)
+    const __m128i backdrop = _mm_set1_epi16(short(VideoRenderer::kBackdrop));
+    for (int32_t b = 0; b < blocks; ++b) {
+        _mm_store_si128(reinterpret_cast<__m128i*>(indices + 16 * b), backdrop);
+        _mm_store_si128(reinterpret_cast<__m128i*>(indices + 16 * b + 8), backdrop);
+        _mm_store_si128(reinterpret_cast<__m128i*>(masks + 16 * b), _mm_setzero_si128());
+    }
+#else
+    for (int32_t x = 0; x < 16 * blocks; ++x) indices[x] = VideoRenderer::kBackdrop;
+    std::memset(masks, 0, size_t(16 * blocks));
+#endif
 
     const int32_t scanline = visibleLine + VideoRenderer::kFirstVisibleScanline;
     const uint16_t layerControl = r.regsB[kRegLayerControl];
@@ -87,28 +97,49 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
     for (int32_t k = 0; k < 3; ++k) {
         const uint32_t code = plan.layers[k];
         if (!LayerEnabled(code, r.layerMask, layerControl, videoControl)) continue;
-        video::DrawTileLayerOneBit<Wide>(r, int32_t(code) - 1, scanline, indices, masks, uint8_t(1u << k));
+        if constexpr (Wide)
+            r.DrawTileLayerWide(int32_t(code) - 1, scanline, indices, masks, uint8_t(1u << k));
+        else
+            r.DrawTileLayer(int32_t(code) - 1, scanline, indices, masks, uint8_t(1u << k));
     }
-    if (r.layerMask & 1) video::DrawObjectsOneBit<Wide>(r, scanline, indices, masks, plan.priorityMasks);
+    if (r.layerMask & 1) {
+        if constexpr (Wide)
+            r.DrawObjectsWide(scanline, indices, masks, plan.priorityMasks);
+        else
+            r.DrawObjects(scanline, indices, masks, plan.priorityMasks);
+    }
     if constexpr (Wide) {
         if (r.fillGaps && r.margin > 0) r.FillBackdropGaps(indices, width);
     }
 
     // Local: the output is u32 and might alias the palette, as far as the compiler knows.
     const uint32_t* const palette = r.palette;
-    int32_t x = 0;
-    for (; x + 4 <= width; x += 4) {
-        const uint32_t c0 = palette[indices[x]], c1 = palette[indices[x + 1]];
-        const uint32_t c2 = palette[indices[x + 2]], c3 = palette[indices[x + 3]];
-        out[x] = c0, out[x + 1] = c1, out[x + 2] = c2, out[x + 3] = c3;
+#if defined(QUILLMAR_VIDEO_SSE2)
+    // Eight indices in one load; each lookup then is an extract, a load and a
+    // store. The widths are even, and the buffers' ends lie past any width.
+    for (int32_t x = 0; x < width; x += 8) {
+        const __m128i eight = _mm_load_si128(reinterpret_cast<const __m128i*>(indices + x));
+        const int32_t count = width - x < 8 ? width - x : 8;
+        uint32_t* const to = out + x;
+        if (count == 8) {
+            to[0] = palette[_mm_extract_epi16(eight, 0)];
+            to[1] = palette[_mm_extract_epi16(eight, 1)];
+            to[2] = palette[_mm_extract_epi16(eight, 2)];
+            to[3] = palette[_mm_extract_epi16(eight, 3)];
+            to[4] = palette[_mm_extract_epi16(eight, 4)];
+            to[5] = palette[_mm_extract_epi16(eight, 5)];
+            to[6] = palette[_mm_extract_epi16(eight, 6)];
+            to[7] = palette[_mm_extract_epi16(eight, 7)];
+        } else {
+            for (int32_t k = 0; k < count; ++k) to[k] = palette[indices[x + k]];
+        }
     }
-    if (x < width) {  // widths are even: two left
-        out[x] = palette[indices[x]];
-        out[x + 1] = palette[indices[x + 1]];
-    }
+#else
+    for (int32_t x = 0; x < width; ++x) out[x] = palette[indices[x]];
+#endif
     if (r.labelObjects) {
-        for (x = 0; x < width; ++x)
-            if (masks[x] == video::kObjectBit) out[x] |= 0x80000000u | (uint32_t((indices[x] >> 4) & 0x1F) << 24);
+        for (int32_t x = 0; x < width; ++x)
+            if (masks[x] == video::kObjectMask) out[x] |= 0x80000000u | (uint32_t((indices[x] >> 4) & 0x1F) << 24);
     }
 }
 

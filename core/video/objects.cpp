@@ -2,7 +2,6 @@
 // down to its first: a later entry's pixel keeps every earlier one out.
 #include <cstring>
 
-#include "core/video/line_parts.h"
 #include "core/video/pens.h"
 #include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
@@ -53,7 +52,7 @@ struct ObjectLine {
     uint8_t* masks;
 };
 
-template <bool Wide, bool OneHot>
+template <bool Wide>
 inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const uint16_t* w, int32_t i) {
     const int32_t scanline = line.scanline;
     const int32_t width = line.width;
@@ -92,7 +91,7 @@ inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const uint16_t* 
     const uint16_t colourBase = uint16_t((attribute & 0x1F) * 16);
     const uint8_t priorityMask = line.priorityMasks[w[0] >> 13];
 
-    const uint64_t* const spread = flipX ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
+    const video::SpreadTable& spread = flipX ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
     for (uint32_t j = 0; j < blocksX; ++j) {
         int32_t e = (x + 16 * int32_t(j)) & 0x3FF;
         if (e >= 1008) e -= 1024;
@@ -114,16 +113,8 @@ inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const uint16_t* 
         if (e >= 0 && e + 16 <= width) {
             const uint64_t first = video::DecodeGroup(src, spread);
             const uint64_t second = video::DecodeGroup(src + 4, spread);
-            if constexpr (OneHot) {
-                video::PlaceObjectSixteen(flipX ? second : first, flipX ? first : second, indices + e, masks + e,
-                                          colourBase, priorityMask);
-            } else {
-                uint8_t pens[16];
-                std::memcpy(pens, flipX ? &second : &first, 8);
-                std::memcpy(pens + 8, flipX ? &first : &second, 8);
-                video::PlaceObjectEight(pens, indices + e, masks + e, colourBase, priorityMask);
-                video::PlaceObjectEight(pens + 8, indices + e + 8, masks + e + 8, colourBase, priorityMask);
-            }
+            video::PlaceObjectSixteen(flipX ? second : first, flipX ? first : second, indices + e, masks + e,
+                                      colourBase, priorityMask);
             continue;
         }
         // A block cut by an edge of the line.
@@ -132,13 +123,13 @@ inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const uint16_t* 
         const int32_t first = e < 0 ? -e : 0;
         const int32_t end = e + 16 > width ? width - e : 16;
         for (int32_t k = first; k < end; ++k)
-            video::PlaceObjectPixel<OneHot>(pens[k], indices[e + k], masks[e + k], colourBase, priorityMask);
+            video::PlaceObjectPixel(pens[k], indices[e + k], masks[e + k], colourBase, priorityMask);
     }
 }
 
 }  // namespace
 
-template <bool Wide, bool OneHot>
+template <bool Wide>
 static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks,
                            const uint8_t priorityMasks[8]) {
     int32_t last = r.lastObject;
@@ -178,30 +169,18 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
             i = *a++;
         else
             i = *b++;
-        DrawEntry<Wide, OneHot>(r, line, objects + i, i);
+        DrawEntry<Wide>(r, line, objects + i, i);
     }
 }
 
-namespace video {
-
-template <bool Wide>
-void DrawObjectsOneBit(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks,
-                       const uint8_t priorityMasks[8]) {
-    DrawObjectList<Wide, true>(r, scanline, indices, masks, priorityMasks);
-}
-template void DrawObjectsOneBit<false>(VideoRenderer&, int32_t, uint16_t*, uint8_t*, const uint8_t*);
-template void DrawObjectsOneBit<true>(VideoRenderer&, int32_t, uint16_t*, uint8_t*, const uint8_t*);
-
-}  // namespace video
-
 void VideoRenderer::DrawObjects(int32_t scanline, uint16_t* indices, uint8_t* masks,
                                 const uint8_t priorityMasks[8]) {
-    DrawObjectList<false, false>(*this, scanline, indices, masks, priorityMasks);
+    DrawObjectList<false>(*this, scanline, indices, masks, priorityMasks);
 }
 
 void VideoRenderer::DrawObjectsWide(int32_t scanline, uint16_t* indices, uint8_t* masks,
                                     const uint8_t priorityMasks[8]) {
-    DrawObjectList<true, false>(*this, scanline, indices, masks, priorityMasks);
+    DrawObjectList<true>(*this, scanline, indices, masks, priorityMasks);
 }
 
 }  // namespace quillmar

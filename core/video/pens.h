@@ -1,7 +1,8 @@
 #pragma once
 // Graphics rows as the renderer reads them: each group of 4 bytes holds 8
 // pixels as four bit planes (byte n gives bit n of each pen), bit 7 being the
-// leftmost pixel. A row is decoded once into pens, then placed.
+// leftmost pixel. A group is decoded in one go, or skipped whole when every
+// pen in it is transparent.
 #include <cstdint>
 #include <cstring>
 
@@ -9,28 +10,48 @@ namespace quillmar::video {
 
 constexpr uint8_t kTransparentPen = 15;
 
+// Plane byte to eight pens' bits, one table per plane so that a group is four
+// lookups ORed together: byte i of the result is pen i.
 struct PlaneSpread {
-    uint64_t leftFirst[256] = {};   // byte i of the result = bit 7 - i of the plane byte
-    uint64_t rightFirst[256] = {};  // mirrored: byte i = bit i
+    uint64_t leftFirst[4][256] = {};   // byte i takes bit 7 - i of the plane byte, shifted to the plane's bit
+    uint64_t rightFirst[4][256] = {};  // mirrored: byte i takes bit i
     constexpr PlaneSpread() {
-        for (uint32_t b = 0; b < 256; ++b)
-            for (uint32_t i = 0; i < 8; ++i) {
-                leftFirst[b] |= uint64_t((b >> (7 - i)) & 1) << (8 * i);
-                rightFirst[b] |= uint64_t((b >> i) & 1) << (8 * i);
-            }
+        for (uint32_t plane = 0; plane < 4; ++plane)
+            for (uint32_t b = 0; b < 256; ++b)
+                for (uint32_t i = 0; i < 8; ++i) {
+                    leftFirst[plane][b] |= uint64_t((b >> (7 - i)) & 1) << (8 * i + plane);
+                    rightFirst[plane][b] |= uint64_t((b >> i) & 1) << (8 * i + plane);
+                }
     }
 };
 inline constexpr PlaneSpread kPlaneSpread{};
+using SpreadTable = uint64_t[4][256];
 
-// Eight pens of one group of 4 plane bytes, byte i of the result being pen i.
-inline uint64_t DecodeGroup(const uint8_t* src, const uint64_t* spread) {
-    return spread[src[0]] | (spread[src[1]] << 1) | (spread[src[2]] << 2) | (spread[src[3]] << 3);
+inline uint32_t LoadGroup(const uint8_t* src) {
+    uint32_t planes;
+    std::memcpy(&planes, src, 4);
+    return planes;
 }
 
+// Bit per pixel of a group (in plane-byte order) that is set where the pen is
+// 15: all four planes set there.
+inline uint32_t ClearBits(uint32_t planes) {
+    const uint32_t half = planes & (planes >> 16);
+    return half & (half >> 8) & 0xFF;
+}
+
+// Eight pens of a group's planes (both targets are little-endian, so byte i
+// of the result is pen i).
+inline uint64_t DecodeGroup(uint32_t planes, const SpreadTable& spread) {
+    return spread[0][planes & 0xFF] | spread[1][(planes >> 8) & 0xFF] | spread[2][(planes >> 16) & 0xFF] |
+           spread[3][planes >> 24];
+}
+
+inline uint64_t DecodeGroup(const uint8_t* src, const SpreadTable& spread) { return DecodeGroup(LoadGroup(src), spread); }
+
 // Decodes `groups` groups of 4 bytes into 8 x groups pens, mirrored when flipped.
-// Both targets are little-endian, so byte i of the spread word is pen i.
 inline void DecodeRow(const uint8_t* src, uint32_t groups, bool flip, uint8_t* pens) {
-    const uint64_t* t = flip ? kPlaneSpread.rightFirst : kPlaneSpread.leftFirst;
+    const SpreadTable& t = flip ? kPlaneSpread.rightFirst : kPlaneSpread.leftFirst;
     for (uint32_t g = 0; g < groups; ++g, src += 4) {
         const uint64_t v = DecodeGroup(src, t);
         std::memcpy(pens + 8 * (flip ? groups - 1 - g : g), &v, 8);

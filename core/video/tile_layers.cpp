@@ -1,5 +1,4 @@
 // The three scrolling tile layers, drawn into one line of palette indices.
-#include "core/video/line_parts.h"
 #include "core/video/pens.h"
 #include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
@@ -9,40 +8,72 @@ namespace quillmar {
 
 namespace {
 
-// A row of 8 x G pens wholly inside the line, decoded and placed without
-// passing through memory; a horizontal flip also reverses the groups.
-template <uint32_t G, bool OneHot>
-inline void PlaceWholeRow(const uint8_t* src, const uint64_t* spread, bool flip, uint16_t* indices, uint8_t* masks,
-                          uint16_t colourBase, uint8_t layerBit) {
-    using video::DecodeGroup;
-    using video::PlaceTileEight;
-    if constexpr (G == 1) {
-        PlaceTileEight<OneHot>(DecodeGroup(src, spread), indices, masks, colourBase, layerBit);
-    } else if constexpr (G == 2) {
-        const uint64_t v0 = DecodeGroup(src, spread), v1 = DecodeGroup(src + 4, spread);
-        PlaceTileEight<OneHot>(flip ? v1 : v0, indices, masks, colourBase, layerBit);
-        PlaceTileEight<OneHot>(flip ? v0 : v1, indices + 8, masks + 8, colourBase, layerBit);
+// What every tile of one layer's line shares.
+struct LayerLine {
+    const uint8_t* graphics;
+    uint64_t rowOffset[2];  // byte offset of the row in a tile, upright and flipped vertically
+    // The highest row address with a whole row behind it; 0 when the region
+    // holds none, as every row address lies above the tile base.
+    uint64_t lastAddress;
+};
+
+// The graphics row of a tile; false when it lies past the region's end.
+template <int32_t A>
+inline bool TileRow(const LayerLine& line, uint16_t code, uint8_t attribute, uint32_t column, const uint8_t*& src) {
+    uint64_t address = line.rowOffset[(attribute >> 6) & 1] + VideoRenderer::kTileGraphicsBase;
+    if constexpr (A == 2)
+        address += uint64_t(code & 0x3FFF) * 512;
+    else
+        address += uint64_t(code) * (A == 0 ? 64 : 128);
+    if (address > line.lastAddress) return false;
+    src = line.graphics + address;
+    if (A == 0 && (column & 1)) src += 4;  // odd map columns show the right half
+    return true;
+}
+
+constexpr uint16_t ColourBase(int32_t A, uint8_t attribute) {
+    return uint16_t(((32 * (A + 1)) | (attribute & 0x1F)) * 16);
+}
+
+// A tile wholly inside the line: its groups placed straight from the planes,
+// in reverse order when flipped horizontally.
+template <int32_t A>
+inline void PlaceWholeTile(const uint8_t* src, uint8_t attribute, uint16_t* indices, uint8_t* masks,
+                           uint8_t layerBit) {
+    constexpr uint32_t groups = A == 0 ? 1 : 2u << (A - 1);
+    const uint16_t colourBase = ColourBase(A, attribute);
+    if (attribute & 0x20) {
+        for (uint32_t g = 0; g < groups; ++g)
+            video::PlaceTileGroup(video::LoadGroup(src + 4 * g), video::kPlaneSpread.rightFirst,
+                                  indices + 8 * (groups - 1 - g), masks + 8 * (groups - 1 - g), colourBase, layerBit);
     } else {
-        static_assert(G == 4);
-        const uint64_t v0 = DecodeGroup(src, spread), v1 = DecodeGroup(src + 4, spread);
-        const uint64_t v2 = DecodeGroup(src + 8, spread), v3 = DecodeGroup(src + 12, spread);
-        PlaceTileEight<OneHot>(flip ? v3 : v0, indices, masks, colourBase, layerBit);
-        PlaceTileEight<OneHot>(flip ? v2 : v1, indices + 8, masks + 8, colourBase, layerBit);
-        PlaceTileEight<OneHot>(flip ? v1 : v2, indices + 16, masks + 16, colourBase, layerBit);
-        PlaceTileEight<OneHot>(flip ? v0 : v3, indices + 24, masks + 24, colourBase, layerBit);
+        for (uint32_t g = 0; g < groups; ++g)
+            video::PlaceTileGroup(video::LoadGroup(src + 4 * g), video::kPlaneSpread.leftFirst, indices + 8 * g,
+                                  masks + 8 * g, colourBase, layerBit);
     }
 }
 
-// One routine for both paths and both mask forms, with the layer's tile size
-// fixed at compile time; the fast path is compiled without any of the wide
-// path's shifts, hooks or margin.
-template <bool Wide, bool OneHot, int32_t A>
+// A tile cut by an edge of the line: pixels first to last - 1 of it, at p.
+template <int32_t A>
+inline void PlaceCutTile(const uint8_t* src, uint8_t attribute, int32_t p, int32_t first, int32_t last,
+                         uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
+    constexpr uint32_t groups = A == 0 ? 1 : 2u << (A - 1);
+    uint8_t pens[8 * groups];
+    video::DecodeRow(src, groups, attribute & 0x20, pens);
+    const uint16_t colourBase = ColourBase(A, attribute);
+    for (int32_t i = first; i < last; ++i)
+        video::PlaceTilePixel(pens[i], indices[p + i], masks[p + i], colourBase, layerBit);
+}
+
+// One routine for both paths, with the layer's tile size fixed at compile
+// time; the fast path is compiled without any of the wide path's shifts,
+// hooks or margin.
+template <bool Wide, int32_t A>
 void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
     using video::WindowWord;
     constexpr int32_t size = 8 << A;              // tile size in pixels
     constexpr int32_t plane = 64 * size - 1;      // plane mask
     constexpr uint32_t rowsPerColumn = 32u >> A;  // map entries run down a column in blocks
-    constexpr uint32_t groups = A == 0 ? 1 : uint32_t(size) / 8;
     constexpr uint64_t bytesPerRow = A == 2 ? 16 : 8;
 
     int32_t scrollX = r.regsA[kRegScroll1X + 2 * A];
@@ -72,86 +103,86 @@ void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* m
     int32_t p = -(x & (size - 1));
 
     const uint32_t mapBase = (uint32_t(r.regsA[kRegMapBase1 + A]) * 256) & 0x3C000;
-    const uint8_t* map = video::WindowBlock(r.videoRam, mapBase, 0x4000);
-    const uint32_t rowPart = (tileRow & (63 & ~(rowsPerColumn - 1))) * 64 + (tileRow & (rowsPerColumn - 1));
-    constexpr uint16_t layerPalette = uint16_t(32 * (A + 1));
-    // Byte offsets of the row in a tile, upright and flipped vertically.
-    const uint64_t rowOffset[2] = {uint64_t(rowInTile) * bytesPerRow, uint64_t(size - 1 - rowInTile) * bytesPerRow};
+    const uint8_t* const map =
+        video::WindowBlock(r.videoRam, mapBase, 0x4000) +
+        4 * ((tileRow & (63 & ~(rowsPerColumn - 1))) * 64 + (tileRow & (rowsPerColumn - 1)));
 
-    // Locals: stores into the byte masks may alias anything the renderer holds.
-    const uint8_t* const graphics = r.graphics;
-    const uint64_t graphicsSize = r.graphicsSize;
-    for (; p < width; p += size, column = (column + 1) & 63) {
-        const uint8_t* entry = map + 4 * (rowPart + column * rowsPerColumn);
-        uint16_t code = uint16_t((entry[0] << 8) | entry[1]);
-        uint16_t attribute = entry[3];
+    LayerLine line;
+    line.graphics = r.graphics;
+    line.rowOffset[0] = uint64_t(rowInTile) * bytesPerRow;
+    line.rowOffset[1] = uint64_t(size - 1 - rowInTile) * bytesPerRow;
+    line.lastAddress = r.graphicsSize >= bytesPerRow ? r.graphicsSize - bytesPerRow : 0;
+
+    // The map entry of a column; the tile-override hook may replace it on a
+    // wide line, for tiles not wholly inside the normal picture.
+    auto entryOf = [&](uint32_t c, int32_t at, uint16_t& code, uint8_t& attribute) {
+        const uint8_t* entry = map + 4 * c * rowsPerColumn;
+        code = uint16_t((entry[0] << 8) | entry[1]);
+        attribute = entry[3];
         if constexpr (Wide) {
-            if (r.tileOverride && (p < left || p + size > left + VideoRenderer::kLineWidth)) {
+            if (r.tileOverride && (at < left || at + size > left + VideoRenderer::kLineWidth)) {
                 uint16_t newCode = 0, newAttribute = 0;
-                if (r.tileOverride(A, int32_t(column), int32_t(tileRow), p, newCode, newAttribute)) {
+                if (r.tileOverride(A, int32_t(c), int32_t(tileRow), at, newCode, newAttribute)) {
                     code = newCode;
-                    attribute = newAttribute;
+                    attribute = uint8_t(newAttribute);
                 }
             }
         }
-        uint64_t address = rowOffset[(attribute >> 6) & 1];
-        if constexpr (A == 2)
-            address += VideoRenderer::kTileGraphicsBase + uint64_t(code & 0x3FFF) * 512;
-        else
-            address += VideoRenderer::kTileGraphicsBase + uint64_t(code) * (A == 0 ? 64 : 128);
-        if (address + bytesPerRow > graphicsSize) continue;  // transparent on this line
-        const uint8_t* src = graphics + address;
-        if (A == 0 && (column & 1)) src += 4;  // odd map columns show the right half
-        const bool flip = attribute & 0x20;
-        const uint64_t* spread = flip ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
-        const uint16_t colourBase = uint16_t((layerPalette | (attribute & 0x1F)) * 16);
-        if (p >= 0 && p + size <= width) {
-            PlaceWholeRow<groups, OneHot>(src, spread, flip, indices + p, masks + p, colourBase, layerBit);
-            continue;
-        }
-        // A tile cut by an edge of the line.
-        uint8_t pens[size];
-        video::DecodeRow(src, groups, flip, pens);
-        const int32_t first = p < 0 ? -p : 0;
-        const int32_t last = p + size > width ? width - p : size;
-        for (int32_t i = first; i < last; ++i)
-            video::PlaceTilePixel<OneHot>(pens[i], indices[p + i], masks[p + i], colourBase, layerBit);
+    };
+    auto cutTile = [&](uint32_t c, int32_t at) {
+        uint16_t code;
+        uint8_t attribute;
+        entryOf(c, at, code, attribute);
+        const uint8_t* src;
+        if (!TileRow<A>(line, code, attribute, c, src)) return;
+        const int32_t first = at < 0 ? -at : 0;
+        const int32_t last = at + size > width ? width - at : size;
+        PlaceCutTile<A>(src, attribute, at, first, last, indices, masks, layerBit);
+    };
+
+    if (p < 0) {
+        cutTile(column, p);
+        p += size;
+        column = (column + 1) & 63;
     }
+    // The tiles wholly inside the line, in at most two runs of map columns.
+    uint32_t whole = uint32_t((width - p) / size);
+    while (whole > 0) {
+        const uint32_t run = whole < 64 - column ? whole : 64 - column;
+        for (uint32_t c = column; c < column + run; ++c, p += size) {
+            uint16_t code;
+            uint8_t attribute;
+            entryOf(c, p, code, attribute);
+            const uint8_t* src;
+            if (TileRow<A>(line, code, attribute, c, src)) PlaceWholeTile<A>(src, attribute, indices + p, masks + p, layerBit);
+        }
+        whole -= run;
+        column = (column + run) & 63;
+    }
+    if (p < width) cutTile(column, p);
 }
 
-template <bool Wide, bool OneHot>
+template <bool Wide>
 void DrawAnyLayer(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                   uint8_t layerBit) {
     switch (layer) {
-        case 0: DrawLayer<Wide, OneHot, 0>(r, scanline, indices, masks, layerBit); break;
-        case 1: DrawLayer<Wide, OneHot, 1>(r, scanline, indices, masks, layerBit); break;
-        case 2: DrawLayer<Wide, OneHot, 2>(r, scanline, indices, masks, layerBit); break;
+        case 0: DrawLayer<Wide, 0>(r, scanline, indices, masks, layerBit); break;
+        case 1: DrawLayer<Wide, 1>(r, scanline, indices, masks, layerBit); break;
+        case 2: DrawLayer<Wide, 2>(r, scanline, indices, masks, layerBit); break;
         default: break;
     }
 }
 
 }  // namespace
 
-namespace video {
-
-template <bool Wide>
-void DrawTileLayerOneBit(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
-                         uint8_t layerBit) {
-    DrawAnyLayer<Wide, true>(r, layer, scanline, indices, masks, layerBit);
-}
-template void DrawTileLayerOneBit<false>(VideoRenderer&, int32_t, int32_t, uint16_t*, uint8_t*, uint8_t);
-template void DrawTileLayerOneBit<true>(VideoRenderer&, int32_t, int32_t, uint16_t*, uint8_t*, uint8_t);
-
-}  // namespace video
-
 void VideoRenderer::DrawTileLayer(int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                                   uint8_t layerBit) {
-    DrawAnyLayer<false, false>(*this, layer, scanline, indices, masks, layerBit);
+    DrawAnyLayer<false>(*this, layer, scanline, indices, masks, layerBit);
 }
 
 void VideoRenderer::DrawTileLayerWide(int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                                       uint8_t layerBit) {
-    DrawAnyLayer<true, false>(*this, layer, scanline, indices, masks, layerBit);
+    DrawAnyLayer<true>(*this, layer, scanline, indices, masks, layerBit);
 }
 
 }  // namespace quillmar

@@ -97,6 +97,14 @@ TEST(VideoCompose, PriorityMasksHideObjectsBehindLayers) {
         {"all three at or above, none drawn: shows", 1, 0x5550, 4, true},
         {"middle layer above, bottom and middle drawn", 1 | 2 | 4, 0x0500, 3, false},
         {"middle above, middle over bottom above it: 0x0C", 1 | 4, 0x0560, 3, false},
+        // Equal priorities: the upper layer's own term hides the object
+        // wherever the lower one's would, so a tie hides as "above" would.
+        {"bottom and middle tied above it, both drawn", 1 | 2 | 4, 0x0550, 3, false},
+        {"bottom and middle tied above it, a top below it over both", 15, 0x0550, 3, true},
+        {"middle and top tied above it, all drawn", 15, 0x5500, 3, false},
+        {"middle and top tied above it, only the bottom drawn", 1 | 2, 0x5500, 3, true},
+        {"bottom and top tied above it, both drawn", 1 | 2 | 8, 0x5050, 3, false},
+        {"all tied below it", 15, 0x2220, 3, true},
     };
     for (const Case& c : cases) {
         ComposeRig rig;
