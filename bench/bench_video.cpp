@@ -2,8 +2,6 @@
 // and 256 objects of 2 x 2 blocks, all 224 visible lines.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 #include <cstring>
 #include <memory>
 #include <random>
@@ -70,17 +68,15 @@ struct HeavyScene {
     }
 };
 
+// x_realtime: frames composed per CPU second over the board's 59.637 (the
+// composing alone); the CPU column is the time a frame.
 void RunFrames(benchmark::State& state, HeavyScene& scene) {
-    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         scene.RenderFrame();
         benchmark::DoNotOptimize(scene.frame.data());
     }
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const double frames = double(state.iterations());
-    state.counters["ms_per_frame"] = 1000.0 * seconds / frames;
-    // Composing alone, against the board's 59.637 frames a second.
-    state.counters["x_realtime"] = frames / seconds / bench::kBoardFramesPerSecond;
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(state.iterations()) / bench::kBoardFramesPerSecond, benchmark::Counter::kIsRate);
 }
 
 void BM_HeavyFrame(benchmark::State& state) {

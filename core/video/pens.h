@@ -33,11 +33,21 @@ inline uint32_t LoadGroup(const uint8_t* src) {
     return planes;
 }
 
-// Bit per pixel of a group (in plane-byte order) that is set where the pen is
-// 15: all four planes set there.
-inline uint32_t ClearBits(uint32_t planes) {
-    const uint32_t half = planes & (planes >> 16);
-    return half & (half >> 8) & 0xFF;
+// A row of `groups` groups is wholly transparent when every pen is 15, that
+// is when every plane byte is 0xFF.
+template <uint32_t Groups>
+inline bool RowClear(const uint8_t* src) {
+    if constexpr (Groups == 1) {
+        return LoadGroup(src) == 0xFFFFFFFFu;
+    } else {
+        uint64_t all = ~uint64_t(0);
+        for (uint32_t k = 0; k < Groups / 2; ++k) {
+            uint64_t v;
+            std::memcpy(&v, src + 8 * k, 8);
+            all &= v;
+        }
+        return all == ~uint64_t(0);
+    }
 }
 
 // Eight pens of a group's planes (both targets are little-endian, so byte i

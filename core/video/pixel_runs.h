@@ -63,17 +63,10 @@ inline void PlaceTileEightOpaque(uint64_t pens, uint16_t* indices, uint8_t* mask
 #endif
 }
 
-// One group of 4 plane bytes placed at 8 pixels: skipped when wholly
-// transparent, stored without a blend when wholly opaque.
+// One group of 4 plane bytes placed at 8 pixels.
 inline void PlaceTileGroup(uint32_t planes, const SpreadTable& spread, uint16_t* indices, uint8_t* masks,
                            uint16_t colourBase, uint8_t layerBit) {
-    const uint32_t clear = ClearBits(planes);
-    if (clear == 0xFF) return;
-    const uint64_t pens = DecodeGroup(planes, spread);
-    if (clear == 0)
-        PlaceTileEightOpaque(pens, indices, masks, colourBase, layerBit);
-    else
-        PlaceTileEight(pens, indices, masks, colourBase, layerBit);
+    PlaceTileEight(DecodeGroup(planes, spread), indices, masks, colourBase, layerBit);
 }
 
 // An object's pixel: an opaque pen shows unless bit (mask entry AND 31) of the

@@ -41,6 +41,7 @@ template <int32_t A>
 inline void PlaceWholeTile(const uint8_t* src, uint8_t attribute, uint16_t* indices, uint8_t* masks,
                            uint8_t layerBit) {
     constexpr uint32_t groups = A == 0 ? 1 : 2u << (A - 1);
+    if (video::RowClear<groups>(src)) return;
     const uint16_t colourBase = ColourBase(A, attribute);
     if (attribute & 0x20) {
         for (uint32_t g = 0; g < groups; ++g)
