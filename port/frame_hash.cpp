@@ -45,9 +45,12 @@ void HashGame(Crc& crc, const Machine& m, bool withoutZ80) {
     crc.Bytes(m.videoRam.data(), m.videoRam.size());
     crc.Bytes(m.objectRam.data(), m.objectRam.size());
     if (withoutZ80) {
-        // Byte 5 of the shared RAM is the Z80 program's own.
+        // Byte 5 of the shared RAM is the Z80 program's own. The last is the
+        // handshake, which the sound side sets at its start: the driver at the
+        // run line's rising edge, the Z80 program once it runs, a frame later
+        // at most; the 68000's answer over it is the same from both.
         crc.Bytes(m.sharedRam, 5);
-        crc.Bytes(m.sharedRam + 6, sizeof m.sharedRam - 6);
+        crc.Bytes(m.sharedRam + 6, sizeof m.sharedRam - 7);
     } else {
         crc.Bytes(m.sharedRam, sizeof m.sharedRam);
         const quillmar::Z80Context& z = m.z80;
