@@ -146,4 +146,14 @@ TEST(EntriesFile, DropsBadLinesWithAWarning) {
     EXPECT_NE(warnings[4].find("decoded"), std::string::npos);
 }
 
+// A warning quotes the line with its control bytes escaped: a file cannot
+// write to the terminal through it.
+TEST(EntriesFile, WarningsEscapeControlBytes) {
+    std::vector<std::string> warnings;
+    pellast::ParseEntries("\x1B[2J\x07zz\n", 0x1000, [](uint32_t) { return true; }, warnings);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("\\x1B[2J\\x07zz"), std::string::npos) << warnings[0];
+    for (char ch : warnings[0]) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << warnings[0];
+}
+
 }  // namespace

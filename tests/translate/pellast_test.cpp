@@ -10,6 +10,7 @@
 #include "tools/pellast/analyse.h"
 #include "tools/pellast/output.h"
 #include "tools/pellast/pipeline.h"
+#include "tools/pellast/routine_check.h"
 #include "tools/pellast/tables_check.h"
 
 namespace {
@@ -104,6 +105,74 @@ TEST(Pellast, SameInputSameBytes) {
     }
     std::filesystem::remove_all(first);
     std::filesystem::remove_all(second);
+}
+
+// The last look at a routine: the faults a family that cannot print an
+// operand leaves, and brackets that do not pair.
+TEST(Pellast, RoutineCheckFindsIncompleteCode) {
+    const struct {
+        const char* text;
+        const char* fault;  // null: complete
+    } kCases[] = {
+        {"void R(M68KContext& c) {\n    c.a[0] = c.d[1];\n    { const uint32_t t = c.d[0]; }\n}\n", nullptr},
+        {"void R(M68KContext& c) {\n    c.a[0] = ;\n}\n", "empty operand"},
+        {"void R(M68KContext& c) {\n    const uint32_t at0 = ;\n}\n", "empty operand"},
+        {"void R(M68KContext& c) {\n    WriteLong(&c, , 1u);\n}\n", "empty operand"},
+        {"void R(M68KContext& c) {\n    c.d[0] = (c.d[1] + );\n}\n", "empty operand"},
+        {"void R(M68KContext& c) {\n    c.d[0] = (c.d[1];\n}\n", "unpaired parentheses"},
+        {"void R(M68KContext& c) {\n    if (c.flagZ) {\n}\n", "braces left open"},
+        {"void R(M68KContext& c) {\n    c.d[0] = 1u;  // a comment (\n}\n", nullptr},
+    };
+    for (const auto& k : kCases) {
+        const std::vector<std::string> faults = pellast::RoutineFaults(k.text);
+        if (!k.fault) {
+            EXPECT_TRUE(faults.empty()) << k.text << faults.front();
+            continue;
+        }
+        ASSERT_FALSE(faults.empty()) << k.text;
+        EXPECT_NE(faults.front().find(k.fault), std::string::npos) << faults.front();
+    }
+}
+
+// Opcodes the processor does not define (LEA D0,A0; MOVEM.L A7,D0; PEA (A0)+)
+// are left to the interpreter, which raises their exception: every routine
+// is complete and the translation is written.
+TEST(Pellast, UndefinedEncodingsAreLeftToTheInterpreter) {
+    pellast::ProgramImage image;
+    for (uint16_t w : {0x0000, 0x1000, 0x0000, 0x0008, 0x41C0, 0x4CCF, 0x0001, 0x4858, 0x4E75}) {
+        image.opcodes.push_back(uint8_t(w >> 8));
+        image.opcodes.push_back(uint8_t(w));
+    }
+    image.program = image.opcodes;
+    const std::string dir = TempDir("undefined");
+    pellast::TranslateOptions options;
+    options.output = {dir, "undefined", 1};
+    ASSERT_TRUE(pellast::Translate(image, options));
+    const std::vector<uint8_t> shard = Bytes(dir + "/undefined_routines_00.cpp");
+    const std::string text(shard.begin(), shard.end());
+    EXPECT_TRUE(pellast::RoutineFaults(text).empty()) << text;
+    EXPECT_NE(text.find("InterpretOne(&c, 0x8u);"), std::string::npos) << text;
+    std::filesystem::remove_all(dir);
+}
+
+// A name that is no identifier is refused before anything is written, the
+// stage dumps included.
+TEST(Pellast, BadNameWritesNothing) {
+    pellast::ProgramImage image;
+    std::string message;
+    ASSERT_TRUE(pellast::LoadRawImage(DIVISION_CASES_BIN, image, message)) << message;
+    const std::string dir = TempDir("name");
+    std::filesystem::create_directories(dir + "/out/dump");
+    pellast::TranslateOptions options;
+    options.output = {dir + "/out", "../../escape", 2};
+    options.dumpDirectory = dir + "/out/dump";
+    testing::internal::CaptureStderr();
+    EXPECT_FALSE(pellast::Translate(image, options));
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("not an identifier"), std::string::npos);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir)) {
+        EXPECT_TRUE(entry.is_directory()) << entry.path();
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
