@@ -32,6 +32,8 @@ class RamBus : public Z80Bus {
 public:
     uint8_t memory[0x10000] = {};
     RamBus() {
+        code = memory;
+        codeEnd = 0x8000;
         for (int page = 0; page < 0x80; ++page) readPages[page] = memory + page * 0x100;
         for (int page = 0xF0; page < 0x100; ++page) readPages[page] = memory + page * 0x100;
         for (int page = 0xF1; page < 0x100; ++page) writePages[page] = memory + page * 0x100;

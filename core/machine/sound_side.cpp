@@ -29,10 +29,13 @@ constexpr uint64_t kSilentSideLimit = 8 * kZ80IrqPeriod;
 // and Z80 RAM. Left to Read and Write: the banked window (the bank moves), the
 // chip and bank registers, the page of 0xCFFE (its read may be forced to 0), and
 // the pages that hold the command slot's last byte and the driver's lockstep
-// addresses (written with side effects).
+// addresses (written with side effects). The fixed ROM is also published whole,
+// for instruction fetches.
 void Machine::PublishZ80Pages() {
     const std::vector<uint8_t>& rom = romSet->z80;
     publishedRom = rom.data();
+    code = rom.data();
+    codeEnd = uint32_t(std::min<size_t>(rom.size(), 0x8000));
     for (uint32_t page = 0; page < 0x80; ++page) {
         readPages[page] = (page + 1) * 0x100 <= rom.size() ? rom.data() + page * 0x100 : nullptr;
     }

@@ -41,11 +41,17 @@ namespace quillmar {
     return uint16_t(high << 8 | low);
 }
 
-[[gnu::always_inline]] inline uint8_t Z80Context::FetchOpcode() { return Read8(pc++); }
+[[gnu::always_inline]] inline uint8_t Z80Context::FetchByte() {
+    const uint16_t address = pc++;
+    if (address < bus->codeEnd) [[likely]] return bus->code[address];
+    return Read8(address);
+}
+
+[[gnu::always_inline]] inline uint8_t Z80Context::FetchOpcode() { return FetchByte(); }
 
 [[gnu::always_inline]] inline uint16_t Z80Context::Fetch16() {
-    uint8_t low = Read8(pc++);
-    uint8_t high = Read8(pc++);
+    uint8_t low = FetchByte();
+    uint8_t high = FetchByte();
     return uint16_t(high << 8 | low);
 }
 
@@ -91,7 +97,7 @@ inline void Z80Context::SetReg8(int code, int index, uint8_t value) {
 [[gnu::always_inline]] inline uint16_t Z80Context::IndexAddress(int index) {
     if (index == kIndexHL) return HL();
     instructionCycles += 8;
-    int8_t d = int8_t(Read8(pc++));
+    int8_t d = int8_t(FetchByte());
     return uint16_t((index == kIndexIX ? ix : iy) + d);
 }
 

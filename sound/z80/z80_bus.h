@@ -13,6 +13,11 @@ public:
     // A bus publishes a page only while Read/Write would do the same.
     const uint8_t* readPages[256] = {};
     uint8_t* writePages[256] = {};
+    // The fixed program as one array: addresses below codeEnd read as
+    // code[address], exactly as Read would. Instruction bytes are fetched from
+    // it without the page lookup; a codeEnd of 0 leaves them to the pages.
+    const uint8_t* code = nullptr;
+    uint32_t codeEnd = 0;
 
     virtual ~Z80Bus() = default;
     virtual uint8_t Read(uint16_t address) = 0;

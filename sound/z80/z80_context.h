@@ -49,6 +49,7 @@ struct Z80Context {
     void Write16(uint16_t address, uint16_t value);
     void Push(uint16_t value);
     uint16_t Pop();
+    uint8_t FetchByte();  // the byte at PC, PC moved past it
     uint8_t FetchOpcode();
     uint16_t Fetch16();
 

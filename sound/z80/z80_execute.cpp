@@ -23,8 +23,21 @@ inline void Daa(Z80Context& z) {
     z.f = uint8_t(SzpTable[result] | ((a ^ result) & kFlagH) | (z.f & kFlagN) | carry);
 }
 
-template <int I>
+template <int I, bool Direct = false>
 bool Dispatch(Z80Context& z, uint8_t op);
+
+// The prefix groups and their callees count into instructionCycles; on the
+// run loop's own path (Direct) that count goes into cycles after them.
+template <bool Direct, typename Body>
+[[gnu::always_inline]] inline void CountedApart(Z80Context& z, Body body) {
+    if constexpr (Direct) {
+        z.instructionCycles = 0;
+        body();
+        z.cycles += z.instructionCycles;
+    } else {
+        body();
+    }
+}
 
 // DD and FD: each prefix of a chain costs 4 and a fetch, and the last one
 // wins. A loop, so a long chain takes no stack.
@@ -40,16 +53,32 @@ bool Dispatch(Z80Context& z, uint8_t op);
     else Dispatch<kIndexIY>(z, op);
 }
 
-inline int8_t FetchDisplacement(Z80Context& z) { return int8_t(z.Read8(z.pc++)); }
+inline int8_t FetchDisplacement(Z80Context& z) { return int8_t(z.FetchByte()); }
+
+// (HL), or (IX+d) and (IY+d) with their displacement fetched and 8 T-states charged.
+template <int I>
+[[gnu::always_inline]] inline uint16_t IndexedAddress(Z80Context& z, uint32_t& t) {
+    if constexpr (I == kIndexHL) {
+        return z.HL();
+    } else {
+        t += 8;
+        const int8_t d = FetchDisplacement(z);
+        return uint16_t((I == kIndexIX ? z.ix : z.iy) + d);
+    }
+}
 
 // One opcode under one index choice.
-template <int I, int Op>
+template <int I, int Op, bool Direct>
 [[gnu::always_inline]] inline void Run(Z80Context& z) {
+    // The T-states, charged when the instruction is done: the bus sees the
+    // cycle count as it stood when the instruction began. On the run loop's
+    // own path they go straight into cycles, which saves clearing and adding
+    // a counter around every instruction.
+    uint32_t t = Z80CycleTable[Op];
     constexpr int y = (Op >> 3) & 7;
     constexpr int src = Op & 7;
     constexpr int p = y >> 1;
     uint8_t& a = z.regs[kRegA];
-    z.instructionCycles += Z80CycleTable[Op];
 
     if constexpr (Op == 0x00) {  // NOP
     } else if constexpr (Op == 0x08) {
@@ -58,7 +87,7 @@ template <int I, int Op>
         int8_t d = FetchDisplacement(z);
         if (--z.regs[kRegB] != 0) {
             z.pc = uint16_t(z.pc + d);
-            z.instructionCycles += 5;
+            t += 5;
         }
     } else if constexpr (Op == 0x18) {  // JR e
         int8_t d = FetchDisplacement(z);
@@ -67,7 +96,7 @@ template <int I, int Op>
         int8_t d = FetchDisplacement(z);
         if (z.Condition(y - 4)) {
             z.pc = uint16_t(z.pc + d);
-            z.instructionCycles += 5;
+            t += 5;
         }
     } else if constexpr ((Op & 0xCF) == 0x01) {
         z.SetPair(p, I, z.Fetch16());
@@ -94,21 +123,21 @@ template <int I, int Op>
     } else if constexpr ((Op & 0xCF) == 0x0B) {
         z.SetPair(p, I, uint16_t(z.GetPair(p, I) - 1));
     } else if constexpr (Op == 0x34) {
-        uint16_t address = z.IndexAddress(I);
+        uint16_t address = IndexedAddress<I>(z, t);
         z.Write8(address, z.Inc8(z.Read8(address)));
     } else if constexpr (Op == 0x35) {
-        uint16_t address = z.IndexAddress(I);
+        uint16_t address = IndexedAddress<I>(z, t);
         z.Write8(address, z.Dec8(z.Read8(address)));
     } else if constexpr ((Op & 0xC7) == 0x04) {
         z.SetReg8(y, I, z.Inc8(z.GetReg8(y, I)));
     } else if constexpr ((Op & 0xC7) == 0x05) {
         z.SetReg8(y, I, z.Dec8(z.GetReg8(y, I)));
     } else if constexpr (Op == 0x36) {  // LD (HL),n; the indexed form costs 19, 3 less than its parts
-        uint16_t address = z.IndexAddress(I);
-        z.Write8(address, z.Read8(z.pc++));
-        if constexpr (I != kIndexHL) z.instructionCycles -= 3;
+        uint16_t address = IndexedAddress<I>(z, t);
+        z.Write8(address, z.FetchByte());
+        if constexpr (I != kIndexHL) t -= 3;
     } else if constexpr ((Op & 0xC7) == 0x06) {
-        z.SetReg8(y, I, z.Read8(z.pc++));
+        z.SetReg8(y, I, z.FetchByte());
     } else if constexpr ((Op & 0xE7) == 0x07) {
         z.RotateA(y);
     } else if constexpr (Op == 0x27) {
@@ -123,16 +152,16 @@ template <int I, int Op>
     } else if constexpr (Op == 0x76) {  // HALT: PC already points past it
         z.halted = 1;
     } else if constexpr (Op >= 0x40 && Op < 0x80) {
-        if constexpr (src == 6) z.regs[y] = z.Read8(z.IndexAddress(I));  // LD r,(IX+d): plain H and L
-        else if constexpr (y == 6) z.Write8(z.IndexAddress(I), z.regs[src]);
+        if constexpr (src == 6) z.regs[y] = z.Read8(IndexedAddress<I>(z, t));  // LD r,(IX+d): plain H and L
+        else if constexpr (y == 6) z.Write8(IndexedAddress<I>(z, t), z.regs[src]);
         else z.SetReg8(y, I, z.GetReg8(src, I));
     } else if constexpr (Op >= 0x80 && Op < 0xC0) {
-        if constexpr (src == 6) z.Alu8(y, z.Read8(z.IndexAddress(I)));
+        if constexpr (src == 6) z.Alu8(y, z.Read8(IndexedAddress<I>(z, t)));
         else z.Alu8(y, z.GetReg8(src, I));
     } else if constexpr ((Op & 0xC7) == 0xC0) {  // RET cc
         if (z.Condition(y)) {
             z.pc = z.Pop();
-            z.instructionCycles += 6;
+            t += 6;
             z.pcChanged = 1;
         }
     } else if constexpr (Op == 0xF1) {  // POP AF
@@ -157,12 +186,12 @@ template <int I, int Op>
     } else if constexpr (Op == 0xC3) {
         z.pc = z.Fetch16();
     } else if constexpr (Op == 0xCB) {
-        z.ExecuteCB(I);
+        CountedApart<Direct>(z, [&] { z.ExecuteCB(I); });
     } else if constexpr (Op == 0xD3) {  // OUT (n),A
-        uint8_t n = z.Read8(z.pc++);
+        uint8_t n = z.FetchByte();
         z.bus->Out(uint16_t(a << 8 | n), a);
     } else if constexpr (Op == 0xDB) {  // IN A,(n): flags kept
-        uint8_t n = z.Read8(z.pc++);
+        uint8_t n = z.FetchByte();
         a = z.bus->In(uint16_t(a << 8 | n));
     } else if constexpr (Op == 0xE3) {  // EX (SP),HL
         uint16_t v = z.Read16(z.sp);
@@ -182,7 +211,7 @@ template <int I, int Op>
         if (z.Condition(y)) {
             z.Push(z.pc);
             z.pc = target;
-            z.instructionCycles += 7;
+            t += 7;
         }
     } else if constexpr (Op == 0xF5) {
         z.Push(uint16_t(a << 8 | z.f));
@@ -193,16 +222,28 @@ template <int I, int Op>
         z.Push(z.pc);
         z.pc = target;
     } else if constexpr (Op == 0xDD || Op == 0xFD) {
-        ExecutePrefixed(z, uint8_t(Op));
+        if constexpr (Direct && I == kIndexHL) {
+            // One prefix and the opcode it indexes run inline; a chain of
+            // prefixes goes on the long way.
+            t += 4;
+            z.r = uint8_t(z.r + 1);
+            const uint8_t next = z.FetchOpcode();
+            if (next == 0xDD || next == 0xFD) CountedApart<true>(z, [&] { ExecutePrefixed(z, next); });
+            else Dispatch<Op == 0xDD ? kIndexIX : kIndexIY, true>(z, next);
+        } else {
+            CountedApart<Direct>(z, [&] { ExecutePrefixed(z, uint8_t(Op)); });
+        }
     } else if constexpr (Op == 0xED) {
-        z.ExecuteED();
+        CountedApart<Direct>(z, [&] { z.ExecuteED(); });
     } else if constexpr ((Op & 0xC7) == 0xC6) {
-        z.Alu8(y, z.Read8(z.pc++));
+        z.Alu8(y, z.FetchByte());
     } else {
         static_assert((Op & 0xC7) == 0xC7, "every opcode has a form");  // RST
         z.Push(z.pc);
         z.pc = uint16_t(y * 8);
     }
+    if constexpr (Direct) z.cycles += t;
+    else z.instructionCycles += t;
 }
 
 // True after the opcodes that may halt, delay interrupts after EI or enable
@@ -210,9 +251,9 @@ template <int I, int Op>
 constexpr bool MayStop(int op) { return op == 0x76 || op == 0xFB || op == 0xED || op == 0xDD || op == 0xFD; }
 
 #define Z80_RUN_CASE(n) \
-    case n: Run<I, n>(z); return MayStop(n);
+    case n: Run<I, n, Direct>(z); return MayStop(n);
 
-template <int I>
+template <int I, bool Direct>
 [[gnu::always_inline]] inline bool Dispatch(Z80Context& z, uint8_t op) {
     switch (op) { Z80_OPCODE_CASES(Z80_RUN_CASE) }
     __builtin_unreachable();
@@ -244,14 +285,19 @@ void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table
     // Only HALT, EI and the ED and prefixed groups change what the run loop
     // tests (the interrupt line moves only between calls), so the tests wait
     // for one of them.
+    // The count of instructions is kept here and added to the context's
+    // once, when the run returns.
+    struct Count {
+        Z80Context& z;
+        uint64_t n = 0;
+        ~Count() { z.interpreted += n; }
+    } count{z};
     bool look = false;
     for (;;) {
         z.r = uint8_t(z.r + 1);
-        z.instructionCycles = 0;
         if constexpr (Record) z.pcChanged = 0;  // read only to record
-        look |= Dispatch<kIndexHL>(z, z.FetchOpcode());
-        z.cycles += z.instructionCycles;
-        ++z.interpreted;
+        look |= Dispatch<kIndexHL, true>(z, z.FetchOpcode());
+        ++count.n;
         if constexpr (Record) {
             if (z.pcChanged) RecordEntryIn(z, table, z.pc);
         }

@@ -49,7 +49,7 @@ void ExecuteCBWith(Z80Context& z) {
     uint16_t address = 0;
     if constexpr (I != kIndexHL) {
         // DD CB d op: the displacement comes before the operation byte.
-        int8_t d = int8_t(z.Read8(z.pc++));
+        int8_t d = int8_t(z.FetchByte());
         address = uint16_t((I == kIndexIX ? z.ix : z.iy) + d);
     }
     const uint8_t op = z.FetchOpcode();
