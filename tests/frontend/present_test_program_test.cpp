@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/base/files.h"
+#include "port/colour_table.h"
 #include "port/picture_geometry.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/frontend/game_process.h"
@@ -46,6 +47,7 @@ TEST_F(PresentTestRun, TheFileIsTheFormulaOverTheLastPicture) {
         const char* what;
         std::vector<std::string> args;
         int W, H, shape, scaling;
+        int brightness = 0, contrast = 100;  // the window's picture settings, applied as its presenter does
     };
     const Case cases[] = {
         {"default size, 4:3, sharp", {}, 896, 672, kShape43, kScalingSharp},
@@ -55,6 +57,8 @@ TEST_F(PresentTestRun, TheFileIsTheFormulaOverTheLastPicture) {
          kScalingSmooth},
         {"square pixels, sharp", {"--present-size", "800x500", "--features", "display_shape=1"}, 800, 500,
          kShapeSquare, kScalingSharp},
+        {"brightness and contrast", {"--brightness", "-20", "--contrast", "130"}, 896, 672, kShape43, kScalingSharp,
+         -20, 130},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -71,6 +75,7 @@ TEST_F(PresentTestRun, TheFileIsTheFormulaOverTheLastPicture) {
         int lit = 0;
         for (uint32_t p : picture) lit += (p & 0xFFFFFF) != 0;
         ASSERT_GT(lit, pw * ph / 10) << "the scene is mostly black: nothing to compare";
+        AdjustPixels(BuildColourTable(c.brightness, c.contrast), picture.data(), picture.size(), picture.data());
         const PictureRectF rect = PictureRect(w, h, pw, ph, c.shape, c.scaling);
         const std::vector<uint32_t> want = test::SharpBilinear(test::Picture{picture, pw, ph}, w, h, rect, c.scaling);
         EXPECT_LE(test::MaxDifference(drawn, want), 1);
