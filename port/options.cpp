@@ -73,7 +73,9 @@ constexpr const char* kUsage[] = {
 // The made-up players' table holds four words.
 constexpr int32_t kMaxAutoPlayers = 4;
 
-// The fastest 68000 a frame still finishes with in good time.
+// The fastest 68000 a frame still finishes with in good time: at 64 the
+// slowest processor mode (blocks) still runs about a frame in a frame's time;
+// far above it a frame takes seconds, and near 2^31 it never ends.
 constexpr int32_t kMaxCpuSpeed = 64;
 constexpr const char* kCpuSpeedForm = "a whole number up to 64";
 
