@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "controls_window.h"
+#include "game_launch.h"
 #include "launcher_app.h"
 #include "main_commands.h"
 #include "main_controls.h"
@@ -49,6 +50,7 @@ void PaintMainWindow(HWND window) {
 void OnDestroy(HWND window) {
   LauncherApp& app = App();
   KillTimer(window, kPreviewTimer);
+  StopWatchingGame(window);
   app.preview.Shutdown();
   DropCachedBackground();
   StopMenuSound();
@@ -111,6 +113,10 @@ LRESULT CALLBACK MainWndProc(HWND window, UINT message, WPARAM wParam, LPARAM lP
       PaintMainWindow(window);
       return 0;
     case WM_TIMER:
+      if (wParam == kGameWatchTimer) {
+        CheckGameEnded(window);
+        return 0;
+      }
       if (wParam != kPreviewTimer) break;
       app.preview.Step(window);
       return 0;

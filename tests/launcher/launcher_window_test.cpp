@@ -121,6 +121,35 @@ TEST(LauncherWindow, VersionListRelabelsAndTrainingStartsTheOtherGame) {
   EXPECT_EQ(ReadBytes(folder.File(L"user\\treino.ini")), "[keyboard1]\nup=W\n");
 }
 
+TEST(LauncherWindow, AGameThatEndsWithAnErrorHasItsMessageShown) {
+  RequireDisplay();
+  LauncherFolder folder;
+  const std::string said =
+      "Gorsefell Marrow 6 Vesper: this build cannot load the game's own ROM set: neither its file list nor its "
+      "program cipher is known to it\n";
+  WriteBytes(folder.File(L"fails.txt"), said);
+  ASSERT_TRUE(folder.Start());
+  folder.Click(kPlay);
+  ASSERT_EQ(folder.WaitForLaunches(1, 15000).size(), 1u);
+  const auto boxes = folder.WaitForMessageBoxes(1, 10000);
+  ASSERT_EQ(boxes.size(), 1u);
+  wchar_t text[1024] = {};
+  GetDlgItemTextW(boxes[0], 0xFFFF, text, 1024);
+  EXPECT_EQ(std::wstring(text), L"O jogo terminou com um erro (c\u00F3digo 1).\n\n" +
+                                    FromUtf8(said.substr(0, said.size() - 1)));
+  EXPECT_EQ(GetWindow(boxes[0], GW_OWNER), folder.Main());
+  PostMessageW(boxes[0], WM_COMMAND, IDOK, 0);
+  folder.Settle();
+
+  // A game that ends well says nothing.
+  DeleteFileW(folder.File(L"fails.txt").c_str());
+  folder.Click(kPlay);
+  ASSERT_EQ(folder.WaitForLaunches(2, 15000).size(), 2u);
+  Sleep(1000);
+  folder.Settle();
+  EXPECT_TRUE(folder.MessageBoxes().empty());
+}
+
 TEST(LauncherWindow, EscapeStartsNothingAndEnterStartsOneGame) {
   RequireDisplay();
   LauncherFolder folder;

@@ -1,5 +1,7 @@
 // Stands in for a game program: records how it was started and ends at once.
 // One file per process, moved into place whole, so a reader never sees half of it.
+// With a file "fails.txt" beside it, it writes that file to standard error and
+// ends with 1, as a game that cannot start does.
 #include <windows.h>
 
 #include <string>
@@ -31,5 +33,14 @@ int wmain(int argc, wchar_t** argv) {
                   written == record.size();
   CloseHandle(file);
   if (!ok || !MoveFileW(partial.c_str(), done.c_str())) return 2;
-  return 0;
+
+  HANDLE fails = CreateFileW((folder + L"\\fails.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (fails == INVALID_HANDLE_VALUE) return 0;
+  char said[4096];
+  DWORD got = 0;
+  ReadFile(fails, said, sizeof said, &got, nullptr);
+  CloseHandle(fails);
+  WriteFile(GetStdHandle(STD_ERROR_HANDLE), said, got, &written, nullptr);
+  return 1;
 }
