@@ -63,6 +63,31 @@ inline void PlaceTileEightOpaque(uint64_t pens, uint16_t* indices, uint8_t* mask
 #endif
 }
 
+// Sixteen pens, left holding pens 0-7 and right 8-15, some of them transparent.
+inline void PlaceTileSixteen(uint64_t left, uint64_t right, uint16_t* indices, uint8_t* masks, uint16_t colourBase,
+                             uint8_t layerBit) {
+#if defined(QUILLMAR_VIDEO_SSE2)
+    const __m128i p = _mm_set_epi64x(int64_t(right), int64_t(left));
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i clear = _mm_cmpeq_epi8(p, _mm_set1_epi8(char(kTransparentPen)));
+    const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(masks),
+                     _mm_or_si128(m, _mm_andnot_si128(clear, _mm_set1_epi8(char(layerBit)))));
+    const __m128i base = _mm_set1_epi16(short(colourBase));
+    __m128i* const out = reinterpret_cast<__m128i*>(indices);
+    const __m128i clearLo = _mm_unpacklo_epi8(clear, clear);
+    const __m128i valueLo = _mm_add_epi16(_mm_unpacklo_epi8(p, zero), base);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(clearLo, _mm_loadu_si128(out)), _mm_andnot_si128(clearLo, valueLo)));
+    const __m128i clearHi = _mm_unpackhi_epi8(clear, clear);
+    const __m128i valueHi = _mm_add_epi16(_mm_unpackhi_epi8(p, zero), base);
+    _mm_storeu_si128(out + 1,
+                     _mm_or_si128(_mm_and_si128(clearHi, _mm_loadu_si128(out + 1)), _mm_andnot_si128(clearHi, valueHi)));
+#else
+    PlaceTileEight(left, indices, masks, colourBase, layerBit);
+    PlaceTileEight(right, indices + 8, masks + 8, colourBase, layerBit);
+#endif
+}
+
 // One group of 4 plane bytes placed at 8 pixels.
 inline void PlaceTileGroup(uint32_t planes, const SpreadTable& spread, uint16_t* indices, uint8_t* masks,
                            uint16_t colourBase, uint8_t layerBit) {

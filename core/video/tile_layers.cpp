@@ -35,22 +35,27 @@ constexpr uint16_t ColourBase(int32_t A, uint8_t attribute) {
     return uint16_t(((32 * (A + 1)) | (attribute & 0x1F)) * 16);
 }
 
-// A tile wholly inside the line: its groups placed straight from the planes,
-// in reverse order when flipped horizontally.
+// A tile wholly inside the line: its groups placed straight from the planes
+// (sixteen pixels at a time where the tile has them), in reverse order when
+// flipped horizontally.
 template <int32_t A>
 inline void PlaceWholeTile(const uint8_t* src, uint8_t attribute, uint16_t* indices, uint8_t* masks,
                            uint8_t layerBit) {
+    using video::DecodeGroup;
     constexpr uint32_t groups = A == 0 ? 1 : 2u << (A - 1);
     if (video::RowClear<groups>(src)) return;
     const uint16_t colourBase = ColourBase(A, attribute);
-    if (attribute & 0x20) {
-        for (uint32_t g = 0; g < groups; ++g)
-            video::PlaceTileGroup(video::LoadGroup(src + 4 * g), video::kPlaneSpread.rightFirst,
-                                  indices + 8 * (groups - 1 - g), masks + 8 * (groups - 1 - g), colourBase, layerBit);
+    const bool flip = attribute & 0x20;
+    const video::SpreadTable& spread = flip ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
+    if constexpr (groups == 1) {
+        video::PlaceTileEight(DecodeGroup(src, spread), indices, masks, colourBase, layerBit);
     } else {
-        for (uint32_t g = 0; g < groups; ++g)
-            video::PlaceTileGroup(video::LoadGroup(src + 4 * g), video::kPlaneSpread.leftFirst, indices + 8 * g,
-                                  masks + 8 * g, colourBase, layerBit);
+        for (uint32_t g = 0; g < groups; g += 2) {
+            const uint64_t first = DecodeGroup(src + 4 * g, spread), second = DecodeGroup(src + 4 * g + 4, spread);
+            const uint32_t at = flip ? 8 * (groups - 2 - g) : 8 * g;
+            video::PlaceTileSixteen(flip ? second : first, flip ? first : second, indices + at, masks + at,
+                                    colourBase, layerBit);
+        }
     }
 }
 
@@ -147,15 +152,33 @@ void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* m
         column = (column + 1) & 63;
     }
     // The tiles wholly inside the line, in at most two runs of map columns.
+    const uint8_t* const graphics = line.graphics;
+    const uint64_t lastAddress = line.lastAddress;
+    const uint64_t rowOffset[2] = {line.rowOffset[0], line.rowOffset[1]};
     uint32_t whole = uint32_t((width - p) / size);
     while (whole > 0) {
         const uint32_t run = whole < 64 - column ? whole : 64 - column;
-        for (uint32_t c = column; c < column + run; ++c, p += size) {
-            uint16_t code;
-            uint8_t attribute;
-            entryOf(c, p, code, attribute);
-            const uint8_t* src;
-            if (TileRow<A>(line, code, attribute, c, src)) PlaceWholeTile<A>(src, attribute, indices + p, masks + p, layerBit);
+        const uint8_t* entry = map + 4 * column * rowsPerColumn;
+        for (uint32_t c = column; c < column + run; ++c, p += size, entry += 4 * rowsPerColumn) {
+            uint16_t code = uint16_t((entry[0] << 8) | entry[1]);
+            uint8_t attribute = entry[3];
+            if constexpr (Wide) {
+                if (r.tileOverride && (p < left || p + size > left + VideoRenderer::kLineWidth)) {
+                    uint16_t newCode = 0, newAttribute = 0;
+                    if (r.tileOverride(A, int32_t(c), int32_t(tileRow), p, newCode, newAttribute)) {
+                        code = newCode;
+                        attribute = uint8_t(newAttribute);
+                    }
+                }
+            }
+            uint64_t address = rowOffset[(attribute >> 6) & 1] + VideoRenderer::kTileGraphicsBase;
+            if constexpr (A == 2)
+                address += uint64_t(code & 0x3FFF) * 512;
+            else
+                address += uint64_t(code) * (A == 0 ? 64 : 128);
+            if (address > lastAddress) continue;  // transparent on this line
+            if (A == 0) address += (c & 1) * 4;    // odd map columns show the right half
+            PlaceWholeTile<A>(graphics + address, attribute, indices + p, masks + p, layerBit);
         }
         whole -= run;
         column = (column + run) & 63;
