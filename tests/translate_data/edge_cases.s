@@ -45,6 +45,13 @@ Driver:
         jsr     TrapAlone
         jsr     DivuByZero
         jsr     ChkBelowZero
+        jsr     ByteStepA7
+        jsr     JsrIndexedByStack
+        jsr     LinkA6
+        jsr     LinkA7
+        jsr     MovemWordOrder
+        jsr     ChargedBeforeInterpreted
+        jsr     RtsToTheNextWord
         stop    #0x2700
 
 MoveByte:       move.b  #0x12,%d0
@@ -127,3 +134,37 @@ DivuByZero:     divu.w  %d1,%d0
                 rts
 ChkBelowZero:   chk.w   %d1,%d0
                 rts
+ByteStepA7:     move.b  %d0,-(%sp)              | A7 keeps even: a byte moves it by 2
+                move.l  %sp,%d2
+                move.b  (%sp)+,%d1
+                move.l  %sp,%d3
+                rts
+JsrIndexedByStack:
+                jsr     0(%a0,%sp.l)            | the target from A7 before the push
+                rts
+JsrAfterPush:   moveq   #2,%d1                  | where a target taken after the push lands
+                rts
+JsrTarget:      moveq   #1,%d1
+                rts
+LinkA6:         link    %a6,#-8
+                move.l  (%a6),%d0               | the saved A6
+                move.l  %sp,%d1
+                unlk    %a6
+                rts
+LinkA7:         link    %sp,#0                  | pushes A7 as it was before the push
+                move.l  (%sp)+,%d1
+                rts
+MovemWordOrder: movem.w %d0-%d1/%a0,-(%sp)      | A0 highest, D0 lowest
+                move.l  (%sp),%d2
+                move.w  4(%sp),%d3
+                addq.l  #6,%sp
+                rts
+ChargedBeforeInterpreted:
+                moveq   #1,%d0
+                nop
+                .word   0x4AFC                  | ILLEGAL: left to the interpreter, vector 4
+                rts
+RtsToTheNextWord:
+                pea     1f(%pc)
+                rts                             | returns to the word after it: no extra fetch
+1:              rts

@@ -216,6 +216,44 @@ std::vector<EdgeCase> Cases() {
                      EXPECT_EQ(o.state.pc, sym::Fault);
                      EXPECT_EQ(o.state.flags[3], 1);
                  }, 40});
+    // Faults the emitter alone could make: each row fails when its fault is planted.
+    t.push_back({"a byte moves A7 by 2 both ways", sym::ByteStepA7,
+                 [](M68KContext& c, uint8_t*) { c.d[0] = 0x5A; },
+                 [](const Outcome& o) {
+                     EXPECT_EQ(o.state.d[2], kStack - 6);
+                     EXPECT_EQ(o.state.d[3], kStack - 4);
+                     EXPECT_EQ(o.state.d[1] & 0xFF, 0x5Au);
+                 }});
+    t.push_back({"JSR takes its target from A7 before the push", sym::JsrIndexedByStack,
+                 [](M68KContext& c, uint8_t*) { c.a[0] = sym::JsrTarget - (kStack - 4); },
+                 [](const Outcome& o) { EXPECT_EQ(o.state.d[1], 1u); }});
+    t.push_back({"LINK A6 saves A6 and points it at the saved long", sym::LinkA6,
+                 [](M68KContext& c, uint8_t*) { c.a[6] = 0x12345678; },
+                 [](const Outcome& o) {
+                     EXPECT_EQ(o.state.d[0], 0x12345678u);
+                     EXPECT_EQ(o.state.d[1], kStack - 16);
+                     EXPECT_EQ(o.state.a[6], 0x12345678u);
+                 }});
+    t.push_back({"LINK A7 pushes A7 as it was", sym::LinkA7, none,
+                 [](const Outcome& o) { EXPECT_EQ(o.state.d[1], kStack - 4); }});
+    t.push_back({"MOVEM -(A7) leaves the lowest register lowest", sym::MovemWordOrder,
+                 [](M68KContext& c, uint8_t*) {
+                     c.d[0] = 0x1111;
+                     c.d[1] = 0x2222;
+                     c.a[0] = 0x3333;
+                 },
+                 [](const Outcome& o) {
+                     EXPECT_EQ(o.state.d[2], 0x11112222u);
+                     EXPECT_EQ(o.state.d[3] & 0xFFFF, 0x3333u);
+                 }});
+    t.push_back({"the block's time is charged before an interpreted instruction", sym::ChargedBeforeInterpreted, none,
+                 [](const Outcome& o) {
+                     EXPECT_EQ(o.state.pc, sym::Fault);
+                     EXPECT_EQ(o.state.d[0], 1u);
+                     EXPECT_EQ(Long(o.work, o.state.a[7] + 2), sym::ChargedBeforeInterpreted + 4);
+                 }, 4 + 4 + 34});
+    t.push_back({"RTS to the word after it", sym::RtsToTheNextWord, none,
+                 [](const Outcome& o) { EXPECT_EQ(o.state.pc, sym::Sentinel); }, 16 + 16 + 16});
     return t;
 }
 
@@ -250,6 +288,45 @@ TEST_F(EdgeCases, EachHoldsUnderTheInterpreterAndTranslatedCode) {
             row.check(o);
             if (row.cycles >= 0) {
                 EXPECT_EQ(int64_t(o.state.cycles - run.startCycles), row.cycles);
+            }
+        }
+    }
+}
+
+// Every case under the interpreter, the block-aware interpreter and translated
+// code, at wait states 0 and 1: the same state, cycle count, work RAM and I/O.
+TEST_F(EdgeCases, TranslatedEqualsInterpretedAndBlocks) {
+    for (const EdgeCase& row : Cases()) {
+        for (uint32_t waits : {0u, 1u}) {
+            SCOPED_TRACE(std::string(row.name) + " at wait state " + std::to_string(waits));
+            Outcome outcomes[3];
+            const RunMode modes[3] = {RunMode::Interp, RunMode::Blocks, RunMode::Native};
+            for (int m = 0; m < 3; ++m) {
+                RoutineRun run;
+                run.program = &image_;
+                run.opcodes = &opcodes_;
+                run.entry = row.entry;
+                run.sentinel = sym::Sentinel;
+                run.fault = sym::Fault;
+                run.stack = kStack;
+                outcomes[m] = RunRoutine(run, waits, modes[m], [&](M68KContext& c) { row.prepare(c, c.workRam); });
+                ASSERT_TRUE(outcomes[m].finished);
+            }
+            for (int m = 1; m < 3; ++m) {
+                EXPECT_TRUE(outcomes[m].state == outcomes[0].state)
+                    << (m == 1 ? "Blocks" : "Native") << ": pc " << std::hex << outcomes[m].state.pc << " / "
+                    << outcomes[0].state.pc << std::dec << ", cycles " << outcomes[m].state.cycles << " / "
+                    << outcomes[0].state.cycles;
+                EXPECT_TRUE(outcomes[m].work == outcomes[0].work) << "work RAM";
+                // Translated code charges program-fetch waits at its control points, so
+                // under waits its I/O stamps may run early (differential.h): there the
+                // accesses are compared without them.
+                std::vector<IoAccess> log = outcomes[m].log, expected = outcomes[0].log;
+                if (m == 2 && waits != 0) {
+                    for (IoAccess& a : log) a.cycles = 0;
+                    for (IoAccess& a : expected) a.cycles = 0;
+                }
+                EXPECT_TRUE(log == expected) << "I/O";
             }
         }
     }
