@@ -94,7 +94,8 @@ endfunction()
 # went on with no block to start it: computed jumps, interrupt handlers, code
 # after an interpreted instruction), and the program is translated again with
 # them (<name>). Each frame of the run is 262 slices of 1,024 cycles with a
-# VBLANK interrupt at its start.
+# VBLANK interrupt at its start; the run lasts FRAMES frames and goes on while
+# frames still record new entries (until FRAMES frames in a row record none).
 function(tolvek_translate_recorded name)
   cmake_parse_arguments(R "" "IMAGE;FRAMES;Z80_IMAGE" "DEPENDS" ${ARGN})
   tolvek_translate(${name}_seed IMAGE ${R_IMAGE} DEPENDS ${R_DEPENDS})

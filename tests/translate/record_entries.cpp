@@ -3,7 +3,8 @@
 // the entries file for the next translation:
 // record_entries_<name> <image> <entries out> <frames>.
 // Each frame is 262 slices of 1,024 cycles with a VBLANK interrupt (level 2)
-// at the start. A run that outlasts its limit (kSecondsLimit of the clock, or
+// at the start; the run goes on past the frames asked for while new entries
+// still turn up, up to kMostRounds times as long. A run that outlasts its limit (kSecondsLimit of the clock, or
 // a slice that does not come back with its cycles spent) is a fault of the run
 // loop: the step fails the build with a message instead of running on.
 #include <algorithm>
@@ -25,6 +26,7 @@ extern const TranslationTables RECORD_TRANSLATION;
 namespace {
 
 constexpr int kSecondsLimit = 120;
+constexpr int kMostRounds = 20;  // the run lasts at most this many times the frames asked for
 std::atomic<int> currentFrame{0};
 
 // Ends the process with a message once the limit has passed: a run loop that
@@ -59,9 +61,14 @@ int main(int argc, char** argv) {
     bus.Attach(cpu, image, image);
     cpu.Reset();
     cpu.recordEntries = 1;
+    // At least `frames` frames, and on until that many in a row record nothing
+    // new: code a program reaches late (a job run every few rounds) is recorded too.
     const int frames = std::atoi(argv[3]);
-    Watchdog(frames);
-    for (int frame = 0; frame < frames; ++frame) {
+    const int limit = frames * kMostRounds;
+    Watchdog(limit);
+    size_t known = 0;
+    int quiet = 0;
+    for (int frame = 0; frame < limit && (frame < frames || quiet < frames); ++frame) {
         currentFrame = frame;
         cpu.pendingLevel = 2;
         for (int line = 0; line < 262; ++line) {
@@ -74,6 +81,10 @@ int main(int argc, char** argv) {
             }
         }
         bus.log.clear();
+        std::sort(cpu.entries.begin(), cpu.entries.end());
+        cpu.entries.erase(std::unique(cpu.entries.begin(), cpu.entries.end()), cpu.entries.end());
+        quiet = cpu.entries.size() == known ? quiet + 1 : 0;
+        known = cpu.entries.size();
     }
     std::sort(cpu.entries.begin(), cpu.entries.end());
     cpu.entries.erase(std::unique(cpu.entries.begin(), cpu.entries.end()), cpu.entries.end());

@@ -6,6 +6,7 @@
 // Blocks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -235,6 +236,21 @@ TEST(TestSetTranslation, RecordedEntriesLeaveLessCodeUntranslated) {
     seeds.push_back(reset);
     const size_t after = UncoveredWords(pellast::PlanProgram(decoder, seeds), fetched);
     EXPECT_LT(after, before);
+}
+
+// The build recorded its entries over a run long enough to reach all the code
+// the program runs: a run three times as long on the final translation, still
+// recording, finds no place where the program goes on without a block.
+TEST(TestSetTranslation, ALongerRunRecordsNoNewEntry) {
+    auto e = MakeReset(RunMode::Native, 0);
+    e->cpu.recordEntries = 1;
+    for (int frame = 0; frame < 90; ++frame) {
+        e->cpu.pendingLevel = 2;
+        for (int line = 0; line < 262; ++line) quillmar::RunM68K(e->cpu, e->cpu.cycles + 1024, RunMode::Native);
+    }
+    std::sort(e->cpu.entries.begin(), e->cpu.entries.end());
+    e->cpu.entries.erase(std::unique(e->cpu.entries.begin(), e->cpu.entries.end()), e->cpu.entries.end());
+    for (uint32_t entry : e->cpu.entries) ADD_FAILURE() << std::hex << "no block at " << entry;
 }
 
 }  // namespace
