@@ -116,24 +116,21 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
     const uint32_t* const palette = r.palette;
 #if defined(QUILLMAR_VIDEO_SSE2)
     // Eight indices in one load; each lookup then is an extract, a load and a
-    // store. The widths are even, and the buffers' ends lie past any width.
-    for (int32_t x = 0; x < width; x += 8) {
+    // store. Widths are even: a tail of 2, 4 or 6 is looked up one by one.
+    const int32_t whole = width & ~7;
+    for (int32_t x = 0; x < whole; x += 8) {
         const __m128i eight = _mm_load_si128(reinterpret_cast<const __m128i*>(indices + x));
-        const int32_t count = width - x < 8 ? width - x : 8;
         uint32_t* const to = out + x;
-        if (count == 8) {
-            to[0] = palette[_mm_extract_epi16(eight, 0)];
-            to[1] = palette[_mm_extract_epi16(eight, 1)];
-            to[2] = palette[_mm_extract_epi16(eight, 2)];
-            to[3] = palette[_mm_extract_epi16(eight, 3)];
-            to[4] = palette[_mm_extract_epi16(eight, 4)];
-            to[5] = palette[_mm_extract_epi16(eight, 5)];
-            to[6] = palette[_mm_extract_epi16(eight, 6)];
-            to[7] = palette[_mm_extract_epi16(eight, 7)];
-        } else {
-            for (int32_t k = 0; k < count; ++k) to[k] = palette[indices[x + k]];
-        }
+        to[0] = palette[_mm_extract_epi16(eight, 0)];
+        to[1] = palette[_mm_extract_epi16(eight, 1)];
+        to[2] = palette[_mm_extract_epi16(eight, 2)];
+        to[3] = palette[_mm_extract_epi16(eight, 3)];
+        to[4] = palette[_mm_extract_epi16(eight, 4)];
+        to[5] = palette[_mm_extract_epi16(eight, 5)];
+        to[6] = palette[_mm_extract_epi16(eight, 6)];
+        to[7] = palette[_mm_extract_epi16(eight, 7)];
     }
+    for (int32_t k = 0; k < (width & 7); ++k) out[whole + k] = palette[indices[whole + k]];
 #else
     for (int32_t x = 0; x < width; ++x) out[x] = palette[indices[x]];
 #endif
