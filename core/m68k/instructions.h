@@ -48,16 +48,14 @@ inline bool Condition(const M68KContext& cpu, uint32_t cc) {
 // The busy families are templates on the effective-address class, the size and
 // a small variant number (direction, operation) taken from the opcode when the
 // table is built, so the decoding switches fold away. Every access and charge is
-// the one the generic decoding makes, in the same order.
+// the one the generic decoding makes, in the same order; every time is the
+// instruction description's (instruction_times.h).
 
 // Mode and register of a class: the register comes from the opcode below mode 7.
 template <uint32_t C>
 QUILLMAR_M68K_INLINE Operand DecodeEa(M68KContext& cpu, uint32_t reg, SizeIndex size) {
     return DecodeOperand(cpu, C < 7 ? C : 7, C < 7 ? reg : C - 7, size);
 }
-
-template <uint32_t C, SizeIndex S>
-inline constexpr uint32_t kEaTime = EaCycles[S == SizeLong ? 1 : 0][C];
 
 inline constexpr uint32_t kEaClasses = 15;
 
