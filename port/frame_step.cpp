@@ -224,8 +224,8 @@ bool Port::SaveState(const std::string& path, std::string& error) {
     return SaveStateFile(*machine, FeatureRegistry::Instance().serialize, path, error);
 }
 
-bool Port::LoadState(const std::string& path, std::string& error) {
-    return LoadStateFile(*machine, FeatureRegistry::Instance().serialize, path, error);
+bool Port::LoadState(const std::string& path, std::string& error, StateFault* fault) {
+    return LoadStateFile(*machine, FeatureRegistry::Instance().serialize, path, error, fault);
 }
 
 std::string Port::SlotPath(int32_t slot) const { return port::SlotPath(options.eeprom, slot); }

@@ -63,16 +63,89 @@ std::vector<std::string> SplitIniLines(const char* bytes, size_t size) {
     return out;
 }
 
-void IniFile::Load() {
-    lines.clear();
+namespace {
+
+// The length of the UTF-8 sequence at p (1 to 4), 0 when it is not one:
+// no overlong forms, no surrogates, nothing past U+10FFFF.
+size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = p[0];
+    if (c < 0x80) return 1;
+    size_t n = 0;
+    unsigned char low = 0x80, high = 0xBF;  // the second byte's range
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 3;
+        if (c == 0xE0) low = 0xA0;
+        if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 4;
+        if (c == 0xF0) low = 0x90;
+        if (c == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (size_t(end - p) < n || p[1] < low || p[1] > high) return 0;
+    for (size_t i = 2; i < n; ++i)
+        if (p[i] < 0x80 || p[i] > 0xBF) return 0;
+    return n;
+}
+
+bool ReadWhole(const std::string& path, std::string& bytes) {
     std::FILE* f = quillmar::OpenFile(path, "rb");
-    if (!f) return;
-    std::string bytes;
+    if (!f) return false;
     char buffer[65536];
     size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
     std::fclose(f);
-    lines = SplitIniLines(bytes.data(), bytes.size());
+    return true;
+}
+
+}  // namespace
+
+std::string IniTextFault(const char* bytes, size_t size) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes);
+    const auto* end = p + size;
+    size_t line = 1;
+    const unsigned char* lineStart = p;
+    auto tooLong = [&](const unsigned char* lineEnd) {
+        if (lineEnd > lineStart && lineEnd[-1] == '\r') --lineEnd;
+        return size_t(lineEnd - lineStart) > kIniLineLimit;
+    };
+    auto at = [&](const std::string& what) { return "line " + std::to_string(line) + " " + what; };
+    while (p < end) {
+        if (*p == '\n') {
+            if (tooLong(p)) break;
+            ++p;
+            ++line;
+            lineStart = p;
+            continue;
+        }
+        if (*p == 0) return at("holds a NUL byte");
+        const size_t n = Utf8Length(p, end);
+        if (n == 0) return at("is not UTF-8 text");
+        p += n;
+    }
+    if (tooLong(p)) return at("is longer than " + std::to_string(kIniLineLimit) + " bytes");
+    return "";
+}
+
+std::string IniFileFault(const std::string& utf8Path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(quillmar::PathFromUtf8(utf8Path), ec)) return "";
+    std::string bytes;
+    if (!ReadWhole(utf8Path, bytes)) return "";  // read as an empty document, as Load does
+    const std::string fault = IniTextFault(bytes.data(), bytes.size());
+    return fault.empty() ? fault : utf8Path + " is not a settings file: " + fault;
+}
+
+void IniFile::Load() {
+    lines.clear();
+    fault.clear();
+    std::string bytes;
+    if (!ReadWhole(path, bytes)) return;
+    fault = IniTextFault(bytes.data(), bytes.size());
+    if (fault.empty()) lines = SplitIniLines(bytes.data(), bytes.size());
 }
 
 std::string IniFile::Get(const std::string& section, const std::string& key) const {
@@ -119,6 +192,10 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
 }
 
 bool IniFile::Save(std::string* error) const {
+    if (!fault.empty()) {
+        if (error) *error = path + " is not a settings file: " + fault + "; it is left as it is";
+        return false;
+    }
     std::error_code ec;
     std::filesystem::path parent = quillmar::PathFromUtf8(path).parent_path();
     if (!parent.empty()) std::filesystem::create_directories(parent, ec);

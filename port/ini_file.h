@@ -15,10 +15,13 @@ class IniFile {
 public:
     std::string path;                // UTF-8
     std::vector<std::string> lines;  // without their line ends
+    std::string fault;               // after Load: why the file is no ini text; "" when it is (or is missing)
 
     explicit IniFile(std::string utf8Path);
 
     // Reads the file; a missing or unreadable file gives an empty document.
+    // A file that is no ini text (IniTextFault) gives one too, and Save
+    // refuses to write over it.
     void Load();
     // The value of the first key line of the section; empty when there is none.
     std::string Get(const std::string& section, const std::string& key) const;
@@ -27,7 +30,7 @@ public:
     void Set(const std::string& section, const std::string& key, const std::string& value);
     // Writes every line with a line feed, creating missing folders first; the
     // old file is replaced only by a whole new one. False with a message when
-    // the file could not be written.
+    // the file could not be written, or was loaded and is no ini text.
     bool Save(std::string* error = nullptr) const;
 };
 
@@ -35,6 +38,18 @@ public:
 // carriage return taken off a line's end, the empty text after a final line
 // feed no line.
 std::vector<std::string> SplitIniLines(const char* bytes, size_t size);
+
+// The longest line an ini document is read with, line end excluded.
+inline constexpr size_t kIniLineLimit = 4096;
+
+// Why the bytes are not text an ini document is read from (a NUL byte, bytes
+// that are not UTF-8, a line longer than the limit), naming the line; "" when
+// they are. Such a file is someone else's, never a settings file.
+std::string IniTextFault(const char* bytes, size_t size);
+
+// IniTextFault of a file, as a message naming the path; "" for a file that is
+// text, missing or unreadable (Load reads those as an empty document).
+std::string IniFileFault(const std::string& utf8Path);
 
 // 3 when the bytes begin with a UTF-8 byte-order mark (an editor's signature,
 // no part of the first line's text), else 0.

@@ -1,6 +1,7 @@
 // What a menu result does to the run: states, pulses, reset, commands, quit.
 #include <string>
 
+#include "core/base/files.h"
 #include "core/machine/machine.h"
 #include "port/feature_values.h"
 #include "port/port.h"
@@ -11,6 +12,19 @@ namespace {
 // Frames that the coin, Start and test switch stay pressed.
 constexpr int32_t kPulseFrames = 6;
 }  // namespace
+
+std::string LoadFailureStatus(int32_t slot, StateFault fault, bool fileExists) {
+    const std::string n = std::to_string(slot);
+    if (!fileExists) return "Nothing is kept in slot " + n + ".";
+    switch (fault) {
+    case StateFault::OtherVersion:
+        return "Slot " + n + " holds a state of another version.";
+    case StateFault::Unreadable:
+        return "The file of slot " + n + " cannot be read.";
+    default:
+        return "The file of slot " + n + " is damaged.";
+    }
+}
 
 void Port::MenuAction(MenuResult result) {
     MenuModel& model = menu.model;
@@ -26,9 +40,9 @@ void Port::MenuAction(MenuResult result) {
         }
         break;
     case MenuResult::LoadState:
-        // A failed load leaves the board as it was; the menu stays to say so.
-        if (!LoadState(path, message)) {
-            model.status = "Nothing is kept in slot " + std::to_string(model.slot) + ".";
+        // A failed load leaves the board as it was; the menu stays to say why.
+        if (StateFault fault; !LoadState(path, message, &fault)) {
+            model.status = LoadFailureStatus(model.slot, fault, quillmar::IsRegularFile(path));
             return;
         }
         break;

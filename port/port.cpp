@@ -8,6 +8,7 @@
 #include "port/feature_values.h"
 #include "port/front_features.h"
 #include "port/game_profile.h"
+#include "port/ini_file.h"
 #include "port/settings_file.h"
 #include "port/training_features.h"
 
@@ -51,6 +52,12 @@ bool Port::Prepare(std::string& error) {
     machine = std::make_unique<quillmar::Machine>(romSet, profile.soundProgramId);
     quillmar::Machine& m = *machine;
     m.cpuSpeed = options.cpuSpeed > 0 ? options.cpuSpeed : 1;
+
+    // Never taken for settings, never written: someone else's file.
+    if (!options.settings.empty()) {
+        error = IniFileFault(options.settings);
+        if (!error.empty()) return false;
+    }
 
     SetWorkRam(m.workRam.data());
     RegisterTrainingFeatures();

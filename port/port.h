@@ -17,6 +17,7 @@
 #include "port/movie_file.h"
 #include "port/options.h"
 #include "port/run_ahead.h"
+#include "port/state_file.h"
 #include "port/wav_file.h"
 #include "soundtrack/rate_converter.h"
 #include "soundtrack/soundtrack.h"
@@ -94,7 +95,7 @@ public:
     // State files (the slot menu, the save and load keys, --state-save and
     // --state-load). A failed load leaves the board as it was.
     bool SaveState(const std::string& path, std::string& error);
-    bool LoadState(const std::string& path, std::string& error);
+    bool LoadState(const std::string& path, std::string& error, StateFault* fault = nullptr);
     std::string SlotPath(int32_t slot) const;
     // The hash-log hash of the board now, under --hash-picture and --hash-game.
     uint32_t FrameHash() const;
@@ -121,5 +122,9 @@ public:
     // could not be written (or the run was ended by EndRunFailed).
     bool Finish();
 };
+
+// The menu's status line after a failed load from a slot: nothing kept there,
+// or what is wrong with the file that is.
+std::string LoadFailureStatus(int32_t slot, StateFault fault, bool fileExists);
 
 }  // namespace port

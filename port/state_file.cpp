@@ -53,17 +53,24 @@ void EncodeStateFile(Machine& machine, StateHook hook, std::vector<uint8_t>& byt
 }
 
 bool DecodeStateFile(Machine& machine, StateHook hook, std::vector<uint8_t>& bytes, const std::string& name,
-                     std::string& error) {
-    const std::string bad = name + " is not a state this build wrote";
-    if (bytes.size() < 8 || ReadLe32(bytes.data()) != kStateMagic) {
-        error = bad;
+                     std::string& error, StateFault* fault) {
+    auto fail = [&](StateFault kind, const std::string& message) {
+        if (fault) *fault = kind;
+        error = name + message;
         return false;
-    }
+    };
+    const std::string cutShort = " is cut short: the file ends before the state does";
+    // The magic's bytes as the file holds them; a shorter file that begins
+    // with them is a state cut short, anything else no state at all.
+    for (size_t i = 0; i < 4 && i < bytes.size(); ++i)
+        if (bytes[i] != uint8_t(kStateMagic >> (8 * i))) return fail(StateFault::NotAState, " is not a state file");
+    if (bytes.size() < 8) return fail(StateFault::CutShort, cutShort);
     const int32_t version = int32_t(ReadLe32(bytes.data() + 4));
-    if (version < kOldestStateVersion || version > kStateVersion) {
-        error = bad;
-        return false;
-    }
+    if (version < kOldestStateVersion || version > kStateVersion)
+        return fail(StateFault::OtherVersion, " is a state of another version (" + std::to_string(version) +
+                                                  "); this build reads versions " +
+                                                  std::to_string(kOldestStateVersion) + " to " +
+                                                  std::to_string(kStateVersion));
     // A section may fail after earlier ones were taken in: keep the board as
     // it is now, to put it back.
     std::vector<uint8_t> snapshot;
@@ -75,10 +82,12 @@ bool DecodeStateFile(Machine& machine, StateHook hook, std::vector<uint8_t>& byt
     Serialize(machine, hook, stream);
     if (!stream.ok) {
         RestoreMachine(machine, hook, snapshot);
-        error = bad;
-        return false;
+        return stream.ranShort ? fail(StateFault::CutShort, cutShort)
+                               : fail(StateFault::Damaged, " is damaged: a part of the state is not what this build "
+                                                           "wrote there");
     }
     ForgetComparedWrites(machine);
+    if (fault) *fault = StateFault::None;
     return true;
 }
 
@@ -88,13 +97,15 @@ bool SaveStateFile(Machine& machine, StateHook hook, const std::string& path, st
     return quillmar::WriteFile(path, bytes.data(), bytes.size(), &error);
 }
 
-bool LoadStateFile(Machine& machine, StateHook hook, const std::string& path, std::string& error) {
+bool LoadStateFile(Machine& machine, StateHook hook, const std::string& path, std::string& error,
+                   StateFault* fault) {
     std::vector<uint8_t> bytes;
     if (!quillmar::ReadFile(path, bytes)) {
+        if (fault) *fault = StateFault::Unreadable;
         error = "cannot read " + path;
         return false;
     }
-    return DecodeStateFile(machine, hook, bytes, path, error);
+    return DecodeStateFile(machine, hook, bytes, path, error, fault);
 }
 
 std::string SlotPath(const std::string& eepromPath, int32_t slot) {

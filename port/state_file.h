@@ -28,14 +28,19 @@ bool RestoreMachine(quillmar::Machine& machine, StateHook hook, std::vector<uint
 // A whole state file's bytes, header included.
 void EncodeStateFile(quillmar::Machine& machine, StateHook hook, std::vector<uint8_t>& bytes);
 
-// Loads a state file's bytes. False with "<name> is not a state this build
-// wrote" when the header or a section is bad; the board is then as before.
+// Why a state could not be loaded.
+enum class StateFault { None, Unreadable, NotAState, OtherVersion, CutShort, Damaged };
+
+// Loads a state file's bytes. False with a message naming the file and the
+// fault when it is not a state, a state of a version this build does not
+// read, cut short or damaged; the board is then as before.
 bool DecodeStateFile(quillmar::Machine& machine, StateHook hook, std::vector<uint8_t>& bytes,
-                     const std::string& name, std::string& error);
+                     const std::string& name, std::string& error, StateFault* fault = nullptr);
 
 bool SaveStateFile(quillmar::Machine& machine, StateHook hook, const std::string& path, std::string& error);
 // "cannot read <path>" when the file cannot be read; else as DecodeStateFile.
-bool LoadStateFile(quillmar::Machine& machine, StateHook hook, const std::string& path, std::string& error);
+bool LoadStateFile(quillmar::Machine& machine, StateHook hook, const std::string& path, std::string& error,
+                   StateFault* fault = nullptr);
 
 // The slot's file beside the EEPROM file: the `--eeprom` text up to its last
 // "/", then "state<slot>.bin".

@@ -22,6 +22,7 @@ struct StateStream {
     uint64_t position = 0;
     uint8_t writing = 0;
     uint8_t ok = 1;
+    uint8_t ranShort = 0;  // a read found fewer bytes than it asked for
 
     static StateStream ForWriting(std::vector<uint8_t>& out) {
         StateStream s;
@@ -49,10 +50,20 @@ struct StateStream {
         }
         if (Remaining() < n) {
             ok = 0;
+            ranShort = 1;
             return;
         }
         std::memcpy(p, bytes->data() + position, n);
         position += n;
+    }
+
+    // Before a read of n bytes that must come whole: false, the stream marked
+    // as run short, when fewer remain.
+    bool Holds(uint64_t n) {
+        if (Remaining() >= n) return true;
+        ok = 0;
+        ranShort = 1;
+        return false;
     }
 
     // Scalars travel little-endian, as the host holds them on both our targets.

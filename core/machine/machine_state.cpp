@@ -26,7 +26,7 @@ void TransferMemory(StateStream& stream, std::vector<uint8_t>& memory) {
         return;
     }
     stream.Value(length);
-    if (!stream.ok || length != memory.size() || stream.Remaining() < length) {
+    if (!stream.ok || length != memory.size() || !stream.Holds(length)) {
         stream.ok = 0;
         return;
     }
@@ -60,7 +60,7 @@ void TransferQueue(StateStream& stream, std::vector<ChipWrite>& queue) {
         for (ChipWrite& record : queue) TransferRecord(stream, record);
         return;
     }
-    if (!stream.ok || count > stream.Remaining() / kQueueRecordBytes || count > kChipQueueLimit) {
+    if (!stream.ok || count > kChipQueueLimit || !stream.Holds(count * kQueueRecordBytes)) {
         stream.ok = 0;
         return;
     }

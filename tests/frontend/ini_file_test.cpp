@@ -152,5 +152,55 @@ TEST(IniFileOnDisk, SaveReportsAFileThatCannotBeWritten) {
     EXPECT_FALSE(ini.Save());
 }
 
+// What the settings reader takes as text, and where a file stops being text.
+TEST(IniText, ANulByteBytesThatAreNotUtf8OrAnOverlongLineAreNoText) {
+    const std::string limit(kIniLineLimit, 'a');
+    const std::string tooLong = "line 1 is longer than " + std::to_string(kIniLineLimit) + " bytes";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"empty", "", ""},
+        {"sections and keys", "[f]\na=1\r\n\n; note\n", ""},
+        {"a byte-order mark and accented text", std::string(kBom) + "[f]\nnome=ção\n", ""},
+        {"the last code point", "a=\xF4\x8F\xBF\xBF\n", ""},
+        {"a NUL byte on line 2", std::string("[f]\na=\0\n", 7), "line 2 holds a NUL byte"},
+        {"Latin-1 on line 3", "[f]\n\na=caf\xE9\n", "line 3 is not UTF-8 text"},
+        {"a stray continuation byte", "\x80", "line 1 is not UTF-8 text"},
+        {"an overlong slash", "a=\xC0\xAF", "line 1 is not UTF-8 text"},
+        {"an overlong three-byte form", "a=\xE0\x80\xAF", "line 1 is not UTF-8 text"},
+        {"a surrogate", "a=\xED\xA0\x80", "line 1 is not UTF-8 text"},
+        {"past U+10FFFF", "a=\xF4\x90\x80\x80", "line 1 is not UTF-8 text"},
+        {"a sequence cut by the end", "a=\xE2\x82", "line 1 is not UTF-8 text"},
+        {"a sequence cut by a line feed", "a=\xE2\x82\n", "line 1 is not UTF-8 text"},
+        {"a line at the limit, CR LF ended", limit + "\r\n", ""},
+        {"a line at the limit, unended", limit, ""},
+        {"a line one past the limit", limit + "a\n", tooLong},
+        {"a last line one past the limit", "[f]\n\n" + limit + "a", "line 3 is longer than " +
+                                                                         std::to_string(kIniLineLimit) + " bytes"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(IniTextFault(c.bytes.data(), c.bytes.size()), c.fault) << c.what;
+}
+
+// A file that is no text loads as an empty document and is never written over.
+TEST(IniFileOnDisk, AFileThatIsNoTextIsLeftAsItIs) {
+    test::FrontendTemp dir;
+    const char raw[] = "PK\x03\x04\x14\0\0\0\x08\0[f]\na=1\n";
+    const std::string zip(raw, sizeof raw - 1);
+    const std::string path = dir.Write("z.zip", zip);
+    EXPECT_EQ(IniFileFault(path), path + " is not a settings file: line 1 holds a NUL byte");
+    IniFile ini(path);
+    ini.Load();
+    EXPECT_TRUE(ini.lines.empty());
+    ini.Set("features", "run_ahead", "1");
+    std::string error;
+    EXPECT_FALSE(ini.Save(&error));
+    EXPECT_EQ(error, path + " is not a settings file: line 1 holds a NUL byte; it is left as it is");
+    EXPECT_EQ(dir.Read("z.zip"), zip);
+    EXPECT_EQ(IniFileFault(dir.File("missing.ini")), "");
+}
+
 }  // namespace
 }  // namespace port

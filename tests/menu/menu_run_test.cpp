@@ -98,6 +98,15 @@ TEST(MenuScript, AFailedLoadLeavesTheRunAsItWasAndSaysSo) {
     run("save", "12:ddrrruua");
     EXPECT_FALSE(ReadAll(dir.File("state4.bin")).empty());
     EXPECT_EQ(ReadText(dir.File("save.log")), ReadText(dir.File("plain.log")));
+
+    // A file in the slot that does not load is said to be damaged, not missing.
+    std::vector<uint8_t> state = ReadAll(dir.File("state4.bin"));
+    state.resize(state.size() / 2);
+    WriteFile(dir.File("state4.bin"), state.data(), state.size());
+    const auto cut = run("cut", "12:ddrrrua");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->menu.model.status, "The file of slot 4 is damaged.");
+    EXPECT_EQ(ReadText(dir.File("cut.log")), ReadText(dir.File("plain.log")));
 }
 
 // The inflated image rows of a PNG (filter bytes included).

@@ -162,7 +162,7 @@ TEST(PortRun, AStateThatCannotBeLoadedEndsAHeadlessRunFailed) {
             o.stateLoad = "20:" + dir.File(file);
         });
         const std::string expected = std::string(file) == "bad.bin"
-                                         ? dir.File(file) + " is not a state this build wrote\n"
+                                         ? dir.File(file) + " is cut short: the file ends before the state does\n"
                                          : "cannot read " + dir.File(file) + "\n";
         EXPECT_EQ(out.err, expected);
         EXPECT_EQ(out.code, 1) << file;

@@ -63,6 +63,8 @@ TEST(StateFile, SavedAndLoadedGivesTheSameBoardAndTheSameFramesAfter) {
 struct BadHeader {
     const char* what;
     std::vector<uint8_t> bytes;
+    std::string message;  // after the file's name
+    port::StateFault fault;
 };
 
 std::vector<uint8_t> Header(const char* magic, int32_t version, size_t extra) {
@@ -73,13 +75,20 @@ std::vector<uint8_t> Header(const char* magic, int32_t version, size_t extra) {
 }
 
 TEST(StateFile, ABadHeaderChangesNothing) {
+    using port::StateFault;
+    const std::string cut = " is cut short: the file ends before the state does";
+    const std::string other = "); this build reads versions " + std::to_string(port::kOldestStateVersion) + " to " +
+                              std::to_string(port::kStateVersion);
     const std::vector<BadHeader> cases = {
-        {"empty", {}},
-        {"seven bytes", {'5', 'X', 'V', 'R', 7, 0, 0}},
-        {"wrong magic", Header("5XVQ", 7, 1000)},
-        {"version 4", Header("5XVR", 4, 1000)},
-        {"version 8", Header("5XVR", 8, 1000)},
-        {"negative version", Header("5XVR", -7, 1000)},
+        {"empty", {}, cut, StateFault::CutShort},
+        {"two bytes of the magic", {'5', 'X'}, cut, StateFault::CutShort},
+        {"seven bytes", {'5', 'X', 'V', 'R', 7, 0, 0}, cut, StateFault::CutShort},
+        {"wrong magic", Header("5XVQ", 7, 1000), " is not a state file", StateFault::NotAState},
+        {"a text file", {'h', 'i', '\n'}, " is not a state file", StateFault::NotAState},
+        {"version 4", Header("5XVR", 4, 1000), " is a state of another version (4" + other, StateFault::OtherVersion},
+        {"version 8", Header("5XVR", 8, 1000), " is a state of another version (8" + other, StateFault::OtherVersion},
+        {"negative version", Header("5XVR", -7, 1000), " is a state of another version (-7" + other,
+         StateFault::OtherVersion},
     };
     auto m = NewBoard();
     RunFrames(*m, 10);
@@ -87,8 +96,10 @@ TEST(StateFile, ABadHeaderChangesNothing) {
     for (const BadHeader& c : cases) {
         std::vector<uint8_t> bytes = c.bytes;
         std::string error;
-        EXPECT_FALSE(DecodeStateFile(*m, nullptr, bytes, "x.bin", error)) << c.what;
-        EXPECT_EQ(error, "x.bin is not a state this build wrote") << c.what;
+        port::StateFault fault = port::StateFault::None;
+        EXPECT_FALSE(DecodeStateFile(*m, nullptr, bytes, "x.bin", error, &fault)) << c.what;
+        EXPECT_EQ(error, "x.bin" + c.message) << c.what;
+        EXPECT_EQ(fault, c.fault) << c.what;
         EXPECT_TRUE(Capture(*m) == before) << c.what;
     }
 }
@@ -128,6 +139,7 @@ TEST(StateFile, EveryTruncationFailsAndLeavesTheBoardAsItWas) {
         bytes.resize(cuts[i]);
         std::string error;
         ASSERT_FALSE(DecodeStateFile(*m, nullptr, bytes, "cut", error)) << "cut at " << cuts[i];
+        ASSERT_EQ(error, "cut is cut short: the file ends before the state does") << "cut at " << cuts[i];
         // Comparing the whole board each time is slow: every 61st cut.
         if (i % 61 == 0) {
             ASSERT_TRUE(Capture(*m) == before) << "cut at " << cuts[i];
@@ -153,8 +165,10 @@ TEST(StateFile, ABadSectionPutsTheBoardBackWithItsEeprom) {
     const std::vector<uint8_t> before = Capture(*m);
     const uint64_t frames = m->frameCount;
     std::string error;
-    EXPECT_FALSE(DecodeStateFile(*m, nullptr, bytes, "bad", error));
-    EXPECT_EQ(error, "bad is not a state this build wrote");
+    port::StateFault fault = port::StateFault::None;
+    EXPECT_FALSE(DecodeStateFile(*m, nullptr, bytes, "bad", error, &fault));
+    EXPECT_EQ(error, "bad is damaged: a part of the state is not what this build wrote there");
+    EXPECT_EQ(fault, port::StateFault::Damaged);
     EXPECT_TRUE(Capture(*m) == before);
     EXPECT_EQ(m->frameCount, frames);
     EXPECT_EQ(m->eeprom.words[3], 0x1234);
