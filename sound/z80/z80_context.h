@@ -79,6 +79,7 @@ struct Z80Context {
     void Execute(uint8_t opcode, int index);
     void ExecuteCB(int index);
     void ExecuteED();
+    void ExecuteED(uint8_t op);  // the opcode after ED fetched already
 
     // Takes the raised interrupt unless IFF1 or the instruction after EI holds
     // it off; its T-states, 0 when none was taken. Inline: the run loop asks

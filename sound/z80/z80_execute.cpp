@@ -234,7 +234,23 @@ template <int I, int Op, bool Direct>
             CountedApart<Direct>(z, [&] { ExecutePrefixed(z, uint8_t(Op)); });
         }
     } else if constexpr (Op == 0xED) {
-        CountedApart<Direct>(z, [&] { z.ExecuteED(); });
+        if constexpr (Direct) {
+            // LDIR, compiled code's block move, runs here a byte at a time
+            // as ExecuteED would; the rest of the group goes out of line.
+            const uint8_t next = z.FetchOpcode();
+            if (next == 0xB0) {
+                z.r = uint8_t(z.r + 1);
+                t += 16;
+                if (z.BlockTransfer(1, true)) {
+                    z.pc = uint16_t(z.pc - 2);
+                    t += 5;
+                }
+            } else {
+                CountedApart<true>(z, [&] { z.ExecuteED(next); });
+            }
+        } else {
+            z.ExecuteED();
+        }
     } else if constexpr ((Op & 0xC7) == 0xC6) {
         z.Alu8(y, z.FetchByte());
     } else {

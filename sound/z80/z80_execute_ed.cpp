@@ -51,8 +51,9 @@ bool BlockStep(Z80Context& z, int kind, int step, bool repeat) {
 
 }  // namespace
 
-void Z80Context::ExecuteED() {
-    const uint8_t op = FetchOpcode();
+void Z80Context::ExecuteED() { ExecuteED(FetchOpcode()); }
+
+void Z80Context::ExecuteED(uint8_t op) {
     r = uint8_t(r + 1);
     instructionCycles += 8;
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
