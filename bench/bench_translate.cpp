@@ -30,6 +30,13 @@ void RunBusy(benchmark::State& state, quillmar::RunMode mode) {
     const double cycles = double(cpu.cycles - start);
     state.counters["x_realtime"] = benchmark::Counter(cycles / 16e6, benchmark::Counter::kIsRate);
     state.counters["rounds"] = double(bus.DataWord(m68ktest::TestBus::kWorkRam + 2));
+    // A slice ends at the first block start past its deadline.
+    state.counters["cycles_per_slice"] = cycles / (64.0 * double(state.iterations()));
+    // The interpreter counts every instruction it runs: 68000 instructions per
+    // 1,000 cycles of this load, to turn a host instruction count of the
+    // Native run (callgrind) into host instructions per 68000 instruction.
+    if (mode == quillmar::RunMode::Interp)
+        state.counters["insns_per_kcycle"] = 1000.0 * double(cpu.interpreted) / cycles;
 }
 
 void BM_BusyNative(benchmark::State& state) { RunBusy(state, quillmar::RunMode::Native); }

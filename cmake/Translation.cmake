@@ -84,6 +84,9 @@ function(tolvek_translate name)
     COMMENT "Translating the programs of ${name}"
     VERBATIM)
   add_library(quillmar_translation_${name} STATIC ${sources})
+  # Flag bytes are stored one by one, each straight from its host flag: gcc's
+  # vectoriser gathers them into one word at a shift and an or each.
+  target_compile_options(quillmar_translation_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
   target_include_directories(quillmar_translation_${name} PUBLIC ${CMAKE_SOURCE_DIR} "${dir}")
   target_link_libraries(quillmar_translation_${name} PUBLIC quillmar_translation quillmar_m68k quillmar_run quillmar_z80)
 endfunction()

@@ -5,6 +5,7 @@
 #include "core/m68k/m68k_context.h"
 #include "core/m68k/m68k_interpreter.h"
 #include "core/m68k/memory_helpers.h"
+#include "core/m68k/translated_flags.h"
 #include "generated/translation_tables.h"
 
 namespace quillmar {

@@ -4,6 +4,8 @@
 // charges its wait on its own address first, exactly as the interpreter's bus
 // accesses do, so the two executors spend the same cycles. Nothing here is
 // watched (--watch reports the interpreter's writes only).
+#include <cstring>
+
 #include "core/m68k/m68k_context.h"
 
 namespace quillmar {
@@ -71,6 +73,115 @@ inline void WriteWord(M68KContext* c, uint32_t address, uint16_t value) {
 inline void WriteLong(M68KContext* c, uint32_t address, uint32_t value) {
     WriteWord(c, address, uint16_t(value >> 16));
     WriteWord(c, address + 2, uint16_t(value));
+}
+
+// The accessors translated code calls inline. Work RAM, and the program
+// images below the waited limit, are reached in place with one range test and
+// charge nothing here: their waits are certain (bit 23 is set, or the address
+// is below 0x500000), so the translator counts them with the block's other
+// pending charges. Every other access goes to the bus out of line, with the
+// pending charges (base cycles and counted waits before this access) added
+// around it, so that the bus sees the exact count and the counted waits of
+// this access are not paid twice.
+struct PendingCharge {
+    uint32_t cycles;  // base cycles not yet added
+    uint32_t waits;   // waits counted but not yet added
+};
+
+uint8_t BusReadByte(M68KContext* c, uint32_t address, PendingCharge pending);
+uint16_t BusReadWord(M68KContext* c, uint32_t address, PendingCharge pending);
+uint32_t BusReadLong(M68KContext* c, uint32_t address, PendingCharge pending);
+uint16_t BusFetchWord(M68KContext* c, uint32_t address, PendingCharge pending);
+uint32_t BusFetchLong(M68KContext* c, uint32_t address, PendingCharge pending);
+void BusWriteByte(M68KContext* c, uint32_t address, uint8_t value, PendingCharge pending);
+void BusWriteWord(M68KContext* c, uint32_t address, uint16_t value, PendingCharge pending);
+void BusWriteLong(M68KContext* c, uint32_t address, uint32_t value, PendingCharge pending);
+
+namespace memory_detail {
+inline constexpr uint32_t kWorkRamBase = 0xFF0000;
+inline constexpr uint32_t kWaitedBelow = 0x500000;
+inline uint32_t Load32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return __builtin_bswap32(v);
+}
+inline uint16_t Load16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return __builtin_bswap16(v);
+}
+inline void Store32(uint8_t* p, uint32_t value) {
+    value = __builtin_bswap32(value);
+    std::memcpy(p, &value, 4);
+}
+inline void Store16(uint8_t* p, uint16_t value) {
+    value = __builtin_bswap16(value);
+    std::memcpy(p, &value, 2);
+}
+// Whether the bytes [a, a + n) lie in the program image, where every access waits.
+inline bool InImage(const M68KContext* c, uint32_t a, uint32_t n) {
+    return a + n <= c->programSize && a + n <= kWaitedBelow;
+}
+}  // namespace memory_detail
+
+inline uint8_t ReadByteAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+    const uint32_t a = address & 0xFFFFFF;
+    if (a >= memory_detail::kWorkRamBase) return c->workRam[a & 0xFFFF];
+    if (memory_detail::InImage(c, a, 1)) return c->programRom[a];
+    return BusReadByte(c, address, pending);
+}
+
+inline uint16_t ReadWordAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+    const uint32_t a = address & 0xFFFFFE;
+    if (a >= memory_detail::kWorkRamBase) return memory_detail::Load16(c->workRam + (a & 0xFFFF));
+    if (memory_detail::InImage(c, a, 2)) return memory_detail::Load16(c->programRom + a);
+    return BusReadWord(c, address, pending);
+}
+
+inline uint32_t ReadLongAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+    const uint32_t a = address & 0xFFFFFE;
+    if (a - memory_detail::kWorkRamBase <= 0xFFFCu) return memory_detail::Load32(c->workRam + (a & 0xFFFF));
+    if (memory_detail::InImage(c, a, 4)) return memory_detail::Load32(c->programRom + a);
+    return BusReadLong(c, address, pending);
+}
+
+inline uint16_t FetchWordAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+    const uint32_t a = address & 0xFFFFFE;
+    if (memory_detail::InImage(c, a, 2)) return memory_detail::Load16(c->opcodes + a);
+    return BusFetchWord(c, address, pending);
+}
+
+inline uint32_t FetchLongAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+    const uint32_t a = address & 0xFFFFFE;
+    if (memory_detail::InImage(c, a, 4)) return memory_detail::Load32(c->opcodes + a);
+    return BusFetchLong(c, address, pending);
+}
+
+inline void WriteByteAt(M68KContext* c, uint32_t address, uint8_t value, PendingCharge pending) {
+    const uint32_t a = address & 0xFFFFFF;
+    if (a >= memory_detail::kWorkRamBase) {
+        c->workRam[a & 0xFFFF] = value;
+        return;
+    }
+    BusWriteByte(c, address, value, pending);
+}
+
+inline void WriteWordAt(M68KContext* c, uint32_t address, uint16_t value, PendingCharge pending) {
+    const uint32_t a = address & 0xFFFFFE;
+    if (a >= memory_detail::kWorkRamBase) {
+        memory_detail::Store16(c->workRam + (a & 0xFFFF), value);
+        return;
+    }
+    BusWriteWord(c, address, value, pending);
+}
+
+inline void WriteLongAt(M68KContext* c, uint32_t address, uint32_t value, PendingCharge pending) {
+    const uint32_t a = address & 0xFFFFFE;
+    if (a - memory_detail::kWorkRamBase <= 0xFFFCu) {
+        memory_detail::Store32(c->workRam + (a & 0xFFFF), value);
+        return;
+    }
+    BusWriteLong(c, address, value, pending);
 }
 
 }  // namespace quillmar

@@ -7,6 +7,8 @@ using quillmar::SizeIndex;
 std::string MaskHex(SizeIndex size) { return Writer::Hex(quillmar::SizeMask[size]); }
 std::string SignHex(SizeIndex size) { return Writer::Hex(quillmar::SizeSign[size]); }
 
+uint32_t AccessWaits(SizeIndex size) { return size == quillmar::SizeLong ? 2 : 1; }
+
 std::string SizeName(SizeIndex size) {
     return size == quillmar::SizeByte ? "quillmar::SizeByte"
            : size == quillmar::SizeWord ? "quillmar::SizeWord"
@@ -22,23 +24,24 @@ std::string ReadValue(Writer& w, const EaOperand& op, SizeIndex size) {
         case quillmar::AddressRegister:
             expr = size == quillmar::SizeLong ? AddrReg(op.reg) : "(" + AddrReg(op.reg) + " & " + MaskHex(size) + ")";
             break;
-        case quillmar::DataMemory:
-            w.BeforeAccess();
-            expr = size == quillmar::SizeByte   ? "uint32_t(ReadByte(&c, " + op.address + "))"
-                   : size == quillmar::SizeWord ? "uint32_t(ReadWord(&c, " + op.address + "))"
-                                                : "ReadLong(&c, " + op.address + ")";
+        case quillmar::DataMemory: {
+            const char* read = size == quillmar::SizeByte ? "ReadByteAt" : size == quillmar::SizeWord ? "ReadWordAt" : "ReadLongAt";
+            const std::string pending = w.PendingForAccess(AccessWaits(size));
+            expr = std::string("uint32_t(") + read + "(&c, " + op.address + ", " + pending + "))";
             break;
-        case quillmar::ProgramMemory:
-            w.BeforeAccess();
+        }
+        case quillmar::ProgramMemory: {
+            const std::string pending = w.PendingForAccess(AccessWaits(size));
             if (size == quillmar::SizeByte) {
                 // The word at the even address, its high byte for an even address.
-                expr = "((uint32_t(FetchWord(&c, " + op.address + ")) >> ((" + op.address +
+                expr = "((uint32_t(FetchWordAt(&c, " + op.address + ", " + pending + ")) >> ((" + op.address +
                        " & 1u) ? 0 : 8)) & 0xFFu)";
             } else {
-                expr = size == quillmar::SizeWord ? "uint32_t(FetchWord(&c, " + op.address + "))"
-                                                  : "FetchLong(&c, " + op.address + ")";
+                expr = std::string(size == quillmar::SizeWord ? "uint32_t(FetchWordAt" : "(FetchLongAt") + "(&c, " +
+                       op.address + ", " + pending + "))";
             }
             break;
+        }
         default:
             return Writer::Hex(op.value & quillmar::SizeMask[size]);
     }
@@ -58,12 +61,15 @@ void WriteValue(Writer& w, const EaOperand& op, SizeIndex size, const std::strin
             }
             break;
         case quillmar::AddressRegister: w.Line(AddrReg(op.reg) + " = " + value + ";"); break;
-        case quillmar::DataMemory:
-            w.BeforeAccess();
-            if (size == quillmar::SizeByte) w.Line("WriteByte(&c, " + op.address + ", uint8_t(" + value + "));");
-            else if (size == quillmar::SizeWord) w.Line("WriteWord(&c, " + op.address + ", uint16_t(" + value + "));");
-            else w.Line("WriteLong(&c, " + op.address + ", " + value + ");");
+        case quillmar::DataMemory: {
+            const std::string pending = w.PendingForAccess(AccessWaits(size));
+            if (size == quillmar::SizeByte)
+                w.Line("WriteByteAt(&c, " + op.address + ", uint8_t(" + value + "), " + pending + ");");
+            else if (size == quillmar::SizeWord)
+                w.Line("WriteWordAt(&c, " + op.address + ", uint16_t(" + value + "), " + pending + ");");
+            else w.Line("WriteLongAt(&c, " + op.address + ", " + value + ", " + pending + ");");
             break;
+        }
         default: break;  // PC-relative and immediate operands are not written
     }
 }
@@ -72,14 +78,31 @@ void WriteValue(Writer& w, const EaOperand& op, SizeIndex size, const std::strin
 
 namespace pellast {
 
-void EmitLogicFlags(Writer& w, const std::string& value, SizeIndex size) {
-    w.Line("c.LogicFlags(" + value + ", " + SizeName(size) + ");");
+std::string HostType(SizeIndex size) {
+    return size == quillmar::SizeByte ? "uint8_t" : size == quillmar::SizeWord ? "uint16_t" : "uint32_t";
 }
 
-void EmitConstantLogicFlags(Writer& w, uint32_t value, SizeIndex size) {
+std::string FlagTemplate(const char* helper, SizeIndex size, uint8_t live) {
+    return std::string(helper) + "<" + HostType(size) + ", " + std::to_string(live) + "u>";
+}
+
+void EmitLogicFlags(Writer& w, const std::string& value, SizeIndex size, uint8_t live) {
+    live &= 15;  // X is kept
+    if (live == 0) return;
+    w.Line(FlagTemplate("LogicFlagsOf", size, live) + "(c, " + value + ");");
+}
+
+void EmitConstantLogicFlags(Writer& w, uint32_t value, SizeIndex size, uint8_t live) {
     const uint32_t v = value & quillmar::SizeMask[size];
-    w.Line("c.flagC = 0; c.flagV = 0; c.flagZ = " + std::string(v == 0 ? "1" : "0") + "; c.flagN = " +
-           ((v & quillmar::SizeSign[size]) ? "1" : "0") + ";");
+    std::string line;
+    if (live & 1) line += "c.flagC = 0; ";
+    if (live & 2) line += "c.flagV = 0; ";
+    if (live & 4) line += std::string("c.flagZ = ") + (v == 0 ? "1" : "0") + "; ";
+    if (live & 8) line += std::string("c.flagN = ") + ((v & quillmar::SizeSign[size]) ? "1" : "0") + "; ";
+    if (!line.empty()) {
+        line.pop_back();
+        w.Line(line);
+    }
 }
 
 bool IsConstant(const EaOperand& op) { return op.kind == quillmar::Immediate; }
@@ -88,7 +111,7 @@ std::string SignExtendWord(const std::string& v) { return "uint32_t(int32_t(int1
 std::string SignExtendByte(const std::string& v) { return "uint32_t(int32_t(int8_t(" + v + ")))"; }
 
 void EmitExceptionExit(Writer& w, const Instruction& insn, uint32_t vector, uint32_t cycles) {
-    w.ChargeNow(w.PendingBase(), w.PendingWords());
+    w.ChargePendingOnThisPath();
     const std::string next = Writer::Hex(insn.Next());
     w.Line("c.Exception(" + std::to_string(vector) + ", " + next + ", -1);");
     w.Line("c.cycles += " + std::to_string(cycles) + ";");

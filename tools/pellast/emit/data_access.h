@@ -2,9 +2,9 @@
 // Operand values of the data instructions in generated code, read and written
 // the way the interpreter's ReadOperand and WriteOperand do: a data register
 // by its size's bits, an address register whole, data space through the
-// memory helpers, PC-relative operands in program space, immediates as
-// constants. Every memory access charges the instruction's pending base
-// cycles first (Writer::BeforeAccess).
+// inline memory accessors, PC-relative operands in program space, immediates
+// as constants. Every memory access hands the pending charges to its bus path
+// and counts its own waits (Writer::PendingForAccess).
 #include <cstdint>
 #include <string>
 
@@ -17,6 +17,8 @@ namespace pellast {
 std::string MaskHex(quillmar::SizeIndex size);
 std::string SignHex(quillmar::SizeIndex size);
 std::string SizeName(quillmar::SizeIndex size);  // "quillmar::SizeByte" ...
+// The waits of one data access of the size: one a bus word.
+uint32_t AccessWaits(quillmar::SizeIndex size);
 
 // Declares a local holding the operand's value at the size and returns its name
 // (or the constant itself for an immediate).
@@ -56,10 +58,14 @@ inline EaOperand SourceOperand(Writer& w, const Instruction& i, quillmar::SizeIn
 
 namespace pellast {
 
-// Logic flags (N, Z from the value at the size, V = C = 0) through the
-// context's own rule; constants when the value is known.
-void EmitLogicFlags(Writer& w, const std::string& value, quillmar::SizeIndex size);
-void EmitConstantLogicFlags(Writer& w, uint32_t value, quillmar::SizeIndex size);
+// Logic flags (N, Z from the value at the size, V = C = 0), those of them in
+// live (C V Z N from bit 0) only; constants when the value is known.
+void EmitLogicFlags(Writer& w, const std::string& value, quillmar::SizeIndex size, uint8_t live);
+void EmitConstantLogicFlags(Writer& w, uint32_t value, quillmar::SizeIndex size, uint8_t live);
+// The host type of the size (uint8_t ...), and a flag helper of
+// core/m68k/translated_flags.h at the size for the live flags.
+std::string HostType(quillmar::SizeIndex size);
+std::string FlagTemplate(const char* helper, quillmar::SizeIndex size, uint8_t live);
 bool IsConstant(const EaOperand& op);
 
 // Sign extension in generated code.

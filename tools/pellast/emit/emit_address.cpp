@@ -29,8 +29,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
             const std::string at = w.Temp("pea");
             w.Line("const uint32_t " + at + " = " + ea.address + ";");
             w.Line(AddrReg(7) + " -= 4;");
-            w.BeforeAccess();
-            w.Line("WriteLong(&c, " + AddrReg(7) + ", " + at + ");");
+            WriteValue(w, MemoryOperand(AddrReg(7)), quillmar::SizeLong, at);
             w.Complete(BaseTime(i));
         }
         return;
@@ -55,8 +54,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
         const std::string value = w.Temp("link");
         w.Line("const uint32_t " + value + " = " + AddrReg(y) + ";");  // LINK A7 pushes A7 before the decrement
         w.Line(AddrReg(7) + " -= 4;");
-        w.BeforeAccess();
-        w.Line("WriteLong(&c, " + AddrReg(7) + ", " + value + ");");
+        WriteValue(w, MemoryOperand(AddrReg(7)), quillmar::SizeLong, value);
         w.Line(AddrReg(y) + " = " + AddrReg(7) + ";");
         w.Line(AddrReg(7) + " += " + Writer::Hex(uint32_t(int32_t(int16_t(i.Ext(0))))) + ";");
         w.Complete(BaseTime(i));
@@ -65,8 +63,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
     if (kinds::Unlk(i)) {
         const std::string value = w.Temp("unlk");
         w.Line(AddrReg(7) + " = " + AddrReg(y) + ";");
-        w.BeforeAccess();
-        w.Line("const uint32_t " + value + " = ReadLong(&c, " + AddrReg(7) + ");");
+        w.Line("const uint32_t " + value + " = ReadLongAt(&c, " + AddrReg(7) + ", " + w.PendingForAccess(2) + ");");
         w.Line(AddrReg(7) + " += 4;");
         w.Line(AddrReg(y) + " = " + value + ";");
         w.Complete(BaseTime(i));

@@ -1,8 +1,7 @@
 // ADD, SUB, CMP and their address, quick, immediate and extended forms, with
 // the immediate logic operations (ORI, ANDI, EORI) that share the immediate
-// form. Flags come from the context's AddFlags and SubFlags, the interpreter's
-// own; when none of the flags an instruction sets is needed, the plain result
-// at the size is computed instead (address forms never touch a flag).
+// form. Only the flags a later reader needs are computed, with the host's
+// arithmetic at the size (translated_flags.h). Address forms never touch a flag.
 #include "tools/pellast/emit/data_access.h"
 #include "tools/pellast/emit/registry.h"
 #include "tools/pellast/flag_liveness.h"
@@ -13,27 +12,21 @@ namespace {
 
 using quillmar::SizeIndex;
 
-// dst + src or dst - src at the size, with or without the flags.
-std::string Arith(Writer& w, bool sub, const std::string& dst, const std::string& src, SizeIndex size, bool flags,
+// dst + src or dst - src at the size, computing the live flags only (the
+// extended forms with X in and a Z that only clears).
+std::string Arith(Writer& w, bool sub, const std::string& dst, const std::string& src, SizeIndex size, uint8_t live,
                   bool extended = false) {
     const std::string r = w.Temp("r");
-    const std::string s = SizeName(size);
-    if (extended) {
-        w.Line("const uint32_t " + r + " = " +
-               (sub ? "c.SubFlags(" + dst + ", " + src + ", " + s + ", true, true, true);"
-                    : "c.AddFlags(" + dst + ", " + src + ", " + s + ", true, true);"));
-    } else if (flags) {
-        w.Line("const uint32_t " + r + " = " +
-               (sub ? "c.SubFlags(" + dst + ", " + src + ", " + s + ", false, false, true);"
-                    : "c.AddFlags(" + dst + ", " + src + ", " + s + ", false, false);"));
-    } else {
-        w.Line("const uint32_t " + r + " = (" + dst + (sub ? " - " : " + ") + src + ") & " + MaskHex(size) + ";");
-    }
+    const char* helper = extended ? (sub ? "SubExtendedWithFlags" : "AddExtendedWithFlags")
+                                  : (sub ? "SubWithFlags" : "AddWithFlags");
+    w.Line("const uint32_t " + r + " = " + FlagTemplate(helper, size, live) + "(c, " + dst + ", " + src + ");");
     return r;
 }
 
-void Compare(Writer& w, const std::string& dst, const std::string& src, SizeIndex size, bool flags) {
-    if (flags) w.Line("c.SubFlags(" + dst + ", " + src + ", " + SizeName(size) + ", false, false, false);");
+// CMP: the subtraction's N, Z, V and C where needed; X untouched.
+void Compare(Writer& w, const std::string& dst, const std::string& src, SizeIndex size, uint8_t live) {
+    live &= kFlagsNZVC;
+    if (live != 0) w.Line(FlagTemplate("SubWithFlags", size, live) + "(c, " + dst + ", " + src + ");");
 }
 
 bool TranslatesArith(const Instruction& i) {
@@ -60,7 +53,7 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         std::string v = ReadValue(w, src, s);
         if (s == quillmar::SizeWord) v = SignExtendWord(v);
         if (kinds::Cmpa(i)) {
-            Compare(w, AddrReg(x), v, quillmar::SizeLong, FlagsNeeded(p, kFlagsNZVC));
+            Compare(w, AddrReg(x), v, quillmar::SizeLong, p.flagsLive);
             w.Complete(BaseTime(i));
         } else {
             w.Line(AddrReg(x) + (sub ? " -= " : " += ") + v + ";");
@@ -71,7 +64,7 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
     if (kinds::AddSub(i)) {
         const EaOperand operand = SourceOperand(w, i, size, ext);
         const std::string v = ReadValue(w, operand, size);
-        const bool flags = FlagsNeeded(p, AllFlags);
+        const uint8_t flags = p.flagsLive;
         if (op & 0x100) {
             const std::string r = Arith(w, sub, v, DataReg(x), size, flags);
             WriteValue(w, operand, size, r);
@@ -93,14 +86,14 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         }
         const EaOperand operand = SourceOperand(w, i, size, ext);
         const std::string v = ReadValue(w, operand, size);
-        const std::string r = Arith(w, subq, v, Writer::Hex(data), size, FlagsNeeded(p, AllFlags));
+        const std::string r = Arith(w, subq, v, Writer::Hex(data), size, p.flagsLive);
         WriteValue(w, operand, size, r);
         w.Complete(BaseTime(i));
         return;
     }
     if (kinds::AddxSubx(i)) {
         if (!(op & 8)) {
-            const std::string r = Arith(w, sub, DataReg(x), DataReg(y), size, true, true);
+            const std::string r = Arith(w, sub, DataReg(x), DataReg(y), size, p.flagsLive, true);
             WriteValue(w, DataRegisterOperand(x), size, r);
             w.Complete(BaseTime(i));
             return;
@@ -113,7 +106,7 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         w.Line(AddrReg(x) + " -= " + std::to_string(Step(size, x)) + ";");
         w.Line("const uint32_t " + dst.address + " = " + AddrReg(x) + ";");
         const std::string d = ReadValue(w, dst, size);
-        WriteValue(w, dst, size, Arith(w, sub, d, s, size, true, true));
+        WriteValue(w, dst, size, Arith(w, sub, d, s, size, p.flagsLive, true));
         w.Complete(BaseTime(i));
         return;
     }
@@ -126,14 +119,14 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
         w.Line("const uint32_t " + dst.address + " = " + AddrReg(x) + ";");
         const std::string d = ReadValue(w, dst, size);
         w.Line(AddrReg(x) + " += " + std::to_string(Step(size, x)) + ";");
-        Compare(w, d, s, size, FlagsNeeded(p, kFlagsNZVC));
+        Compare(w, d, s, size, p.flagsLive);
         w.Complete(BaseTime(i));
         return;
     }
     if (kinds::Cmp(i)) {
         const EaOperand src = SourceOperand(w, i, size, ext);
         const std::string v = ReadValue(w, src, size);
-        Compare(w, DataReg(x), v, size, FlagsNeeded(p, kFlagsNZVC));
+        Compare(w, DataReg(x), v, size, p.flagsLive);
         w.Complete(BaseTime(i));
         return;
     }
@@ -151,18 +144,18 @@ void EmitArith(const PlannedInstruction& p, Writer& w) {
     const std::string dst = ReadValue(w, operand, size);
     const std::string immText = Writer::Hex(imm);
     if (which == 6) {  // CMPI
-        Compare(w, dst, immText, size, FlagsNeeded(p, kFlagsNZVC));
+        Compare(w, dst, immText, size, p.flagsLive);
         w.Complete(BaseTime(i));
         return;
     }
     std::string r;
     if (which == 2 || which == 3) {
-        r = Arith(w, which == 2, dst, immText, size, FlagsNeeded(p, AllFlags));
+        r = Arith(w, which == 2, dst, immText, size, p.flagsLive);
     } else {
         r = w.Temp("r");
         const char* sym = which == 0 ? " | " : which == 1 ? " & " : " ^ ";
         w.Line("const uint32_t " + r + " = " + dst + sym + immText + ";");
-        if (FlagsNeeded(p, kFlagsNZVC)) EmitLogicFlags(w, r, size);
+        EmitLogicFlags(w, r, size, p.flagsLive);
     }
     WriteValue(w, operand, size, r);
     w.Complete(BaseTime(i));

@@ -36,9 +36,10 @@ void EmitRts(const PlannedInstruction& p, Writer& w) {
     const Instruction& insn = *p.insn;
     w.AddWords(1);
     w.ControlPoint();
-    w.Line("const uint32_t to = ReadLong(&c, c.a[7]) & 0xFFFFFFu;");
+    w.Line("const uint32_t to = ReadLongAt(&c, c.a[7], " + w.PendingForAccess(2) + ") & 0xFFFFFFu;");
     w.Line("c.a[7] += 4;");
-    w.ChargeNow(quillmar::times::kRts);
+    w.Complete(quillmar::times::kRts);
+    w.ControlPoint();
     w.Line("if (to != " + Writer::Hex(insn.Next()) + ") c.cycles += c.waitStates;");
     w.Line("c.pc = to;");
     w.Line("return;");

@@ -1,6 +1,7 @@
-// AND, OR, EOR, NOT, TST, CLR, NEG, NEGX, EXT, SWAP and TAS. The logic flags
-// go through the context's LogicFlags; CLR's are constants; NEG and NEGX use
-// SubFlags like the interpreter. CLR writes without reading.
+// AND, OR, EOR, NOT, TST, CLR, NEG, NEGX, EXT, SWAP and TAS. Only the flags a
+// later reader needs are computed: the logic flags at the size, CLR's as
+// constants, NEG's and NEGX's by a subtraction from 0. CLR writes without
+// reading.
 #include "tools/pellast/emit/data_access.h"
 #include "tools/pellast/emit/registry.h"
 #include "tools/pellast/flag_liveness.h"
@@ -27,7 +28,7 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
 
     if (kinds::Swap(i)) {
         w.Line(DataReg(y) + " = (" + DataReg(y) + " >> 16) | (" + DataReg(y) + " << 16);");
-        if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeLong);
+        if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeLong, p.flagsLive);
         w.Complete(BaseTime(i));
         return;
     }
@@ -35,10 +36,10 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
         if (size == quillmar::SizeLong) {  // EXT.W: the byte to the low word
             w.Line(DataReg(y) + " = (" + DataReg(y) + " & 0xFFFF0000u) | (" + SignExtendByte(DataReg(y)) +
                    " & 0xFFFFu);");
-            if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeWord);
+            if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeWord, p.flagsLive);
         } else {
             w.Line(DataReg(y) + " = " + SignExtendWord(DataReg(y)) + ";");
-            if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeLong);
+            if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeLong, p.flagsLive);
         }
         w.Complete(BaseTime(i));
         return;
@@ -46,7 +47,7 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
     if (kinds::Tas(i)) {
         const EaOperand operand = SourceOperand(w, i, quillmar::SizeByte, ext);
         const std::string v = ReadValue(w, operand, quillmar::SizeByte);
-        if (logicFlags) EmitLogicFlags(w, v, quillmar::SizeByte);
+        if (logicFlags) EmitLogicFlags(w, v, quillmar::SizeByte, p.flagsLive);
         WriteValue(w, operand, quillmar::SizeByte, "(" + v + " | 0x80u)");
         w.Complete(BaseTime(i));
         return;
@@ -54,7 +55,7 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
     if (kinds::Tst(i)) {
         const EaOperand operand = SourceOperand(w, i, size, ext);
         const std::string v = ReadValue(w, operand, size);
-        if (logicFlags) EmitLogicFlags(w, v, size);
+        if (logicFlags) EmitLogicFlags(w, v, size, p.flagsLive);
         w.Complete(BaseTime(i));
         return;
     }
@@ -64,20 +65,19 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
         std::string r;
         if (which == 1) {
             r = "0u";
-            if (logicFlags) w.Line("c.flagN = 0; c.flagZ = 1; c.flagV = 0; c.flagC = 0;");
+            if (logicFlags) EmitConstantLogicFlags(w, 0, size, p.flagsLive);
         } else {
             const std::string v = ReadValue(w, operand, size);
             r = w.Temp("r");
             if (which == 0) {
-                w.Line("const uint32_t " + r + " = c.SubFlags(0, " + v + ", " + SizeName(size) + ", true, true, true);");
+                w.Line("const uint32_t " + r + " = " + FlagTemplate("SubExtendedWithFlags", size, p.flagsLive) +
+                       "(c, 0u, " + v + ");");
             } else if (which == 2) {
-                if (FlagsNeeded(p, AllFlags))
-                    w.Line("const uint32_t " + r + " = c.SubFlags(0, " + v + ", " + SizeName(size) +
-                           ", false, false, true);");
-                else w.Line("const uint32_t " + r + " = (0u - " + v + ") & " + MaskHex(size) + ";");
+                w.Line("const uint32_t " + r + " = " + FlagTemplate("SubWithFlags", size, p.flagsLive) + "(c, 0u, " +
+                       v + ");");
             } else {
                 w.Line("const uint32_t " + r + " = ~" + v + " & " + MaskHex(size) + ";");
-                if (logicFlags) EmitLogicFlags(w, r, size);
+                if (logicFlags) EmitLogicFlags(w, r, size, p.flagsLive);
             }
         }
         WriteValue(w, operand, size, r);
@@ -89,7 +89,7 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
     const std::string r = w.Temp("r");
     if (kinds::Eor(i)) {
         w.Line("const uint32_t " + r + " = (" + DataReg(x) + " & " + MaskHex(size) + ") ^ " + v + ";");
-        if (logicFlags) EmitLogicFlags(w, r, size);
+        if (logicFlags) EmitLogicFlags(w, r, size, p.flagsLive);
         WriteValue(w, operand, size, r);
         w.Complete(BaseTime(i));
         return;
@@ -97,7 +97,7 @@ void EmitLogic(const PlannedInstruction& p, Writer& w) {
     // OR (group 0x8) and AND (group 0xC); bit 8: the operand is the destination.
     const char* sym = (op >> 12) == 0xC ? " & " : " | ";
     w.Line("const uint32_t " + r + " = (" + DataReg(x) + sym + v + ") & " + MaskHex(size) + ";");
-    if (logicFlags) EmitLogicFlags(w, r, size);
+    if (logicFlags) EmitLogicFlags(w, r, size, p.flagsLive);
     if (op & 0x100) {
         WriteValue(w, operand, size, r);
     } else {

@@ -26,7 +26,7 @@ void EmitMove(const PlannedInstruction& p, Writer& w) {
     if (kinds::Moveq(i)) {
         const uint32_t value = uint32_t(int32_t(int8_t(i.opcode & 0xFF)));
         w.Line(DataReg(RegX(i)) + " = " + Writer::Hex(value) + ";");
-        if (FlagsNeeded(p, kFlagsNZVC)) EmitConstantLogicFlags(w, value, quillmar::SizeLong);
+        if (FlagsNeeded(p, kFlagsNZVC)) EmitConstantLogicFlags(w, value, quillmar::SizeLong, p.flagsLive);
         w.Complete(BaseTime(i));
         return;
     }
@@ -45,8 +45,8 @@ void EmitMove(const PlannedInstruction& p, Writer& w) {
     const EaOperand dst = EffectiveAddress(w, i, (i.opcode >> 6) & 7, RegX(i), size, ext);
     WriteValue(w, dst, size, v);
     if (FlagsNeeded(p, kFlagsNZVC)) {
-        if (IsConstant(src)) EmitConstantLogicFlags(w, src.value, size);
-        else EmitLogicFlags(w, v, size);
+        if (IsConstant(src)) EmitConstantLogicFlags(w, src.value, size, p.flagsLive);
+        else EmitLogicFlags(w, v, size, p.flagsLive);
     }
     w.Complete(BaseTime(i));
 }

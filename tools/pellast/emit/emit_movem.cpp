@@ -29,18 +29,19 @@ void EmitMovem(const PlannedInstruction& p, Writer& w) {
     const uint32_t perRegister = quillmar::times::MovemPerRegister(size);
     const uint32_t mode = ModeOf(i), y = RegY(i);
     const bool toMemory = kinds::MovemToMemory(i);
-    const std::string write = isLong ? "WriteLong" : "WriteWord";
+    const std::string write = isLong ? "WriteLongAt" : "WriteWordAt";
+    const uint32_t waits = isLong ? 2 : 1;
     const std::string cast = isLong ? "" : "uint16_t";
     const std::string at = w.Temp("at");
 
     if (toMemory && mode == 4) {
         w.Line("const uint32_t " + at + " = " + AddrReg(y) + ";");
         uint32_t offset = 0;
-        w.BeforeAccess();
         for (uint32_t k = 0; k < 16; ++k) {
             if (!(mask & (1u << k))) continue;
             offset += step;
-            w.Line(write + "(&c, " + at + " - " + std::to_string(offset) + "u, " + cast + "(" + Register(15 - k) + "));");
+            w.Line(write + "(&c, " + at + " - " + std::to_string(offset) + "u, " + cast + "(" + Register(15 - k) + "), " +
+                   w.PendingForAccess(waits) + ");");
         }
         w.Line(AddrReg(y) + " = " + at + " - " + std::to_string(offset) + "u;");
         w.Complete(BaseTime(i) + count * perRegister);
@@ -55,16 +56,15 @@ void EmitMovem(const PlannedInstruction& p, Writer& w) {
         programSpace = ea.kind == quillmar::ProgramMemory;
         w.Line("const uint32_t " + at + " = " + ea.address + ";");
     }
-    w.BeforeAccess();
     uint32_t offset = 0;
     for (uint32_t k = 0; k < 16; ++k) {
         if (!(mask & (1u << k))) continue;
         const std::string address = at + " + " + std::to_string(offset) + "u";
         if (toMemory) {
-            w.Line(write + "(&c, " + address + ", " + cast + "(" + Register(k) + "));");
+            w.Line(write + "(&c, " + address + ", " + cast + "(" + Register(k) + "), " + w.PendingForAccess(waits) + ");");
         } else {
-            const std::string read = programSpace ? (isLong ? "FetchLong" : "FetchWord") : (isLong ? "ReadLong" : "ReadWord");
-            const std::string value = read + "(&c, " + address + ")";
+            const std::string read = programSpace ? (isLong ? "FetchLongAt" : "FetchWordAt") : (isLong ? "ReadLongAt" : "ReadWordAt");
+            const std::string value = read + "(&c, " + address + ", " + w.PendingForAccess(waits) + ")";
             w.Line(Register(k) + " = " + (isLong ? value : SignExtendWord(value)) + ";");
         }
         offset += step;

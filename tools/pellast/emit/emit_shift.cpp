@@ -1,7 +1,7 @@
-// Shifts and rotates. The flags come from the context's ShiftFlags, the
-// interpreter's own; a shift whose flags are not needed is expanded for its
-// immediate count. A count in a register is taken modulo 64 at run time and
-// adds 2 cycles a step.
+// Shifts and rotates. A shift or plain rotate by an immediate count is one
+// host shift with the live flags only (translated_flags.h); ROXL, ROXR and a
+// count in a register take the context's ShiftFlags, the interpreter's own. A
+// count in a register is taken modulo 64 at run time and adds 2 cycles a step.
 #include "tools/pellast/emit/data_access.h"
 #include "tools/pellast/emit/registry.h"
 #include "tools/pellast/flag_liveness.h"
@@ -19,22 +19,11 @@ bool TranslatesShift(const Instruction& i) {
     return kinds::ShiftMemory(i) || kinds::ShiftRegister(i);
 }
 
-// The shifted value alone, for an immediate count 1-8 of an arithmetic,
-// logical or plain rotate; the same value ShiftFlags returns.
-std::string PlainShift(uint32_t kind, bool left, const std::string& v, uint32_t count, SizeIndex size) {
-    const uint32_t bits = 8 * quillmar::SizeBytes[size];
-    const std::string m = MaskHex(size);
-    const std::string n = std::to_string(count);
-    if (kind == quillmar::ShiftRotate) {
-        const std::string back = std::to_string(bits - count);
-        return left ? "((" + v + " << " + n + ") | (" + v + " >> " + back + ")) & " + m
-                    : "((" + v + " >> " + n + ") | (" + v + " << " + back + ")) & " + m;
-    }
-    if (left) return "(" + v + " << " + n + ") & " + m;
-    if (kind == quillmar::ShiftLogical) return v + " >> " + n;
-    // Arithmetic right: the sign fills in from the top of the size.
-    const std::string up = std::to_string(32 - bits);
-    return "uint32_t(int64_t(int32_t(" + v + " << " + up + ")) >> (" + up + " + " + n + ")) & " + m;
+// A shift or plain rotate by a constant count, the live flags only.
+std::string ConstantShift(uint32_t kind, bool left, const std::string& v, uint32_t count, SizeIndex size,
+                          uint8_t live) {
+    return std::string("ShiftWithFlags<") + HostType(size) + ", " + kKinds[kind] + ", " + (left ? "true" : "false") +
+           ", " + std::to_string(count) + "u, " + std::to_string(live) + "u>(c, " + v + ")";
 }
 
 void EmitShift(const PlannedInstruction& p, Writer& w) {
@@ -48,11 +37,12 @@ void EmitShift(const PlannedInstruction& p, Writer& w) {
         const EaOperand operand = SourceOperand(w, i, quillmar::SizeWord, ext);
         const std::string v = ReadValue(w, operand, quillmar::SizeWord);
         const std::string r = w.Temp("r");
-        if (kind == quillmar::ShiftRotateExtend || FlagsNeeded(p, AllFlags)) {
+        if (kind == quillmar::ShiftRotateExtend) {
             w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") +
                    ", " + v + ", 1, quillmar::SizeWord);");
         } else {
-            w.Line("const uint32_t " + r + " = " + PlainShift(kind, left, v, 1, quillmar::SizeWord) + ";");
+            w.Line("const uint32_t " + r + " = " + ConstantShift(kind, left, v, 1, quillmar::SizeWord, p.flagsLive) +
+                   ";");
         }
         WriteValue(w, operand, quillmar::SizeWord, r);
         w.Complete(BaseTime(i));
@@ -75,11 +65,11 @@ void EmitShift(const PlannedInstruction& p, Writer& w) {
         w.Complete(base);
     } else {
         const uint32_t count = x == 0 ? 8 : x;
-        if (kind == quillmar::ShiftRotateExtend || FlagsNeeded(p, AllFlags)) {
+        if (kind == quillmar::ShiftRotateExtend) {
             w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") +
                    ", " + v + ", " + std::to_string(count) + ", " + SizeName(size) + ");");
         } else {
-            w.Line("const uint32_t " + r + " = " + PlainShift(kind, left, v, count, size) + ";");
+            w.Line("const uint32_t " + r + " = " + ConstantShift(kind, left, v, count, size, p.flagsLive) + ";");
         }
         w.Complete(BaseTime(i));
     }

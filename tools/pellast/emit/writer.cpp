@@ -47,24 +47,39 @@ void Writer::Else() {
 void Writer::Label(uint32_t address) { out_ += LabelName(address) + ":\n"; }
 
 void Writer::BeforeAccess() {
-    if (base_ != 0) Line("c.cycles += " + std::to_string(base_) + ";");
-    base_ = 0;
+    Charge(base_, 0, waits_);
+    base_ = waits_ = 0;
 }
 
 void Writer::ControlPoint() {
-    ChargeNow(base_, words_);
-    base_ = words_ = 0;
+    Charge(base_, words_, waits_);
+    base_ = words_ = waits_ = 0;
 }
 
-void Writer::ChargeNow(uint32_t cycles, uint32_t words) {
-    if (cycles == 0 && words == 0) return;
+void Writer::ChargePendingOnThisPath() { Charge(base_, words_, waits_); }
+
+void Writer::ChargeNow(uint32_t cycles, uint32_t words) { Charge(cycles, words, 0); }
+
+std::string Writer::PendingForAccess(uint32_t accessWaits) {
+    const std::string pending = "{" + std::to_string(base_) + "u, " + std::to_string(waits_) + "u}";
+    waits_ += accessWaits;
+    return pending;
+}
+
+// Data waits count in waitTotal as well, as each bus access's own wait does.
+void Writer::Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits) {
+    const uint32_t waited = words + dataWaits;
+    if (cycles == 0 && waited == 0) return;
     std::string sum;
     if (cycles != 0) sum = std::to_string(cycles);
-    if (words != 0) {
+    if (waited != 0) {
         if (!sum.empty()) sum += " + ";
-        sum += words == 1 ? "c.waitStates" : "c.waitStates * " + std::to_string(words) + "u";
+        sum += waited == 1 ? "c.waitStates" : "c.waitStates * " + std::to_string(waited) + "u";
     }
     Line("c.cycles += " + sum + ";");
+    if (dataWaits != 0)
+        Line("c.waitTotal += " +
+             std::string(dataWaits == 1 ? "c.waitStates" : "c.waitStates * " + std::to_string(dataWaits) + "u") + ";");
 }
 
 void Writer::Transfer(const Exit& exit) {

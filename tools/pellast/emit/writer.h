@@ -1,12 +1,16 @@
 #pragma once
 // The emitter's printing state for one routine: the text, and the pending
-// charges of the path being printed (base cycles B and program words N that
-// are not yet added to the cycle count). Families of instructions print
-// through it; the charge points follow one rule for all of them:
-//   - BeforeAccess(): before an instruction's first data access, add B;
+// charges of the path being printed (base cycles B, program words N and the
+// waits M of inline data accesses, none yet added to the cycle count).
+// Families of instructions print through it; the charge points follow one
+// rule for all of them:
+//   - an inline access (ReadAt/WriteAt, data_access.h) passes B and M to its
+//     bus path, which adds them around the bus call; then M += its waits;
+//   - BeforeAccess(): before a data access through the charging helpers, add
+//     B + waitStates x M;
 //   - Complete(t): when an instruction completes, B += t;
 //   - ControlPoint(): at a decision, a push or pop, a jump or the block's
-//     end, add B + waitStates x N.
+//     end, add B + waitStates x (N + M).
 // Nothing here decides what an instruction does: that is in the plan.
 #include <cstdint>
 #include <string>
@@ -36,11 +40,15 @@ public:
     void Complete(uint32_t cycles) { base_ += cycles; }
     void BeforeAccess();
     void ControlPoint();
+    // Adds every pending charge but leaves them pending: a path that leaves
+    // inside an instruction (its exception) while the other goes on.
+    void ChargePendingOnThisPath();
     // Adds a figure now, after a control point: cycles + waitStates x words.
     void ChargeNow(uint32_t cycles, uint32_t words = 0);
-    void ResetPending() { base_ = words_ = 0; }
-    uint32_t PendingBase() const { return base_; }
-    uint32_t PendingWords() const { return words_; }
+    void ResetPending() { base_ = words_ = waits_ = 0; }
+    // The pending charges an inline access hands to its bus path, then counts
+    // the access's own waits.
+    std::string PendingForAccess(uint32_t accessWaits);
 
     // Goes on at a block of this routine or leaves with the PC set.
     void Transfer(const Exit& exit);
@@ -50,10 +58,13 @@ public:
     void BeginInstruction() { temps_ = 0; }
 
 private:
+    void Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits);
+
     std::string& out_;
     int indent_ = 1;
     uint32_t base_ = 0;
     uint32_t words_ = 0;
+    uint32_t waits_ = 0;
     int temps_ = 0;
 };
 

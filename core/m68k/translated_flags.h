@@ -1,0 +1,144 @@
+#pragma once
+// Flag arithmetic of translated code: the results and flags of m68k_flags.h,
+// taken with the host's own arithmetic at the operation's width (T is uint8_t,
+// uint16_t or uint32_t), computing only the flags in Live (C V Z N X from bit
+// 0, as the context's flag bytes lie). The translator knows at each
+// instruction which flags a later reader needs; the rest keep their bytes.
+#include <type_traits>
+
+#include "core/m68k/m68k_context.h"
+
+namespace quillmar {
+
+namespace flag_bits {
+inline constexpr unsigned C = 1, V = 2, Z = 4, N = 8, X = 16;
+}
+
+// dst + src at the width; C and X are the carry out.
+template <typename T, unsigned Live>
+inline uint32_t AddWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
+    using S = std::make_signed_t<T>;
+    const T d = T(dst), s = T(src);
+    const T r = T(d + s);
+    if constexpr ((Live & (flag_bits::C | flag_bits::X)) != 0) {
+        const uint8_t carry = r < d;
+        if constexpr ((Live & flag_bits::C) != 0) c.flagC = carry;
+        if constexpr ((Live & flag_bits::X) != 0) c.flagX = carry;
+    }
+    if constexpr ((Live & flag_bits::V) != 0) {
+        S ignored;
+        c.flagV = __builtin_add_overflow(S(d), S(s), &ignored);
+    }
+    if constexpr ((Live & flag_bits::Z) != 0) c.flagZ = r == 0;
+    if constexpr ((Live & flag_bits::N) != 0) c.flagN = S(r) < 0;
+    return r;
+}
+
+// dst - src at the width; C (and X, where Live asks for it) is the borrow.
+template <typename T, unsigned Live>
+inline uint32_t SubWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
+    using S = std::make_signed_t<T>;
+    const T d = T(dst), s = T(src);
+    const T r = T(d - s);
+    if constexpr ((Live & (flag_bits::C | flag_bits::X)) != 0) {
+        const uint8_t borrow = d < s;
+        if constexpr ((Live & flag_bits::C) != 0) c.flagC = borrow;
+        if constexpr ((Live & flag_bits::X) != 0) c.flagX = borrow;
+    }
+    if constexpr ((Live & flag_bits::V) != 0) {
+        S ignored;
+        c.flagV = __builtin_sub_overflow(S(d), S(s), &ignored);
+    }
+    if constexpr ((Live & flag_bits::Z) != 0) c.flagZ = r == 0;
+    if constexpr ((Live & flag_bits::N) != 0) c.flagN = S(r) < 0;
+    return r;
+}
+
+// ADDX and SUBX (NEGX is 0 - src): X comes in, Z only ever clears, and C and
+// X are the carry or borrow out.
+template <typename T, unsigned Live>
+inline uint32_t AddExtendedWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
+    using S = std::make_signed_t<T>;
+    const T d = T(dst), s = T(src);
+    const T r = T(d + s + c.flagX);
+    if constexpr ((Live & (flag_bits::C | flag_bits::X)) != 0) {
+        const uint8_t carry = (uint64_t(d) + s + c.flagX) >> (8 * sizeof(T)) & 1;
+        if constexpr ((Live & flag_bits::C) != 0) c.flagC = carry;
+        if constexpr ((Live & flag_bits::X) != 0) c.flagX = carry;
+    }
+    if constexpr ((Live & flag_bits::V) != 0) c.flagV = S(T(~(d ^ s) & (r ^ d))) < 0;
+    if constexpr ((Live & flag_bits::Z) != 0) c.flagZ = c.flagZ & (r == 0);
+    if constexpr ((Live & flag_bits::N) != 0) c.flagN = S(r) < 0;
+    return r;
+}
+
+template <typename T, unsigned Live>
+inline uint32_t SubExtendedWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
+    using S = std::make_signed_t<T>;
+    const T d = T(dst), s = T(src);
+    const T r = T(d - s - c.flagX);
+    if constexpr ((Live & (flag_bits::C | flag_bits::X)) != 0) {
+        const uint8_t borrow = (uint64_t(d) - s - c.flagX) >> (8 * sizeof(T)) & 1;
+        if constexpr ((Live & flag_bits::C) != 0) c.flagC = borrow;
+        if constexpr ((Live & flag_bits::X) != 0) c.flagX = borrow;
+    }
+    if constexpr ((Live & flag_bits::V) != 0) c.flagV = S(T((d ^ s) & (d ^ r))) < 0;
+    if constexpr ((Live & flag_bits::Z) != 0) c.flagZ = c.flagZ & (r == 0);
+    if constexpr ((Live & flag_bits::N) != 0) c.flagN = S(r) < 0;
+    return r;
+}
+
+// N and Z of the value at the width, V = C = 0; X kept.
+template <typename T, unsigned Live>
+inline void LogicFlagsOf(M68KContext& c, uint32_t value) {
+    using S = std::make_signed_t<T>;
+    if constexpr ((Live & flag_bits::C) != 0) c.flagC = 0;
+    if constexpr ((Live & flag_bits::V) != 0) c.flagV = 0;
+    if constexpr ((Live & flag_bits::Z) != 0) c.flagZ = T(value) == 0;
+    if constexpr ((Live & flag_bits::N) != 0) c.flagN = S(T(value)) < 0;
+}
+
+// A shift or plain rotate by a constant count of 1 to 8, as ShiftFlags takes
+// it bit by bit: C (and X, but for a rotate) is the last bit out; V, for an
+// arithmetic left shift, whether the sign changed on the way.
+template <typename T, ShiftKind Kind, bool Left, unsigned Count, unsigned Live>
+inline uint32_t ShiftWithFlags(M68KContext& c, uint32_t value) {
+    static_assert(Count >= 1 && Count <= 8 && Kind != ShiftRotateExtend);
+    using S = std::make_signed_t<T>;
+    constexpr unsigned W = 8 * sizeof(T);
+    const uint32_t v = T(value);
+    uint32_t r;
+    uint32_t out;
+    if constexpr (Kind == ShiftRotate) {
+        constexpr unsigned n = Count % W;
+        r = n == 0 ? v : T(Left ? (v << n) | (v >> (W - n)) : (v >> n) | (v << (W - n)));
+        out = Left ? (r & 1) : (r >> (W - 1)) & 1;
+    } else if constexpr (Left) {
+        r = T(uint64_t(v) << Count);
+        out = (uint64_t(v) << Count >> W) & 1;
+    } else if constexpr (Kind == ShiftArithmetic) {
+        const int32_t sv = S(T(v));
+        r = T(uint32_t(sv >> Count));
+        out = uint32_t(sv >> (Count - 1)) & 1;
+    } else {
+        r = v >> Count;
+        out = (v >> (Count - 1)) & 1;
+    }
+    if constexpr ((Live & flag_bits::C) != 0) c.flagC = uint8_t(out);
+    if constexpr (Kind != ShiftRotate && (Live & flag_bits::X) != 0) c.flagX = uint8_t(out);
+    if constexpr ((Live & flag_bits::V) != 0) {
+        if constexpr (Kind == ShiftArithmetic && Left) {
+            // The sign after each step is the next bit down: all Count + 1 top
+            // bits (zeros below the value) must agree.
+            const int64_t top = (int64_t(S(T(v))) * 256) >> (W - 1 - Count + 8);
+            c.flagV = top != 0 && top != -1;
+        } else {
+            c.flagV = 0;
+        }
+    }
+    if constexpr ((Live & flag_bits::Z) != 0) c.flagZ = r == 0;
+    if constexpr ((Live & flag_bits::N) != 0) c.flagN = (r >> (W - 1)) & 1;
+    return r;
+}
+
+}  // namespace quillmar
