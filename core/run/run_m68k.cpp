@@ -24,18 +24,35 @@ void IdleRewriteWait(M68KContext& cpu, uint64_t deadline) {
     if (wait.cyclesLeft == 0) EndRewriteWait(cpu);
 }
 
+// Recording is off but in the runs that make an entries file.
+inline void NoteEntry(M68KContext& cpu) {
+    if (cpu.recordEntries) RecordEntry(cpu, cpu.pc);
+}
+
 // The run loop's own step: counted, and where it went by a computed jump recorded.
 inline void InterpretStep(M68KContext& cpu) {
     InterpretCharged(cpu);
     ++cpu.interpreted;
-    if (cpu.pcChanged) RecordEntry(cpu, cpu.pc);
+    if (cpu.pcChanged) NoteEntry(cpu);
+}
+
+// The tables every slice consults, found once per run of the program: the
+// block table is fixed once built, the rewrite registry lives as long.
+struct RunTables {
+    const BlockTable& blocks;
+    const RewriteRegistry& rewrites;
+};
+
+const RunTables& Tables() {
+    static const RunTables tables{BlockTable::Instance(), RewriteRegistry::Instance()};
+    return tables;
 }
 
 }  // namespace
 
 void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
-    const BlockTable& table = BlockTable::Instance();
-    const RewriteRegistry& registry = RewriteRegistry::Instance();
+    const BlockTable& table = Tables().blocks;
+    const RewriteRegistry& registry = Tables().rewrites;
     cpu.deadline = deadline;
     if (!HooksValidated()) ValidateHooks();
     if (mode == RunMode::Check) FailNoCheckBuild();
@@ -48,7 +65,7 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
         // Level 0 is never taken, so most passes skip the call.
         if (cpu.pendingLevel != 0 && cpu.TakeInterrupt()) {
             cpu.cycles += kInterruptCycles;
-            RecordEntry(cpu, cpu.pc);
+            NoteEntry(cpu);
         }
         if (cpu.rewriteWait.active) IdleRewriteWait(cpu, deadline);
         cpu.deadline = deadline;  // a rewrite may have zeroed it to stop the routines
@@ -61,7 +78,7 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
             if (TranslatedRoutine routine = table.RoutineAt(cpu.pc)) {
                 cpu.callDepth = 0;
                 routine(cpu);
-                RecordEntry(cpu, cpu.pc);
+                NoteEntry(cpu);
                 continue;
             }
         }

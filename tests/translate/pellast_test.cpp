@@ -1,13 +1,17 @@
 // pellast as a whole: it refuses tables that break their rules, writes the
-// same bytes for the same input, and fails on a set that does not load.
+// same bytes for the same input, fails on a set that does not load, and tags
+// each routine's data accesses in the listing.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <set>
 #include <chrono>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <sstream>
 
 #include "core/base/files.h"
 #include "tools/pellast/analyse.h"
+#include "tools/pellast/emit/emit_routine.h"
 #include "tools/pellast/output.h"
 #include "tools/pellast/pipeline.h"
 #include "tools/pellast/routine_check.h"
@@ -173,6 +177,62 @@ TEST(Pellast, BadNameWritesNothing) {
         EXPECT_TRUE(entry.is_directory()) << entry.path();
     }
     std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+
+namespace {
+
+// The listing's access tags come from what the emitter prints for each
+// routine's data accesses: a fixed address by its region, any other address
+// by the inline path that reaches work RAM in place; the return's pop is not
+// a data access of the listing.
+TEST(Pellast, AccessTagsFollowTheAddresses) {
+    struct Row {
+        const char* what;
+        std::vector<uint16_t> words;  // the routine, ending in RTS
+        std::set<std::string> tags;   // its access tags
+    };
+    const Row rows[] = {
+        {"work RAM at a fixed address", {0x3039, 0x00FF, 0x0010}, {"ram-inline"}},          // move.w $FF0010,d0
+        {"an address register", {0x2210}, {"ram-inline"}},                                  // move.l (a0),d1
+        {"the program ROM at a fixed address", {0x3439, 0x0000, 0x1000}, {"rom-read"}},     // move.w $1000,d2
+        {"a read at a fixed address on the bus", {0x4A79, 0x0060, 0x0000}, {"busread"}},      // tst.w $600000
+        {"a fixed write outside work RAM", {0x13C0, 0x0080, 0x0000}, {"buswrite"}},         // move.b d0,$800000
+        {"a write to the program ROM", {0x33C0, 0x0000, 0x1000}, {"buswrite"}},             // move.w d0,$1000
+        {"a PC-relative read", {0x303A, 0x0010}, {"fetchword"}},                            // move.w 16(pc),d0
+        {"registers only", {0x7001}, {}},                                                   // moveq #1,d0
+    };
+    for (const Row& row : rows) {
+        pellast::ProgramImage image;
+        image.opcodes.assign(0x2000, 0);
+        uint32_t at = 0x400;
+        for (uint16_t word : row.words) {
+            image.opcodes[at] = uint8_t(word >> 8);
+            image.opcodes[at + 1] = uint8_t(word);
+            at += 2;
+        }
+        image.opcodes[at] = 0x4E;  // rts
+        image.opcodes[at + 1] = 0x75;
+        image.program = image.opcodes;
+        pellast::Decoder decoder(image);
+        const pellast::Plan plan = pellast::PlanProgram(decoder, {0x400});
+        std::map<uint32_t, std::vector<std::string>> emitted;
+        for (const pellast::PlannedRoutine& r : plan.routines) pellast::EmitRoutine(r, &emitted[r.entry]);
+        const std::string listing = pellast::Listing(plan, emitted);
+        // The row of 000400: its constructs, less the flow's own tags.
+        const size_t line = listing.find("\n000400 ");
+        ASSERT_NE(line, std::string::npos) << row.what << "\n" << listing;
+        std::istringstream fields(listing.substr(line + 1, listing.find('\n', line + 1) - line - 1));
+        std::string entry, blocks, lowest, role, constructs;
+        fields >> entry >> blocks >> lowest >> role >> constructs;
+        std::set<std::string> tags;
+        std::istringstream list(constructs);
+        for (std::string tag; std::getline(list, tag, ',');) {
+            if (tag != "rts" && tag != "-") tags.insert(tag);
+        }
+        EXPECT_EQ(tags, row.tags) << row.what;
+    }
 }
 
 }  // namespace

@@ -19,6 +19,7 @@ const char* const kTagOrder[] = {
     "stub",      "call",   "leave",     "run-on",     "exit-in",          "rts",       "jmp-reg",
     "jsr-reg",   "jmp-table", "bcc",    "dbcc",       "scc",              "block-below-entry", "far-block",
     "trap",      "rte",    "sr-write",  "ccr-write",  "usp",              "fetchword", "fetchlong",
+    "ram-inline", "rom-read", "busread", "buswrite",
     "movem",     "shift",  "bitop",     "bcd",        "muls",
 };
 
@@ -151,7 +152,7 @@ Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& tra
     return plan;
 }
 
-std::string Listing(const Plan& plan) {
+std::string Listing(const Plan& plan, const std::map<uint32_t, std::vector<std::string>>& emittedTags) {
     std::string out = "entry  blocks lowest role constructs callees\n";
     char line[64];
     for (const PlannedRoutine& routine : plan.routines) {
@@ -160,8 +161,12 @@ std::string Listing(const Plan& plan) {
         std::snprintf(line, sizeof line, "%06X %zu %06X ", routine.entry, routine.blocks.size(), lowest);
         out += line;
         out += routine.stub ? "InterpreterStub " : "- ";
+        TagSet all;
+        for (const std::string& tag : routine.tags) all.tags.insert(tag);
+        auto emitted = emittedTags.find(routine.entry);
+        if (emitted != emittedTags.end()) all.tags.insert(emitted->second.begin(), emitted->second.end());
         std::string tags;
-        for (const std::string& tag : routine.tags) tags += (tags.empty() ? "" : ",") + tag;
+        for (const std::string& tag : all.Ordered()) tags += (tags.empty() ? "" : ",") + tag;
         out += tags.empty() ? "-" : tags;
         out += ' ';
         std::string callees;

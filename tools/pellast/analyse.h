@@ -4,6 +4,7 @@
 // each transfer goes (a block of this routine, or out with the PC set),
 // which calls nest natively, and the construct tags of the listing.
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -50,7 +51,9 @@ struct Plan {
 
 Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& translates);
 
-// One line per routine: entry, blocks, lowest, role, constructs, callees.
-std::string Listing(const Plan& plan);
+// One line per routine: entry, blocks, lowest, role, constructs, callees. The
+// constructs are the plan's tags with those the emitter reports for the
+// routine (its data accesses), by entry.
+std::string Listing(const Plan& plan, const std::map<uint32_t, std::vector<std::string>>& emittedTags = {});
 
 }  // namespace pellast

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 
 #include "core/base/files.h"
@@ -125,8 +126,9 @@ bool WriteTranslation(const Plan& plan, const Z80Output& z80, const OutputOption
         return false;
     }
     std::vector<std::string> routines;
+    std::map<uint32_t, std::vector<std::string>> emittedTags;
     for (const PlannedRoutine& r : plan.routines) {
-        routines.push_back(EmitRoutine(r));
+        routines.push_back(EmitRoutine(r, &emittedTags[r.entry]));
         const std::vector<std::string> incomplete = RoutineFaults(routines.back());
         if (!incomplete.empty()) {
             char entry[16];
@@ -139,7 +141,7 @@ bool WriteTranslation(const Plan& plan, const Z80Output& z80, const OutputOption
     std::vector<std::string> contents{Header(plan, options)};
     for (int i = 0; i < options.shards; ++i) contents.push_back(Shard(routines, options, i));
     contents.push_back(Tables(plan, z80, options));
-    contents.push_back(Listing(plan));
+    contents.push_back(Listing(plan, emittedTags));
     contents.push_back(z80.source);
     const std::vector<std::string> names = OutputFiles(options);
 

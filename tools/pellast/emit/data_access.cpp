@@ -9,6 +9,23 @@ std::string SignHex(SizeIndex size) { return Writer::Hex(quillmar::SizeSign[size
 
 uint32_t AccessWaits(SizeIndex size) { return size == quillmar::SizeLong ? 2 : 1; }
 
+namespace {
+
+// Below this the board's program ROM: a fixed address there is read from the image.
+constexpr uint32_t kProgramEnd = 0x400000;
+
+// Where an access goes, for the listing: a fixed address by its region (the
+// inline accessors fold their range tests on it), any other by its inline path.
+Writer::AccessTag AccessTagOf(const EaOperand& op, bool write) {
+    if (!op.fixedAddress) return Writer::RamInline;
+    const uint32_t a = op.fixed & 0xFFFFFF;
+    if (a >= 0xFF0000) return Writer::RamInline;
+    if (!write && a < kProgramEnd) return Writer::RomRead;
+    return write ? Writer::BusWrite : Writer::BusRead;
+}
+
+}  // namespace
+
 std::string SizeName(SizeIndex size) {
     return size == quillmar::SizeByte ? "quillmar::SizeByte"
            : size == quillmar::SizeWord ? "quillmar::SizeWord"
@@ -26,12 +43,12 @@ std::string ReadValue(Writer& w, const EaOperand& op, SizeIndex size) {
             break;
         case quillmar::DataMemory: {
             const char* read = size == quillmar::SizeByte ? "ReadByteAt" : size == quillmar::SizeWord ? "ReadWordAt" : "ReadLongAt";
-            const std::string pending = w.PendingForAccess(AccessWaits(size));
+            const std::string pending = w.PendingForAccess(AccessWaits(size), AccessTagOf(op, false));
             expr = std::string("uint32_t(") + read + "(&c, " + op.address + ", " + pending + "))";
             break;
         }
         case quillmar::ProgramMemory: {
-            const std::string pending = w.PendingForAccess(AccessWaits(size));
+            const std::string pending = w.PendingForAccess(AccessWaits(size), Writer::Untagged);  // tagged fetchword or fetchlong
             if (size == quillmar::SizeByte) {
                 // The word at the even address, its high byte for an even address.
                 expr = "((uint32_t(FetchWordAt(&c, " + op.address + ", " + pending + ")) >> ((" + op.address +
@@ -62,7 +79,7 @@ void WriteValue(Writer& w, const EaOperand& op, SizeIndex size, const std::strin
             break;
         case quillmar::AddressRegister: w.Line(AddrReg(op.reg) + " = " + value + ";"); break;
         case quillmar::DataMemory: {
-            const std::string pending = w.PendingForAccess(AccessWaits(size));
+            const std::string pending = w.PendingForAccess(AccessWaits(size), AccessTagOf(op, true));
             if (size == quillmar::SizeByte)
                 w.Line("WriteByteAt(&c, " + op.address + ", uint8_t(" + value + "), " + pending + ");");
             else if (size == quillmar::SizeWord)

@@ -29,7 +29,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
             const std::string at = w.Temp("pea");
             w.Line("const uint32_t " + at + " = " + ea.address + ";");
             w.Line(AddrReg(7) + " -= 4;");
-            WriteValue(w, MemoryOperand(AddrReg(7)), quillmar::SizeLong, at);
+            w.Line("WriteLongAt(&c, " + AddrReg(7) + ", " + at + ", " + w.PendingForAccess(2, Writer::Untagged) + ");");
             w.Complete(BaseTime(i));
         }
         return;
@@ -54,7 +54,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
         const std::string value = w.Temp("link");
         w.Line("const uint32_t " + value + " = " + AddrReg(y) + ";");  // LINK A7 pushes A7 before the decrement
         w.Line(AddrReg(7) + " -= 4;");
-        WriteValue(w, MemoryOperand(AddrReg(7)), quillmar::SizeLong, value);
+        w.Line("WriteLongAt(&c, " + AddrReg(7) + ", " + value + ", " + w.PendingForAccess(2, Writer::Untagged) + ");");
         w.Line(AddrReg(y) + " = " + AddrReg(7) + ";");
         w.Line(AddrReg(7) + " += " + Writer::Hex(uint32_t(int32_t(int16_t(i.Ext(0))))) + ";");
         w.Complete(BaseTime(i));
@@ -63,7 +63,7 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
     if (kinds::Unlk(i)) {
         const std::string value = w.Temp("unlk");
         w.Line(AddrReg(7) + " = " + AddrReg(y) + ";");
-        w.Line("const uint32_t " + value + " = ReadLongAt(&c, " + AddrReg(7) + ", " + w.PendingForAccess(2) + ");");
+        w.Line("const uint32_t " + value + " = ReadLongAt(&c, " + AddrReg(7) + ", " + w.PendingForAccess(2, Writer::Untagged) + ");");
         w.Line(AddrReg(7) + " += 4;");
         w.Line(AddrReg(y) + " = " + value + ";");
         w.Complete(BaseTime(i));

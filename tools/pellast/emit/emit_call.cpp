@@ -33,7 +33,7 @@ void EmitCall(const PlannedInstruction& p, Writer& w) {
     w.Line("c.a[7] -= 4;");
     w.AddWords(insn.length + (insn.OneWord() ? 1 : 0));
     w.ControlPoint();
-    w.Line("WriteLongAt(&c, c.a[7], " + Writer::Hex(ret) + ", " + w.PendingForAccess(2) + ");");
+    w.Line("WriteLongAt(&c, c.a[7], " + Writer::Hex(ret) + ", " + w.PendingForAccess(2, Writer::Untagged) + ");");
     w.Complete(time);
     w.ControlPoint();
     w.Line("c.pc = " + target + ";");

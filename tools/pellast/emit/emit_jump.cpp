@@ -36,7 +36,7 @@ void EmitRts(const PlannedInstruction& p, Writer& w) {
     const Instruction& insn = *p.insn;
     w.AddWords(1);
     w.ControlPoint();
-    w.Line("const uint32_t to = ReadLongAt(&c, c.a[7], " + w.PendingForAccess(2) + ") & 0xFFFFFFu;");
+    w.Line("const uint32_t to = ReadLongAt(&c, c.a[7], " + w.PendingForAccess(2, Writer::Untagged) + ") & 0xFFFFFFu;");
     w.Line("c.a[7] += 4;");
     w.Complete(quillmar::times::kRts);
     w.ControlPoint();

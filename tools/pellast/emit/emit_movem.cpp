@@ -64,7 +64,9 @@ void EmitMovem(const PlannedInstruction& p, Writer& w) {
             w.Line(write + "(&c, " + address + ", " + cast + "(" + Register(k) + "), " + w.PendingForAccess(waits) + ");");
         } else {
             const std::string read = programSpace ? (isLong ? "FetchLongAt" : "FetchWordAt") : (isLong ? "ReadLongAt" : "ReadWordAt");
-            const std::string value = read + "(&c, " + address + ", " + w.PendingForAccess(waits) + ")";
+            const std::string value =
+                read + "(&c, " + address + ", " +
+                w.PendingForAccess(waits, programSpace ? Writer::Untagged : Writer::RamInline) + ")";
             w.Line(Register(k) + " = " + (isLong ? value : SignExtendWord(value)) + ";");
         }
         offset += step;

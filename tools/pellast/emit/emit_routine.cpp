@@ -47,7 +47,7 @@ void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
 
 }  // namespace
 
-std::string EmitRoutine(const PlannedRoutine& routine) {
+std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>* tags) {
     std::string out = "void " + Writer::RoutineName(routine.entry) + "(M68KContext& c) {\n";
     Writer w(out);
     if (routine.stub) {
@@ -62,6 +62,13 @@ std::string EmitRoutine(const PlannedRoutine& routine) {
         for (const PlannedBlock& block : routine.blocks) EmitBlock(block, w, out);
     }
     out += "}\n\n";
+    if (tags != nullptr) {
+        const uint8_t noted = w.AccessTags();
+        if (noted & Writer::RamInline) tags->push_back("ram-inline");
+        if (noted & Writer::RomRead) tags->push_back("rom-read");
+        if (noted & Writer::BusRead) tags->push_back("busread");
+        if (noted & Writer::BusWrite) tags->push_back("buswrite");
+    }
     return out;
 }
 

@@ -4,12 +4,17 @@
 // their families, and the block's end (fall-through, or the instruction left
 // to the interpreter).
 #include <string>
+#include <vector>
 
 #include "tools/pellast/analyse.h"
 
 namespace pellast {
 
-// The C++ definition of one routine (in the translation's namespace).
-std::string EmitRoutine(const PlannedRoutine& routine);
+// The C++ definition of one routine (in the translation's namespace). With
+// tags, the listing's tags of what its data accesses do: ram-inline (work RAM,
+// or an address known at run time only, reached in place), rom-read (a fixed
+// address in the program ROM read from the image), busread and buswrite (a
+// fixed address elsewhere, straight to the bus).
+std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>* tags = nullptr);
 
 }  // namespace pellast

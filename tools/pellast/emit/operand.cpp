@@ -67,11 +67,18 @@ EaOperand EffectiveAddress(Writer& w, const Instruction& insn, uint32_t mode, ui
             w.Line("const uint32_t " + op.address + " = " + Indexed(AddrReg(reg), insn.Ext(ext++)) + ";");
             break;
         }
-        case 7: op.kind = quillmar::DataMemory; op.address = Writer::Hex(SignExtend16(insn.Ext(ext++))); break;
+        case 7:
+            op.kind = quillmar::DataMemory;
+            op.fixedAddress = true;
+            op.fixed = SignExtend16(insn.Ext(ext++));
+            op.address = Writer::Hex(op.fixed);
+            break;
         case 8: {
             op.kind = quillmar::DataMemory;
             const uint32_t high = insn.Ext(ext++);
-            op.address = Writer::Hex(high << 16 | insn.Ext(ext++));
+            op.fixedAddress = true;
+            op.fixed = high << 16 | insn.Ext(ext++);
+            op.address = Writer::Hex(op.fixed);
             break;
         }
         case 9:

@@ -16,6 +16,8 @@ struct EaOperand {
     std::string address;   // DataMemory, ProgramMemory: a u32 expression
     uint32_t value = 0;    // Immediate
     uint32_t eaClass = 0;
+    bool fixedAddress = false;  // DataMemory at an absolute address: the address
+    uint32_t fixed = 0;
 };
 
 // Decodes the operand with mode and register fields at the next unused

@@ -46,7 +46,9 @@ void Writer::Else() {
 
 void Writer::Label(uint32_t address) { out_ += LabelName(address) + ":\n"; }
 
+// The charging helpers take work RAM and the images in place as well.
 void Writer::BeforeAccess() {
+    NoteAccess(RamInline);
     Charge(base_, 0, waits_);
     base_ = waits_ = 0;
 }
@@ -60,7 +62,8 @@ void Writer::ChargePendingOnThisPath() { Charge(base_, words_, waits_); }
 
 void Writer::ChargeNow(uint32_t cycles, uint32_t words) { Charge(cycles, words, 0); }
 
-std::string Writer::PendingForAccess(uint32_t accessWaits) {
+std::string Writer::PendingForAccess(uint32_t accessWaits, AccessTag tag) {
+    NoteAccess(tag);
     const std::string pending = "{" + std::to_string(base_) + "u, " + std::to_string(waits_) + "u}";
     waits_ += accessWaits;
     return pending;

@@ -46,9 +46,16 @@ public:
     // Adds a figure now, after a control point: cycles + waitStates x words.
     void ChargeNow(uint32_t cycles, uint32_t words = 0);
     void ResetPending() { base_ = words_ = waits_ = 0; }
+    // What the routine's data accesses do, for the listing's tags.
+    enum AccessTag : uint8_t { Untagged = 0, RamInline = 1, RomRead = 2, BusRead = 4, BusWrite = 8 };
+    void NoteAccess(AccessTag tag) { accessTags_ |= tag; }
+    uint8_t AccessTags() const { return accessTags_; }
+
     // The pending charges an inline access hands to its bus path, then counts
-    // the access's own waits.
-    std::string PendingForAccess(uint32_t accessWaits);
+    // the access's own waits; the access is noted under the tag (an address
+    // known only at run time may be work RAM, reached in place; the stack
+    // traffic of calls, returns and frames, and program space, go untagged).
+    std::string PendingForAccess(uint32_t accessWaits, AccessTag tag = RamInline);
 
     // Goes on at a block of this routine or leaves with the PC set.
     void Transfer(const Exit& exit);
@@ -65,6 +72,7 @@ private:
     uint32_t base_ = 0;
     uint32_t words_ = 0;
     uint32_t waits_ = 0;
+    uint8_t accessTags_ = 0;
     int temps_ = 0;
 };
 
