@@ -96,3 +96,82 @@ TEST_F(Helpers, EachAccessChargesItsOwnWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// The inline accessors: work RAM and the image below 0x500000 in place with no
+// charge (the translator counts their waits); anything else on the bus, which
+// sees the pending charges added, and after which the counted waits of the
+// access itself are taken back so that the block's later charge is not paid
+// twice.
+class StampingBus : public quillmar::M68KBus {
+public:
+    M68KContext* cpu = nullptr;
+    std::vector<uint64_t> stamps;
+    uint8_t Read8(uint32_t) override { return Stamp(), 0x5A; }
+    uint16_t Read16(uint32_t) override { return Stamp(), 0x5A5A; }
+    void Write8(uint32_t, uint8_t) override { Stamp(); }
+    void Write16(uint32_t, uint16_t) override { Stamp(); }
+    uint16_t Fetch16(uint32_t) override { return Stamp(), 0x6B6B; }
+    void AcknowledgeInterrupt(uint8_t) override {}
+
+private:
+    int Stamp() {
+        stamps.push_back(cpu->cycles);
+        return 0;
+    }
+};
+
+TEST(InlineAccessors, PendingChargesReachTheBusAndCountedWaitsAreNotPaidTwice) {
+    struct Case {
+        const char* what;
+        uint32_t (*access)(M68KContext*, quillmar::PendingCharge);
+        uint32_t value;                  // what it reads (writes: 0)
+        std::vector<uint64_t> stamps;    // cycles the bus saw, from 1000
+        int64_t after;                   // cycles after the access, from 1000
+    };
+    using quillmar::PendingCharge;
+    // Waits of 2 cycles each; 10 base cycles and 3 counted waits pending.
+    const Case cases[] = {
+        {"work RAM long", [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0xFF0010, p); },
+         0xBEEF0000u, {}, 0},
+        {"image word", [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadWordAt(x, 0x000002, p)); },
+         0x5678u, {}, 0},
+        {"image long past its end", [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0x000002, p); },
+         0x56785A5Au, {1000 + 10 + 6 + 2 + 2}, 0},
+        {"long at 0x600000, no wait there",
+         [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0x600000, p); }, 0x5A5A5A5Au,
+         {1000 + 10 + 6, 1000 + 10 + 6}, -4},
+        {"byte at 0x800001, waited", [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadByteAt(x, 0x800001, p)); },
+         0x5Au, {1000 + 10 + 6 + 2}, 0},
+        {"word write at 0x900000", [](M68KContext* x, PendingCharge p) { quillmar::WriteWordAt(x, 0x900000, 1, p); return 0u; },
+         0u, {1000 + 10 + 6 + 2}, 0},
+        {"long write to work RAM", [](M68KContext* x, PendingCharge p) { quillmar::WriteLongAt(x, 0xFF0020, 7, p); return 0u; },
+         0u, {}, 0},
+        {"program long past the image", [](M68KContext* x, PendingCharge p) { return quillmar::FetchLongAt(x, 0x000004, p); },
+         0x6B6B6B6Bu, {1000 + 10 + 6 + 2, 1000 + 10 + 6 + 4}, 0},
+    };
+    for (const Case& k : cases) {
+        StampingBus bus;
+        std::vector<uint8_t> ram(0x10000, 0);
+        ram[0x10] = 0xBE;
+        ram[0x11] = 0xEF;
+        std::vector<uint8_t> rom{0x12, 0x34, 0x56, 0x78};
+        M68KContext c;
+        bus.cpu = &c;
+        c.bus = &bus;
+        c.workRam = ram.data();
+        c.programRom = rom.data();
+        c.opcodes = rom.data();
+        c.programSize = 4;
+        c.waitStates = 2;
+        c.cycles = 1000;
+        c.waitTotal = 100;
+        EXPECT_EQ(k.access(&c, {10, 3}), k.value) << k.what;
+        EXPECT_EQ(bus.stamps, k.stamps) << k.what;
+        EXPECT_EQ(int64_t(c.cycles) - 1000, k.after) << k.what;
+        EXPECT_EQ(int64_t(c.waitTotal) - 100, k.after) << k.what;
+    }
+}
+
+}  // namespace
