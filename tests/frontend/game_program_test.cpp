@@ -84,6 +84,9 @@ TEST_F(GameProgram, RefusalsAndTheirExitCodes) {
          "window size 50000x is larger than the display's usable 1024x768: 3x"},  // the dummy driver's display
         {{"--rom", set, "--headless", "--frames", "1", "--features", "run_ahed=2"}, 0,
          "--features: run_ahed: no such feature"},
+        {{"--rom", set, "--headless", "--frames", "1", "--soundtrack", dir.File("music")}, 0,
+         "--soundtrack: the custom soundtrack is off (--features custom_soundtrack, or the menu's Music page, "
+         "switches it on)"},
         {{"--rom", set, "--headless", "--present-test", dir.File("p.png"), "--theme", "crt"}, 2,
          "--present-test draws the GPU path, which has no theme frame: --theme crt cannot apply"},
         {{"--list-features", "--bogus"}, 0, ""},
@@ -97,6 +100,11 @@ TEST_F(GameProgram, RefusalsAndTheirExitCodes) {
             EXPECT_EQ(r.FirstErrorLine(), c.firstLine) << shown;
         }
     }
+    // With the custom soundtrack on, --soundtrack says nothing.
+    test::ProcessResult on = Run({"--rom", set, "--headless", "--frames", "1", "--soundtrack", dir.File("music"),
+                                  "--features", "custom_soundtrack"});
+    EXPECT_EQ(on.exitCode, 0);
+    EXPECT_EQ(on.err.find("--soundtrack:"), std::string::npos) << on.err;
 }
 
 TEST_F(GameProgram, AStartFailureNamesTheTitleAndNoHintWhenArgumentsWereGiven) {
