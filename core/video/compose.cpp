@@ -10,10 +10,7 @@ namespace quillmar {
 
 namespace {
 
-struct LinePlan {
-    uint8_t layers[3];         // layer code (1-3, 0 none) at draw positions 0-2
-    uint8_t priorityMasks[8];  // object priority n hides behind mask-entry values whose bit is set
-};
+using video::LinePlan;
 
 LinePlan PlanLine(uint16_t layerControl, uint16_t objectPriority) {
     const uint32_t f0 = (layerControl >> 6) & 3, f1 = (layerControl >> 8) & 3;
@@ -41,6 +38,8 @@ LinePlan PlanLine(uint16_t layerControl, uint16_t objectPriority) {
         m0 = 0x22;
     else if (p0 > p2)
         m0 = 0x0A;
+    // A tie taken as "above" would give the same masks: wherever the lower
+    // layer's term would differ, the tied upper layer's own term sets the bits.
     const uint8_t m1 = p1 > p2 ? 0x0C : 0xCC;
     plan.priorityMasks[0] = 0xFF;
     for (uint32_t n = 1; n < 8; ++n) {
@@ -92,7 +91,12 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
     const int32_t scanline = visibleLine + VideoRenderer::kFirstVisibleScanline;
     const uint16_t layerControl = r.regsB[kRegLayerControl];
     const uint16_t videoControl = r.regsA[kRegVideoControl];
-    const LinePlan plan = PlanLine(layerControl, r.objectPriority);
+    const uint64_t planKey = uint32_t(layerControl) << 16 | r.objectPriority;
+    if (r.linePlan.key != planKey) {
+        r.linePlan.plan = PlanLine(layerControl, r.objectPriority);
+        r.linePlan.key = planKey;
+    }
+    const LinePlan& plan = r.linePlan.plan;
 
     for (int32_t k = 0; k < 3; ++k) {
         const uint32_t code = plan.layers[k];

@@ -5,6 +5,7 @@
 // its owner sets, so it can also run on its own.
 #include <cstdint>
 
+#include "core/video/line_plan.h"
 #include "core/video/object_line_index.h"
 #include "core/video/video_registers.h"
 
@@ -63,6 +64,7 @@ public:
     // Built at each latch; a line checks it against the list and rebuilds it
     // when the list was changed some other way.
     video::ObjectLineIndex objectIndex;
+    video::LinePlanCache linePlan;
 
     // Unconnected views read as zeros, so a fresh renderer draws the backdrop.
     VideoRenderer();
