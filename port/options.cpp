@@ -77,7 +77,7 @@ constexpr int32_t kMaxAutoPlayers = 4;
 // slowest processor mode (blocks) still runs about a frame in a frame's time;
 // far above it a frame takes seconds, and near 2^31 it never ends.
 constexpr int32_t kMaxCpuSpeed = 64;
-constexpr const char* kCpuSpeedForm = "a whole number up to 64";
+const std::string kCpuSpeedForm = "a whole number up to " + std::to_string(kMaxCpuSpeed);
 
 // Stores the value in the options; false when the value is refused.
 using Parser = bool (*)(const std::string& value, Options& o);
@@ -270,7 +270,7 @@ const OptionRow kOptions[] = {
     {"--contrast", true, Contrast, "a whole number from 50 to 150"},
     {"--present-test", true, Text<&Options::presentTest>, ""},
     {"--present-size", true, PresentSize, "W[xH], whole numbers"},
-    {"--cpu-speed", true, CpuSpeed, kCpuSpeedForm},
+    {"--cpu-speed", true, CpuSpeed, kCpuSpeedForm.c_str()},
     {"--movie", true, Text<&Options::movie>, ""},
     {"--record", true, Text<&Options::record>, ""},
     {"--auto", true, Auto, "SEED[:FROM[:N]], whole numbers"},
