@@ -253,7 +253,14 @@ TEST_F(FeatureValuesTest, ASettingsFileThatCannotBeWrittenIsReported) {
     LoadFeatureValues(path, "");
     ::testing::internal::CaptureStderr();
     SetFeature("run_ahead", 1);
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + " (" + std::string(std::strerror(ENOTDIR)) + ")\n");
+    // A folder that is a file: POSIX says "not a directory", Windows "no such file".
+#ifdef _WIN32
+    const int reason = ENOENT;
+#else
+    const int reason = ENOTDIR;
+#endif
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "cannot write " + path + " (" + std::string(std::strerror(reason)) + ")\n");
     EXPECT_EQ(RawFeatureValue("run_ahead"), 1);
 }
 
