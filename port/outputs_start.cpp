@@ -57,6 +57,7 @@ bool Port::StartOutputs(std::string& error) {
     if (FrameAndFile(o.dumpRam, frame, file) && !CheckAll(RamDumpFiles(file), error)) return false;
     if (!o.recordEntries.empty() && !CheckAll({o.recordEntries, o.recordEntries + ".z80"}, error)) return false;
     if (o.headless && !o.soundtrackDump.empty() && !CheckAll({o.soundtrackDump}, error)) return false;
+    if (o.headless && !o.presentTest.empty() && !CheckAll({o.presentTest}, error)) return false;
     if (o.shotEvery != 0) {
         // The first picture's name stands for all: they share the folder.
         if (!CheckAll({ShotName(o.shotPrefix, o.shotEvery)}, error)) return false;

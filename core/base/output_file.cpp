@@ -67,6 +67,12 @@ bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
     errno_ = 0;
     reason_.clear();
 
+    if (utf8Target.empty()) {
+        reason_ = "no file name";
+        failed_ = true;
+        if (error) *error = Error();
+        return false;
+    }
     // A link is followed, so the file it names is replaced and the link kept.
     std::error_code ec;
     const fs::path path = PathFromUtf8(utf8Target);

@@ -137,6 +137,7 @@ TEST(OutputFile, TargetsThatCannotBeWritten) {
     };
     const Target targets[] = {
         {"missing folder", [](const test::TempDir& d) { return d.File("no/such/s.bin"); }, std::strerror(ENOENT)},
+        {"no name at all", [](const test::TempDir&) { return std::string(); }, "no file name"},
         {"read-only file",
          [](const test::TempDir& d) {
              const std::string p = d.Write("s.bin", std::vector<uint8_t>(kOld.begin(), kOld.end()));
