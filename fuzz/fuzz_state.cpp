@@ -1,9 +1,11 @@
 // Loads arbitrary bytes as a board state. A load may fail but must never read
 // or write outside the board, resize its memories, or leave a board that
-// cannot run: after the load (reset when it failed) the 68000 runs on and a
-// whole frame ends promptly with a frame's worth of sound. Half the inputs use
-// a set whose sound program the native driver knows, so the state carries the
-// driver's section and the frame runs the driver in place of the Z80.
+// cannot run: after the load (reset when it failed) the 68000 runs on and the
+// lines up to the sound side's next interrupt end promptly with their worth
+// of sound. Half the inputs use a set whose sound program the native driver
+// knows, so the state carries the driver's section and the lines run the
+// driver in place of the Z80. Each board is built once per process and put
+// back from its own snapshot before every input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +14,7 @@
 
 #include "core/m68k/m68k_interpreter.h"
 #include "core/machine/machine.h"
+#include "fuzz/partial_frame.h"
 #include "fuzz/tiny_set.h"
 
 namespace {
@@ -46,19 +49,24 @@ size_t SectionBytes(Part& part) {
     return out.size();
 }
 
-// A whole valid state of a fresh board, for inputs that edit one, and where
-// its memories lie: the sections before them and the registers and timers
-// after them are the fields worth aiming edits at.
-struct Baseline {
+// A board built once and run to just before its sound interrupt, and a whole
+// valid state of it: the snapshot each input starts from, and the state inputs
+// that edit one start from. Where its
+// memories lie: the sections before them and the registers and timers after
+// them are the fields worth aiming edits at.
+struct Board {
+    std::unique_ptr<quillmar::Machine> machine;
     std::vector<uint8_t> bytes;
     size_t memoriesStart = 0;
     size_t memoriesEnd = 0;
 };
 
-Baseline MakeBaseline(bool withDriver) {
-    Baseline b;
-    std::unique_ptr<quillmar::Machine> board = MakeBoard(withDriver);
-    quillmar::Machine& machine = *board;
+Board MakePrepared(bool withDriver) {
+    Board b;
+    b.machine = MakeBoard(withDriver);
+    quillmar::Machine& machine = *b.machine;
+    if (machine.driver) machine.z80Running = 1;
+    fuzz::RunToJustBeforeSoundInterrupt(machine);
     quillmar::StateStream stream = quillmar::StateStream::ForWriting(b.bytes);
     machine.SerializeState(stream);
     b.memoriesStart = 4 + SectionBytes(machine.m68k) + SectionBytes(machine.z80) + SectionBytes(machine.qsound) +
@@ -70,9 +78,25 @@ Baseline MakeBaseline(bool withDriver) {
     return b;
 }
 
-const Baseline& BaselineState(bool withDriver) {
-    static const Baseline baselines[2] = {MakeBaseline(false), MakeBaseline(true)};
-    return baselines[withDriver];
+Board& Prepared(bool withDriver) {
+    static Board boards[2] = {MakePrepared(false), MakePrepared(true)};
+    return boards[withDriver];
+}
+
+// The board as it was built: every field a run reads is in its state.
+void Restore(Board& board) {
+    quillmar::StateStream stream = quillmar::StateStream::ForReading(board.bytes);
+    board.machine->SerializeState(stream);
+    if (!stream.ok) __builtin_trap();
+    board.machine->samples.clear();
+}
+
+// Copies into a buffer kept from input to input: a state is a third of a
+// megabyte, and a fresh vector of it each time (its allocation and the
+// sanitizer's byte-wise move) would cost more than the run.
+void CopyInto(std::vector<uint8_t>& to, const uint8_t* from, size_t size) {
+    to.resize(size);
+    if (size) std::memcpy(to.data(), from, size);
 }
 
 uint32_t Read24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
@@ -84,11 +108,11 @@ uint32_t Read24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 
 // whole state (aim 0), the bytes outside the memories (aim 1), or only the
 // board's registers, timers and queue after them (aims 2 and 3), where a byte
 // edit moves a timer far from its clock.
-std::vector<uint8_t> StreamFrom(const uint8_t* data, size_t size) {
-    if (!(data[0] & 4)) return std::vector<uint8_t>(data + 1, data + size);
-    const Baseline& baseline = BaselineState((data[0] & 64) != 0);
-    std::vector<uint8_t> bytes = baseline.bytes;
-    if (size < 4) return bytes;
+void StreamFrom(const uint8_t* data, size_t size, std::vector<uint8_t>& bytes) {
+    if (!(data[0] & 4)) return CopyInto(bytes, data + 1, size - 1);
+    const Board& baseline = Prepared((data[0] & 64) != 0);
+    CopyInto(bytes, baseline.bytes.data(), baseline.bytes.size());
+    if (size < 4) return;
     if (data[0] & 32) bytes.resize(Read24(data + 1) % (bytes.size() + 1));
     const int aim = (data[0] >> 3) & 3;
     const size_t tail = baseline.bytes.size() - baseline.memoriesEnd;
@@ -102,7 +126,6 @@ std::vector<uint8_t> StreamFrom(const uint8_t* data, size_t size) {
         }
         bytes[offset % bytes.size()] = data[at + 3];
     }
-    return bytes;
 }
 
 }  // namespace
@@ -110,19 +133,21 @@ std::vector<uint8_t> StreamFrom(const uint8_t* data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
     static const int32_t kVersions[4] = {0, 5, 6, 7};
-    std::unique_ptr<quillmar::Machine> board = MakeBoard((data[0] & 64) != 0);
-    quillmar::Machine& machine = *board;
-    std::vector<uint8_t> bytes = StreamFrom(data, size);
+    Board& board = Prepared((data[0] & 64) != 0);
+    Restore(board);
+    quillmar::Machine& machine = *board.machine;
+    static std::vector<uint8_t> bytes;
+    StreamFrom(data, size, bytes);
     quillmar::StateStream stream = quillmar::StateStream::ForReading(bytes, kVersions[data[0] & 3]);
     machine.SerializeState(stream);
     if (!stream.ok) machine.Reset();
-    // With a driver, the loaded driver state runs in this frame, as in a state
-    // saved while the sound side was running.
+    // With a driver, the loaded driver state runs in these lines, as in a
+    // state saved while the sound side was running.
     if (machine.driver) machine.z80Running = 1;
     for (int i = 0; i < 64; ++i) quillmar::InterpretOne(&machine.m68k, machine.m68k.pc);
     machine.Read16(0x708000);
     machine.Write16(0x700000, 0x1234);
-    machine.RunFrame();
-    if (machine.samples.size() > 2 * 404 + 2) __builtin_trap();
+    const int lines = fuzz::RunToSoundInterrupt(machine);
+    if (machine.samples.size() > fuzz::MostSamples(lines)) __builtin_trap();
     return 0;
 }

@@ -1,11 +1,15 @@
 // Loads arbitrary bytes as a state file into a running board. A file that
 // fails must leave the board exactly as it was, byte for byte; one that loads
-// must leave a board that runs a frame promptly.
+// must leave a board that runs on promptly, up to the sound side's next
+// interrupt. The running board is made once per process and put back from its
+// snapshot before every input.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "core/machine/machine.h"
+#include "fuzz/partial_frame.h"
 #include "fuzz/tiny_set.h"
 #include "port/state_file.h"
 
@@ -13,7 +17,8 @@ namespace {
 
 using fuzz::TinySet;
 
-// A board a few frames in, and a whole state file of it.
+// A board a frame in and run to just before its sound interrupt, and a whole
+// state file of it.
 struct Baseline {
     std::vector<uint8_t> file;
 };
@@ -24,6 +29,7 @@ const Baseline& BaselineFile() {
         quillmar::Machine machine(TinySet());
         machine.m68k.a[0] = 0xFF1000;
         machine.RunFrame();
+        fuzz::RunToJustBeforeSoundInterrupt(machine);
         port::EncodeStateFile(machine, nullptr, b.file);
         return b;
     }();
@@ -36,44 +42,66 @@ uint32_t Read24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 
 // 5 + (bits 2-3 mod 3), then the rest; 2 and 3: a whole state file of the
 // baseline cut to a 24-bit length (bit 2 set) and edited by (24-bit offset,
 // value) quads, so fields deep inside a good file are reached too.
-std::vector<uint8_t> FileFrom(const uint8_t* data, size_t size) {
+// Copies into a buffer kept from input to input: a state file is a third of
+// a megabyte, and a fresh vector of it each time (its allocation and the
+// sanitizer's byte-wise move) would cost more than the run.
+void CopyInto(std::vector<uint8_t>& to, const uint8_t* from, size_t size) {
+    to.resize(size);
+    if (size) std::memcpy(to.data(), from, size);
+}
+
+void FileFrom(const uint8_t* data, size_t size, std::vector<uint8_t>& file) {
     const uint8_t form = data[0] & 3;
-    if (form == 0) return std::vector<uint8_t>(data + 1, data + size);
+    if (form == 0) return CopyInto(file, data + 1, size - 1);
     if (form == 1) {
-        std::vector<uint8_t> file = {'5', 'X', 'V', 'R', uint8_t(5 + ((data[0] >> 2) & 3) % 3), 0, 0, 0};
-        file.insert(file.end(), data + 1, data + size);
-        return file;
+        const uint8_t header[8] = {'5', 'X', 'V', 'R', uint8_t(5 + ((data[0] >> 2) & 3) % 3), 0, 0, 0};
+        file.resize(8 + size - 1);
+        std::memcpy(file.data(), header, 8);
+        if (size > 1) std::memcpy(file.data() + 8, data + 1, size - 1);
+        return;
     }
-    std::vector<uint8_t> file = BaselineFile().file;
+    const std::vector<uint8_t>& baseline = BaselineFile().file;
+    CopyInto(file, baseline.data(), baseline.size());
     size_t at = 1;
     if ((data[0] & 4) && size >= 4) {
         file.resize(Read24(data + 1) % (file.size() + 1));
         at = 4;
     }
     for (; at + 4 <= size && !file.empty(); at += 4) file[Read24(data + at) % file.size()] = data[at + 3];
-    return file;
 }
+
+// A board a frame in and run to just before its sound interrupt, and its
+// state: what every input is loaded into.
+struct Running {
+    quillmar::Machine machine{TinySet()};
+    std::vector<uint8_t> before;
+    Running() {
+        machine.m68k.a[0] = 0xFF2000;
+        machine.RunFrame();
+        fuzz::RunToJustBeforeSoundInterrupt(machine);
+        port::CaptureMachine(machine, nullptr, before);
+    }
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 1) return 0;
-    quillmar::Machine machine(TinySet());
-    machine.m68k.a[0] = 0xFF2000;
-    machine.RunFrame();
-    std::vector<uint8_t> before;
-    port::CaptureMachine(machine, nullptr, before);
+    static Running running;
+    static std::vector<uint8_t> file, after;
+    quillmar::Machine& machine = running.machine;
+    if (!port::RestoreMachine(machine, nullptr, running.before)) __builtin_trap();
+    machine.samples.clear();
 
-    std::vector<uint8_t> file = FileFrom(data, size);
+    FileFrom(data, size, file);
     std::string error;
     if (!port::DecodeStateFile(machine, nullptr, file, "fuzz", error)) {
-        std::vector<uint8_t> after;
         port::CaptureMachine(machine, nullptr, after);
-        if (after != before) __builtin_trap();
+        if (after != running.before) __builtin_trap();
         if (error != "fuzz is not a state this build wrote") __builtin_trap();
     }
     machine.samples.clear();
-    machine.RunFrame();
-    if (machine.samples.size() > 2 * 404 + 2) __builtin_trap();
+    const int lines = fuzz::RunToSoundInterrupt(machine);
+    if (machine.samples.size() > fuzz::MostSamples(lines)) __builtin_trap();
     return 0;
 }

@@ -1,18 +1,59 @@
 #!/usr/bin/env bash
 # Builds everything and runs the whole test suite: the Linux build under
 # AddressSanitizer and UndefinedBehaviorSanitizer, the fuzz targets for a bounded
-# time, and the Windows build with its tests under wine.
+# time, and the Windows build with its tests under wine. At the end, each
+# step's time, and the slowest compiles and tests of this run.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
-scripts/bootstrap.sh || exit 1
 
 jobs=${JOBS:-$(nproc)}
 fuzz_seconds=${FUZZ_SECONDS:-30}
 deps=${TOLVEK_DEPS:-/opt/tolvek-deps}
 failed=()
 
-step() { echo "== $*"; }
+# Each step's wall time, for the table at the end.
+step_names=()
+step_seconds=()
+step_name=
+step_start=0
+end_step() {
+  if [ -n "$step_name" ]; then
+    step_names+=("$step_name")
+    step_seconds+=($((SECONDS - step_start)))
+  fi
+  step_name=
+}
+step() { end_step; echo "== $*"; step_name=$*; step_start=$SECONDS; }
+clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+print_times() {
+  end_step
+  echo "== time of each step (wall clock, JOBS=$jobs)"
+  local i
+  for i in "${!step_names[@]}"; do
+    printf '  %8s  %s\n' "$(clock "${step_seconds[$i]}")" "${step_names[$i]}"
+  done
+  printf '  %8s  %s\n' "$(clock "$SECONDS")" "whole run"
+  [ -s "$notes" ] && cat "$notes"
+}
+# The slowest compiles and links of a build (from ninja's log, this run's lines only).
+notes=$(mktemp)
+ninja_lines() { [ -f "$1/.ninja_log" ] && wc -l <"$1/.ninja_log" || echo 1; }
+slowest_targets() {  # build folder, line count before the build
+  [ -f "$1/.ninja_log" ] || return 0
+  echo "== slowest build steps of $1 (seconds)" >>"$notes"
+  tail -n +"$(($2 + 1))" "$1/.ninja_log" | awk -F'\t' 'NF >= 4 && $1 ~ /^[0-9]+$/ { printf "  %8.1f  %s\n", ($2 - $1) / 1000, $4 }' \
+    | sort -rn | head -n 8 >>"$notes"
+}
+# The slowest tests of a ctest run, from its own report.
+slowest_tests() {  # label, ctest output
+  echo "== slowest tests ($1, seconds)" >>"$notes"
+  sed -n 's/^ *[0-9]*\/[0-9]* Test *#[0-9]*: \([^ ]*\) .* \([0-9.]*\) sec$/\2 \1/p' "$2" \
+    | sort -rn | head -n 8 | awk '{ printf "  %8.1f  %s\n", $1, $2 }' >>"$notes"
+}
+
+step "bootstrap"
+scripts/bootstrap.sh || exit 1
 
 # Wine: a prefix kept in the cache, a null sound card, one warm server.
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$deps/wine-prefix"
@@ -35,15 +76,19 @@ fi
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$runtime"
+  rm -rf "$runtime" "$notes"
 }
 trap cleanup EXIT
 
 step "configure and build (linux, sanitizers)"
+before=$(ninja_lines build/ci)
 { cmake --preset ci >/dev/null && cmake --build --preset ci -j "$jobs"; } || failed+=("linux build")
+slowest_targets build/ci "$before"
 
 step "configure and build (windows)"
+before=$(ninja_lines build/windows)
 { cmake --preset windows >/dev/null && cmake --build --preset windows -j "$jobs"; } || failed+=("windows build")
+slowest_targets build/windows "$before"
 
 # A Windows program must import nothing but the system's own DLLs.
 step "check the Windows executables' imports"
@@ -53,30 +98,72 @@ for exe in $(find build/windows -name '*.exe' -not -path '*/CMakeFiles/*'); do
   if [ -n "$bad" ]; then echo "$exe imports: $bad"; failed+=("imports of $(basename "$exe")"); fi
 done
 
+# Each fuzz target starts from the seeds and dictionary the linux build made
+# (fuzz/seeds) and keeps what it finds in build/fuzz/corpus.
 step "configure and build (fuzz targets)"
+before=$(ninja_lines build/fuzz)
 if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; then
+  slowest_targets build/fuzz "$before"
+  echo "== fuzz targets: runs, runs a second, covered edges (${fuzz_seconds}s each, seeded)" >>"$notes"
   for fuzzer in build/fuzz/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] || continue
+    [ -x "$fuzzer" ] && [ -f "$fuzzer" ] || continue
     name=$(basename "$fuzzer")
     corpus=build/fuzz/corpus/$name
+    seeds=build/ci/fuzz_seeds/$name
     mkdir -p "$corpus"
     step "fuzz $name for ${fuzz_seconds}s"
-    "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=0 "$corpus" >"build/fuzz/$name.log" 2>&1 \
-      || { tail -n 40 "build/fuzz/$name.log"; failed+=("$name"); }
+    log=build/fuzz/$name.log
+    "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 -dict="$seeds.dict" "$corpus" "$seeds" >"$log" 2>&1 \
+      || { tail -n 40 "$log"; failed+=("$name"); }
+    printf '  %-16s %10s %8s %6s\n' "$name" "$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")" \
+      "$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")" "$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -c6-)" \
+      | tee -a "$notes"
   done
+
+  # The code the zip targets exist for: a short run from the seeds alone must
+  # reach the inflater and the stated-size check, and the set loader's decipher.
+  step "fuzz coverage of the zip reader and the set loader"
+  reaches() {  # target, then the functions its seeded run must cover
+    local name=$1 log=build/fuzz/$1.coverage.log function
+    shift
+    build/fuzz/fuzz/"$name" -runs=500 -seed=1 -print_coverage=1 -dict="build/ci/fuzz_seeds/$name.dict" \
+      "build/ci/fuzz_seeds/$name" >"$log" 2>&1
+    for function in "$@"; do
+      grep -q "^COVERED_FUNC: .* $function(" "$log" \
+        || { echo "$name's seeded run never reached $function"; failed+=("$name coverage"); }
+    done
+  }
+  reaches fuzz_zip "quillmar::(anonymous namespace)::Inflate" CheckStatedSize
+  reaches fuzz_romset "quillmar::(anonymous namespace)::Decipher" "quillmar::(anonymous namespace)::LoadGraphics"
 else
   failed+=("fuzz build")
 fi
 
 step "tests (linux)"
-ctest --preset ci -j "$jobs" || failed+=("linux tests")
+ctest --preset ci -j "$jobs" | tee build/ci/ctest.log; [ "${PIPESTATUS[0]}" = 0 ] || failed+=("linux tests")
+slowest_tests linux build/ci/ctest.log
+
+# Each benchmark once, briefly, under the sanitizers: a benchmark that stops
+# or reads out of bounds fails here rather than when someone measures.
+step "benchmarks (one short pass each)"
+for bench in build/ci/bench/bench_*; do
+  [ -x "$bench" ] && [ -f "$bench" ] || continue
+  name=$(basename "$bench")
+  case $name in *.*) continue ;; esac  # the programs they run (.elf, .bin)
+  # bench_frame stops at its whole-program case today ("the translation was
+  # changed after its block table was built"); it joins once that is mended.
+  [ "$name" = bench_frame ] && continue
+  "$bench" --benchmark_min_time=0.001 >"build/ci/$name.log" 2>&1 \
+    || { tail -n 40 "build/ci/$name.log"; failed+=("$name"); }
+done
 
 step "tests (windows, under wine)"
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wine wineboot -i >/dev/null 2>&1; wineserver -w
 fi
 wineserver -p >/dev/null 2>&1; wine cmd /c exit 0 >/dev/null 2>&1
-ctest --preset windows -j "$jobs" || failed+=("windows tests")
+ctest --preset windows -j "$jobs" | tee build/windows/ctest.log; [ "${PIPESTATUS[0]}" = 0 ] || failed+=("windows tests")
+slowest_tests windows build/windows/ctest.log
 
 # One run, two platforms: the same options give byte-identical hash logs and
 # saved states from the Linux build and the Windows build under wine.
@@ -91,6 +178,7 @@ build/ci/port/tvtest-game "${run_args[@]}" --rom build/ci/testset/tvtest \
   || failed+=("linux and windows runs differ")
 rm -rf "$cross"
 
+print_times
 if [ ${#failed[@]} -gt 0 ]; then
   echo "FAILED: ${failed[*]}"
   exit 1

@@ -131,7 +131,11 @@ public:
 
     // --- a frame of the board (scheduler.cpp, sound_side.cpp) ---
     void RunFrame();
+    // RunFrame in parts, for a caller that runs only some of a frame's lines:
+    // the picture's width before the lines, the songs and the count after.
+    void BeginFrame();
     void RunLine();
+    void EndFrame();
     void RunSound(int32_t cycles);
     void QueueChipWrite(uint8_t reg, uint16_t data, uint32_t cycles);
 

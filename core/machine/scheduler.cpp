@@ -82,18 +82,25 @@ uint64_t StolenCycles(Machine& m, int32_t line) {
 
 }  // namespace
 
-void Machine::RunFrame() {
+void Machine::BeginFrame() {
     const FrameEnvironment& environment = Environment();
     // The renderer's margin is unsigned: a value of 2^31 or more is wide, not negative.
     int64_t margin = environment.wideSet ? int64_t(ReadDecimal(environment.wide)) : int64_t(renderer.margin);
     margin = std::clamp<int64_t>(margin, 0, kMaxMargin);
     renderer.margin = uint32_t(margin);
     lineWidth = kPictureWidth + 2 * int32_t(margin);
+}
 
+void Machine::RunFrame() {
+    BeginFrame();
     do {
         RunLine();
     } while (scanline != kVblankLine);
+    EndFrame();
+}
 
+void Machine::EndFrame() {
+    const FrameEnvironment& environment = Environment();
     music.Advance();
     ++frameCount;
 
