@@ -95,10 +95,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     FileFrom(data, size, file);
     std::string error;
-    if (!port::DecodeStateFile(machine, nullptr, file, "fuzz", error)) {
+    port::StateFault fault = port::StateFault::Unreadable;
+    if (!port::DecodeStateFile(machine, nullptr, file, "fuzz", error, &fault)) {
         port::CaptureMachine(machine, nullptr, after);
         if (after != running.before) __builtin_trap();
-        if (error != "fuzz is not a state this build wrote") __builtin_trap();
+        // The message names the file and a fault.
+        if (error.rfind("fuzz is ", 0) != 0 || fault == port::StateFault::None) __builtin_trap();
+    } else if (fault != port::StateFault::None) {
+        __builtin_trap();
     }
     machine.samples.clear();
     const int lines = fuzz::RunToSoundInterrupt(machine);
