@@ -8,7 +8,7 @@
 #include "bench/board_rate.h"
 #include "core/base/files.h"
 #include "core/machine/machine.h"
-#include "port/run_ahead.h"
+#include "port/run/run_ahead.h"
 
 namespace {
 

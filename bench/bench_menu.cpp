@@ -4,12 +4,12 @@
 
 #include <vector>
 
-#include "port/canvas.h"
-#include "port/feature_values.h"
-#include "port/front_features.h"
-#include "port/menu.h"
-#include "port/menu_draw.h"
-#include "port/training_features.h"
+#include "port/menu/canvas.h"
+#include "port/settings/feature_values.h"
+#include "port/settings/front_features.h"
+#include "port/menu/menu.h"
+#include "port/menu/menu_draw.h"
+#include "port/settings/training_features.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 
 #include "bench/board_rate.h"
 #include "core/machine/machine.h"
-#include "port/game_profile.h"
-#include "port/port.h"
-#include "port/window_loop.h"
+#include "port/settings/game_profile.h"
+#include "port/run/port.h"
+#include "port/window/window_loop.h"
 #include "tests/testset/test_set.h"
 
 const quillmar::SetProfile& port::GameProfile() { return quillmar::TestSetProfile(); }

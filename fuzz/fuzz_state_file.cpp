@@ -11,7 +11,7 @@
 #include "core/machine/machine.h"
 #include "fuzz/partial_frame.h"
 #include "fuzz/tiny_set.h"
-#include "port/state_file.h"
+#include "port/run/state_file.h"
 
 namespace {
 

@@ -10,14 +10,14 @@
 #include <string>
 
 #include "core/hooks/rewrites.h"
-#include "port/game_profile.h"
-#include "port/headless_run.h"
+#include "port/settings/game_profile.h"
+#include "port/run/headless_run.h"
 #include "port/platform/console.h"
 #include "port/platform/stop_request.h"
-#include "port/port.h"
-#include "port/present_test_run.h"
+#include "port/run/port.h"
+#include "port/window/present_test_run.h"
 #include "port/start_launcher.h"
-#include "port/window_loop.h"
+#include "port/window/window_loop.h"
 
 namespace port {
 

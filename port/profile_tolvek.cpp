@@ -1,5 +1,5 @@
 #include "port/game_main.h"
-#include "port/game_profile.h"
+#include "port/settings/game_profile.h"
 
 const quillmar::SetProfile& port::GameProfile() { return quillmar::TolvekProfile(); }
 

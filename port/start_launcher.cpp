@@ -7,8 +7,8 @@
 #include <system_error>
 
 #include "core/base/files.h"
-#include "port/game_profile.h"
-#include "port/ini_file.h"
+#include "port/settings/game_profile.h"
+#include "port/settings/ini_file.h"
 
 namespace port {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "file_ops.h"
-#include "port/bindings.h"
+#include "port/settings/bindings.h"
 
 namespace launcher {
 

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "port/ini_file.h"
+#include "port/settings/ini_file.h"
 
 namespace launcher {
 

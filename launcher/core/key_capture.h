@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "port/bindings.h"
+#include "port/settings/bindings.h"
 
 namespace launcher {
 

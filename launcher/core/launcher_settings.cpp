@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "port/colour_table.h"
+#include "port/settings/colour_table.h"
 
 namespace launcher {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "port/wav_header.h"
+#include "port/settings/wav_header.h"
 
 namespace launcher {
 

@@ -12,7 +12,7 @@
 #include "launcher_app.h"
 #include "menu_sound_player.h"
 #include "pad_poll.h"
-#include "port/sdl_binding_names.h"
+#include "port/settings/sdl_binding_names.h"
 #include "sdl_value_names.h"
 #include "text_convert.h"
 #include "theme.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "port/colour_table.h"
+#include "port/settings/colour_table.h"
 #include "preview_timing.h"
 
 namespace Gdiplus {

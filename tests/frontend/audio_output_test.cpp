@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "core/machine/music_state.h"
-#include "port/audio_output.h"
+#include "port/window/audio_output.h"
 #include "soundtrack/soundtrack.h"
 
 namespace port {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "core/base/files.h"
-#include "port/bindings.h"
-#include "port/ini_file.h"
-#include "port/sdl_binding_names.h"
+#include "port/settings/bindings.h"
+#include "port/settings/ini_file.h"
+#include "port/settings/sdl_binding_names.h"
 #include "tests/frontend/frontend_temp.h"
 
 namespace port {

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "port/ini_file.h"
+#include "port/settings/ini_file.h"
 #include "tests/frontend/frontend_temp.h"
 
 namespace port {

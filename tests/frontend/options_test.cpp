@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "port/options.h"
+#include "port/settings/options.h"
 
 namespace port {
 namespace {

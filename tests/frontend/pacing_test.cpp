@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <random>
 
-#include "port/frame_throttle.h"
-#include "port/picture_geometry.h"
+#include "port/window/frame_throttle.h"
+#include "port/window/picture_geometry.h"
 
 namespace port {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "port/colour_table.h"
-#include "port/picture_geometry.h"
+#include "port/settings/colour_table.h"
+#include "port/window/picture_geometry.h"
 
 namespace port {
 namespace {

@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/base/files.h"
-#include "port/feature_values.h"
-#include "port/game_profile.h"
-#include "port/port.h"
+#include "port/settings/feature_values.h"
+#include "port/settings/game_profile.h"
+#include "port/run/port.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/frontend/test_profile.h"
 #include "tests/testset/test_set.h"

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/base/files.h"
-#include "port/colour_table.h"
-#include "port/picture_geometry.h"
+#include "port/settings/colour_table.h"
+#include "port/window/picture_geometry.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/frontend/game_process.h"
 #include "tests/frontend/png_read.h"

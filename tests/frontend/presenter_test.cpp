@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "port/picture_geometry.h"
-#include "port/presenter.h"
+#include "port/window/picture_geometry.h"
+#include "port/window/presenter.h"
 #include "tests/frontend/sharp_bilinear_reference.h"
 
 namespace port {

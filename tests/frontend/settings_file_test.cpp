@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "port/feature_values.h"
-#include "port/front_features.h"
-#include "port/settings_file.h"
-#include "port/training_features.h"
+#include "port/settings/feature_values.h"
+#include "port/settings/front_features.h"
+#include "port/settings/settings_file.h"
+#include "port/settings/training_features.h"
 #include "tests/frontend/frontend_temp.h"
 
 namespace port {

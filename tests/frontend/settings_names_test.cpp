@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "controls_save.h"
-#include "port/bindings.h"
-#include "port/feature_values.h"
-#include "port/front_features.h"
-#include "port/ini_file.h"
-#include "port/sdl_binding_names.h"
-#include "port/settings_file.h"
-#include "port/training_features.h"
+#include "port/settings/bindings.h"
+#include "port/settings/feature_values.h"
+#include "port/settings/front_features.h"
+#include "port/settings/ini_file.h"
+#include "port/settings/sdl_binding_names.h"
+#include "port/settings/settings_file.h"
+#include "port/settings/training_features.h"
 #include "sdl_value_names.h"
 #include "tests/frontend/frontend_temp.h"
 

@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "port/picture_geometry.h"
+#include "port/window/picture_geometry.h"
 
 namespace port::test {
 

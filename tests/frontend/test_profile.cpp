@@ -1,6 +1,6 @@
 #include "tests/frontend/test_profile.h"
 
-#include "port/game_profile.h"
+#include "port/settings/game_profile.h"
 #include "tests/testset/test_set.h"
 
 namespace {

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "port/feature_values.h"
-#include "port/settings_file.h"
-#include "port/training_features.h"
+#include "port/settings/feature_values.h"
+#include "port/settings/settings_file.h"
+#include "port/settings/training_features.h"
 
 namespace port {
 namespace {

@@ -16,11 +16,11 @@
 #include <string>
 
 #include "core/machine/machine.h"
-#include "port/bindings.h"
-#include "port/feature_registry.h"
-#include "port/feature_values.h"
-#include "port/port.h"
-#include "port/window_input.h"
+#include "port/settings/bindings.h"
+#include "port/settings/feature_registry.h"
+#include "port/settings/feature_values.h"
+#include "port/run/port.h"
+#include "port/window/window_input.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/testset/test_set.h"
 

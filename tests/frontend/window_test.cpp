@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "core/base/files.h"
-#include "port/movie_file.h"
+#include "port/run/movie_file.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/frontend/png_read.h"
 #include "tests/frontend/xvfb_display.h"

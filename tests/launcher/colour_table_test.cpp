@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "port/colour_table.h"
+#include "port/settings/colour_table.h"
 
 namespace port {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "controls_model.h"
 #include "core/base/files.h"
-#include "port/sdl_binding_names.h"
+#include "port/settings/sdl_binding_names.h"
 
 namespace launcher {
 namespace {

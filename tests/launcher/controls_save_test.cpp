@@ -9,8 +9,8 @@
 
 #include "controls_save.h"
 #include "core/base/files.h"
-#include "port/bindings.h"
-#include "port/sdl_binding_names.h"
+#include "port/settings/bindings.h"
+#include "port/settings/sdl_binding_names.h"
 #include "sdl_value_names.h"
 
 #ifdef _WIN32

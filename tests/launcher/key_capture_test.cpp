@@ -7,7 +7,7 @@
 
 #include "controls_save.h"
 #include "key_capture.h"
-#include "port/sdl_binding_names.h"
+#include "port/settings/sdl_binding_names.h"
 #include "sdl_value_names.h"
 
 namespace launcher {

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "port/colour_table.h"
+#include "port/settings/colour_table.h"
 #include "launcher_app.h"
 #include "profile_store.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "port/canvas.h"
+#include "port/menu/canvas.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Menu drawing: the layout figures, the texts of each row and what is drawn.
 #include <cmath>
 
-#include "port/canvas.h"
-#include "port/menu_draw.h"
+#include "port/menu/canvas.h"
+#include "port/menu/menu_draw.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace menu_test {

@@ -10,12 +10,12 @@
 #include <cstring>
 #include <functional>
 
-#include "port/feature_values.h"
-#include "port/headless_run.h"
-#include "port/menu_draw.h"
-#include "port/overlay.h"
-#include "port/png_file.h"
-#include "port/port.h"
+#include "port/settings/feature_values.h"
+#include "port/run/headless_run.h"
+#include "port/menu/menu_draw.h"
+#include "port/menu/overlay.h"
+#include "port/run/png_file.h"
+#include "port/run/port.h"
 #include "tests/port_run/test_set_board.h"
 #include "tests/port_run/test_set_port.h"
 

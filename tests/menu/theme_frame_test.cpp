@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "port/theme_frame.h"
+#include "port/window/theme_frame.h"
 
 namespace {
 

@@ -14,14 +14,14 @@
 #include <vector>
 
 #include "core/machine/machine.h"
-#include "port/feature_values.h"
-#include "port/front_features.h"
-#include "port/menu_draw.h"
-#include "port/picture_geometry.h"
-#include "port/port.h"
-#include "port/presenter.h"
-#include "port/theme_frame.h"
-#include "port/window_loop.h"
+#include "port/settings/feature_values.h"
+#include "port/settings/front_features.h"
+#include "port/menu/menu_draw.h"
+#include "port/window/picture_geometry.h"
+#include "port/run/port.h"
+#include "port/window/presenter.h"
+#include "port/window/theme_frame.h"
+#include "port/window/window_loop.h"
 #include "tests/frontend/xvfb_display.h"
 #include "tests/testset/test_set.h"
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "port/entries_file.h"
+#include "port/run/entries_file.h"
 #include "tests/port_run/test_set_board.h"
 
 namespace port_test {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "port/frame_hash.h"
+#include "port/run/frame_hash.h"
 #include "tests/port_run/test_set_board.h"
 
 namespace port_test {

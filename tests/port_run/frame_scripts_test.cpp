@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "port/frame_scripts.h"
+#include "port/run/frame_scripts.h"
 #include "tests/port_run/test_set_board.h"
 
 namespace port_test {

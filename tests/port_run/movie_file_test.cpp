@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "port/movie_file.h"
+#include "port/run/movie_file.h"
 #include "tests/port_run/test_set_board.h"
 
 namespace port_test {

@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "port/png_file.h"
+#include "port/run/png_file.h"
 #include "tests/port_run/test_set_board.h"
 
 namespace port_test {

@@ -6,11 +6,11 @@
 
 #include <functional>
 
-#include "port/entries_file.h"
-#include "port/feature_values.h"
-#include "port/headless_run.h"
-#include "port/movie_file.h"
-#include "port/port.h"
+#include "port/run/entries_file.h"
+#include "port/settings/feature_values.h"
+#include "port/run/headless_run.h"
+#include "port/run/movie_file.h"
+#include "port/run/port.h"
 #include "tests/port_run/test_set_board.h"
 #include "tests/port_run/test_set_port.h"
 

@@ -8,10 +8,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "port/frame_hash.h"
-#include "port/frame_scripts.h"
-#include "port/run_ahead.h"
-#include "port/state_file.h"
+#include "port/run/frame_hash.h"
+#include "port/run/frame_scripts.h"
+#include "port/run/run_ahead.h"
+#include "port/run/state_file.h"
 #include "tests/port_run/test_set_board.h"
 
 namespace port_test {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <memory>
 
-#include "port/sound_test.h"
+#include "port/run/sound_test.h"
 #include "tests/port_run/test_set_board.h"
 
 namespace port_test {

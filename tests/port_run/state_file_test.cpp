@@ -6,8 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
-#include "port/frame_hash.h"
-#include "port/state_file.h"
+#include "port/run/frame_hash.h"
+#include "port/run/state_file.h"
 #include "tests/board/section_size.h"
 #include "tests/port_run/test_set_board.h"
 

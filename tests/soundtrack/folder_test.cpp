@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "port/feature_registry.h"
+#include "port/settings/feature_registry.h"
 #include "soundtrack/soundtrack.h"
 
 #ifndef _WIN32

@@ -1,0 +1,243 @@
+#include "port/menu/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#if defined(__SSE2__) || defined(_M_X64)
+#include <emmintrin.h>
+#define PORT_CANVAS_SSE2 1
+#endif
+
+namespace port {
+
+namespace {
+
+constexpr uint8_t kFont[95][5] = {
+    {0x00, 0x00, 0x00, 0x00, 0x00},  // blank
+    {0x00, 0x00, 0x5F, 0x00, 0x00},  // !
+    {0x00, 0x07, 0x00, 0x07, 0x00},  // "
+    {0x14, 0x7F, 0x14, 0x7F, 0x14},  // #
+    {0x24, 0x2A, 0x7F, 0x2A, 0x12},  // $
+    {0x23, 0x13, 0x08, 0x64, 0x62},  // %
+    {0x36, 0x49, 0x55, 0x22, 0x50},  // &
+    {0x00, 0x05, 0x03, 0x00, 0x00},  // '
+    {0x00, 0x1C, 0x22, 0x41, 0x00},  // (
+    {0x00, 0x41, 0x22, 0x1C, 0x00},  // )
+    {0x14, 0x08, 0x3E, 0x08, 0x14},  // *
+    {0x08, 0x08, 0x3E, 0x08, 0x08},  // +
+    {0x00, 0x50, 0x30, 0x00, 0x00},  // ,
+    {0x08, 0x08, 0x08, 0x08, 0x08},  // -
+    {0x00, 0x60, 0x60, 0x00, 0x00},  // .
+    {0x20, 0x10, 0x08, 0x04, 0x02},  // /
+    {0x3E, 0x51, 0x49, 0x45, 0x3E},  // 0
+    {0x00, 0x42, 0x7F, 0x40, 0x00},  // 1
+    {0x42, 0x61, 0x51, 0x49, 0x46},  // 2
+    {0x21, 0x41, 0x45, 0x4B, 0x31},  // 3
+    {0x18, 0x14, 0x12, 0x7F, 0x10},  // 4
+    {0x27, 0x45, 0x45, 0x45, 0x39},  // 5
+    {0x3C, 0x4A, 0x49, 0x49, 0x30},  // 6
+    {0x01, 0x71, 0x09, 0x05, 0x03},  // 7
+    {0x36, 0x49, 0x49, 0x49, 0x36},  // 8
+    {0x06, 0x49, 0x49, 0x29, 0x1E},  // 9
+    {0x00, 0x36, 0x36, 0x00, 0x00},  // :
+    {0x00, 0x56, 0x36, 0x00, 0x00},  // ;
+    {0x08, 0x14, 0x22, 0x41, 0x00},  // <
+    {0x14, 0x14, 0x14, 0x14, 0x14},  // =
+    {0x00, 0x41, 0x22, 0x14, 0x08},  // >
+    {0x02, 0x01, 0x51, 0x09, 0x06},  // ?
+    {0x32, 0x49, 0x79, 0x41, 0x3E},  // @
+    {0x7E, 0x11, 0x11, 0x11, 0x7E},  // A
+    {0x7F, 0x49, 0x49, 0x49, 0x36},  // B
+    {0x3E, 0x41, 0x41, 0x41, 0x22},  // C
+    {0x7F, 0x41, 0x41, 0x22, 0x1C},  // D
+    {0x7F, 0x49, 0x49, 0x49, 0x41},  // E
+    {0x7F, 0x09, 0x09, 0x09, 0x01},  // F
+    {0x3E, 0x41, 0x49, 0x49, 0x7A},  // G
+    {0x7F, 0x08, 0x08, 0x08, 0x7F},  // H
+    {0x00, 0x41, 0x7F, 0x41, 0x00},  // I
+    {0x20, 0x40, 0x41, 0x3F, 0x01},  // J
+    {0x7F, 0x08, 0x14, 0x22, 0x41},  // K
+    {0x7F, 0x40, 0x40, 0x40, 0x40},  // L
+    {0x7F, 0x02, 0x0C, 0x02, 0x7F},  // M
+    {0x7F, 0x04, 0x08, 0x10, 0x7F},  // N
+    {0x3E, 0x41, 0x41, 0x41, 0x3E},  // O
+    {0x7F, 0x09, 0x09, 0x09, 0x06},  // P
+    {0x3E, 0x41, 0x51, 0x21, 0x5E},  // Q
+    {0x7F, 0x09, 0x19, 0x29, 0x46},  // R
+    {0x46, 0x49, 0x49, 0x49, 0x31},  // S
+    {0x01, 0x01, 0x7F, 0x01, 0x01},  // T
+    {0x3F, 0x40, 0x40, 0x40, 0x3F},  // U
+    {0x1F, 0x20, 0x40, 0x20, 0x1F},  // V
+    {0x3F, 0x40, 0x38, 0x40, 0x3F},  // W
+    {0x63, 0x14, 0x08, 0x14, 0x63},  // X
+    {0x07, 0x08, 0x70, 0x08, 0x07},  // Y
+    {0x61, 0x51, 0x49, 0x45, 0x43},  // Z
+    {0x00, 0x7F, 0x41, 0x41, 0x00},  // [
+    {0x02, 0x04, 0x08, 0x10, 0x20},  // backslash
+    {0x00, 0x41, 0x41, 0x7F, 0x00},  // ]
+    {0x04, 0x02, 0x01, 0x02, 0x04},  // ^
+    {0x40, 0x40, 0x40, 0x40, 0x40},  // _
+    {0x00, 0x01, 0x02, 0x04, 0x00},  // `
+    {0x20, 0x54, 0x54, 0x54, 0x78},  // a
+    {0x7F, 0x48, 0x44, 0x44, 0x38},  // b
+    {0x38, 0x44, 0x44, 0x44, 0x20},  // c
+    {0x38, 0x44, 0x44, 0x48, 0x7F},  // d
+    {0x38, 0x54, 0x54, 0x54, 0x18},  // e
+    {0x08, 0x7E, 0x09, 0x01, 0x02},  // f
+    {0x18, 0xA4, 0xA4, 0xA4, 0x7C},  // g
+    {0x7F, 0x08, 0x04, 0x04, 0x78},  // h
+    {0x00, 0x44, 0x7D, 0x40, 0x00},  // i
+    {0x40, 0x80, 0x88, 0x7A, 0x00},  // j
+    {0x7F, 0x10, 0x28, 0x44, 0x00},  // k
+    {0x00, 0x41, 0x7F, 0x40, 0x00},  // l
+    {0x7C, 0x04, 0x18, 0x04, 0x78},  // m
+    {0x7C, 0x08, 0x04, 0x04, 0x78},  // n
+    {0x38, 0x44, 0x44, 0x44, 0x38},  // o
+    {0xF8, 0x28, 0x28, 0x28, 0x10},  // p
+    {0x10, 0x28, 0x28, 0x30, 0xF8},  // q
+    {0x7C, 0x08, 0x04, 0x04, 0x08},  // r
+    {0x48, 0x54, 0x54, 0x54, 0x20},  // s
+    {0x04, 0x3F, 0x44, 0x40, 0x20},  // t
+    {0x3C, 0x40, 0x40, 0x20, 0x7C},  // u
+    {0x1C, 0x20, 0x40, 0x20, 0x1C},  // v
+    {0x3C, 0x40, 0x30, 0x40, 0x3C},  // w
+    {0x44, 0x28, 0x10, 0x28, 0x44},  // x
+    {0x18, 0xA0, 0xA0, 0xA0, 0x78},  // y
+    {0x44, 0x64, 0x54, 0x4C, 0x44},  // z
+    {0x00, 0x08, 0x36, 0x41, 0x00},  // {
+    {0x00, 0x00, 0x7F, 0x00, 0x00},  // |
+    {0x00, 0x41, 0x36, 0x08, 0x00},  // }
+    {0x08, 0x04, 0x08, 0x10, 0x08},  // ~
+};
+
+// A float coordinate truncated toward zero and held inside [low, high]; values
+// far outside the canvas (or not numbers at all) never reach the conversion.
+int32_t ClampedTrunc(float v, int32_t low, int32_t high) {
+    if (!(v > float(low))) return low;
+    if (!(v < float(high))) return high;
+    return int32_t(std::trunc(v));
+}
+
+}  // namespace
+
+const uint8_t* Glyph(unsigned char c) {
+    if (c < 32 || c > 126) c = '?';
+    return kFont[c - 32];
+}
+
+void BlendSpanScalar(uint32_t* pixels, size_t count, uint32_t colour) {
+    const uint32_t a = colour >> 24;
+    const uint32_t keep = 255 - a;
+    const uint32_t r = (colour & 0xFF) * a, g = ((colour >> 8) & 0xFF) * a, b = ((colour >> 16) & 0xFF) * a;
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t p = pixels[i];
+        const uint32_t nr = (r + (p & 0xFF) * keep) / 255;
+        const uint32_t ng = (g + ((p >> 8) & 0xFF) * keep) / 255;
+        const uint32_t nb = (b + ((p >> 16) & 0xFF) * keep) / 255;
+        pixels[i] = 0xFF000000u | (nb << 16) | (ng << 8) | nr;
+    }
+}
+
+void BlendSpan(uint32_t* pixels, size_t count, uint32_t colour) {
+    size_t i = 0;
+#ifdef PORT_CANVAS_SSE2
+    const uint32_t a = colour >> 24;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keep = _mm_set1_epi16(int16_t(255 - a));
+    // colour * a per channel, for two pixels, plus the 1 of the division below.
+    const __m128i c16 = _mm_unpacklo_epi8(_mm_set1_epi32(int32_t(colour)), zero);
+    const __m128i ca = _mm_add_epi16(_mm_mullo_epi16(c16, _mm_set1_epi16(int16_t(a))), _mm_set1_epi16(1));
+    // x / 255 truncated, for 0 <= x <= 255 * 255, is ((x + 1) * 257) >> 16.
+    const __m128i m257 = _mm_set1_epi16(257);
+    const __m128i top = _mm_set1_epi32(int32_t(0xFF000000u));
+    auto blend4 = [&](__m128i p) {
+        __m128i lo = _mm_unpacklo_epi8(p, zero);
+        __m128i hi = _mm_unpackhi_epi8(p, zero);
+        lo = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(lo, keep), ca), m257);
+        hi = _mm_mulhi_epu16(_mm_add_epi16(_mm_mullo_epi16(hi, keep), ca), m257);
+        return _mm_or_si128(_mm_packus_epi16(lo, hi), top);
+    };
+    for (; i + 8 <= count; i += 8) {
+        __m128i* at = reinterpret_cast<__m128i*>(pixels + i);
+        const __m128i p0 = _mm_loadu_si128(at);
+        const __m128i p1 = _mm_loadu_si128(at + 1);
+        _mm_storeu_si128(at, blend4(p0));
+        _mm_storeu_si128(at + 1, blend4(p1));
+    }
+#endif
+    BlendSpanScalar(pixels + i, count - i, colour);
+}
+
+void Canvas::FillRect(float x, float y, float w, float h, uint32_t colour) {
+    if (!pixels || width <= 0 || height <= 0) return;
+    const int32_t x0 = ClampedTrunc(x, 0, width);
+    const int32_t x1 = ClampedTrunc(x + w, 0, width);
+    const int32_t y0 = ClampedTrunc(y, 0, height);
+    const int32_t y1 = ClampedTrunc(y + h, 0, height);
+    if (x1 <= x0 || y1 <= y0) return;
+    for (int32_t row = y0; row < y1; ++row)
+        BlendSpan(pixels + size_t(row) * size_t(width) + size_t(x0), size_t(x1 - x0), colour);
+}
+
+void Canvas::Text(float x, float y, float scale, const char* text, unsigned count, uint32_t colour) {
+    if (!text || !(scale > 0)) return;
+    float pen = x;
+    for (unsigned i = 0; i < count; ++i) {
+        const uint8_t* glyph = Glyph(static_cast<unsigned char>(text[i]));
+        for (int c = 0; c < 5; ++c)
+            for (int r = 0; r < 8; ++r)
+                if (glyph[c] >> r & 1) FillRect(pen + float(c) * scale, y + float(r) * scale, scale, scale, colour);
+        pen += 6 * scale;
+    }
+}
+
+size_t WrapColumns(std::string_view text, float scale, float width) {
+    double columns = double(text.size());
+    if (width > 0) {
+        // A zero or negative scale never divides: it gives one character a line.
+        columns = scale > 0 ? std::trunc(double(width) / (6.0 * double(scale))) : 1.0;
+    }
+    if (!(columns >= 1)) return 1;
+    return columns >= double(text.size()) ? std::max<size_t>(text.size(), 1) : size_t(columns);
+}
+
+size_t NextWrappedLine(std::string_view text, size_t at, size_t columns, size_t& next) {
+    size_t length = text.size() - at;
+    if (length > columns) {
+        length = columns;
+        for (size_t k = columns; k >= 1; --k)
+            if (text[at + k] == ' ') {
+                length = k;
+                break;
+            }
+    }
+    next = at + length;
+    while (next < text.size() && text[next] == ' ') ++next;
+    return length;
+}
+
+int32_t CountWrappedLines(std::string_view text, float scale, float width) {
+    const size_t columns = WrapColumns(text, scale, width);
+    int32_t lines = 0;
+    for (size_t at = 0, next = 0; at < text.size(); at = next) {
+        NextWrappedLine(text, at, columns, next);
+        ++lines;
+    }
+    return lines;
+}
+
+int32_t Canvas::WrappedText(float x, float y, float scale, float width, uint32_t colour, const char* text) {
+    if (!text) return 0;
+    const std::string_view all(text);
+    const size_t columns = WrapColumns(all, scale, width);
+    int32_t lines = 0;
+    for (size_t at = 0, next = 0; at < all.size(); at = next) {
+        const size_t length = NextWrappedLine(all, at, columns, next);
+        Text(x, y + float(lines) * 10 * scale, scale, all.data() + at, unsigned(length), colour);
+        ++lines;
+    }
+    return lines;
+}
+
+}  // namespace port
