@@ -3,6 +3,17 @@
 // the board it owns, the counters and input words of the run, the menu and
 // the state of the tests. Main builds one, the command line fills its
 // options, Prepare turns them into a ready board, and Tick runs it.
+//
+// Where the members live (all in port/run/):
+//   port.cpp               construction, Prepare, the destructor
+//   frame_step.cpp         Tick, RunFrame, RunAhead, Command, RunFeatureCommand,
+//                          SaveState, LoadState, SlotPath, FrameHash, the sound
+//                          and music tests' steps
+//   picture.cpp            Picture, MenuSnapshot
+//   menu_action.cpp        MenuAction
+//   menu_script.cpp        MenuScript (--menu)
+//   soundtrack_switch.cpp  UpdateSoundtrack, SoundtrackFolder
+//   finish.cpp             Finish
 #include <cstdint>
 #include <cstdio>
 #include <memory>
