@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/machine/board_timing.h"
 #include "core/machine/music_state.h"
 #include "soundtrack/decoder.h"
 
@@ -93,7 +94,7 @@ private:
 };
 
 // The board's frame rate: 8,000,000 / (512 x 262).
-constexpr double kBoardFrameRate = 59.63740458015267;
+constexpr double kBoardFrameRate = quillmar::kFramesPerSecond;
 
 // Song lists and the soundtrack folder's helpers.
 using IniSections = std::map<std::string, std::map<std::string, std::string>>;

@@ -4,25 +4,26 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/machine/board_timing.h"
+#include "sound/driver/known_sound_program.h"
+#include "sound/driver/shared_ram.h"
+
 namespace port {
 
 using quillmar::Machine;
 
 namespace {
 
-constexpr uint32_t kSongTablePointer = 0x3FE0;
-constexpr uint32_t kInstrumentPointer = 0x3FE4;
 constexpr uint32_t kFirstFreeByte = 0x30000;
 constexpr int kItems = 150;
-constexpr uint32_t kSlotLast = 0x00F;
-constexpr uint32_t kTakesCommands = 0xFFD;
-constexpr uint32_t kHandshake = 0xFFF;
 constexpr uint64_t kSoundTestFirstFrame = 400;
 constexpr uint64_t kMusicTestFirstFrame = 600;
-constexpr double kBoardFramesPerSecond = 59.63740458015267;
+constexpr double kBoardFramesPerSecond = quillmar::kFramesPerSecond;
 
 bool SoundSideReady(const Machine& m) {
-    return m.sharedRam[kTakesCommands] == 0x88 && m.sharedRam[kHandshake] == 0xFF && m.sharedRam[kSlotLast] == 0xFF;
+    using namespace quillmar::shared_ram;
+    return m.sharedRam[kCommandsOpen] == kCommandsOpenValue && m.sharedRam[kHandshake] == kHandshakeAnswer &&
+           m.sharedRam[kSlotEnd] == kSlotFree;
 }
 
 using Bytes = std::vector<uint8_t>;
@@ -176,18 +177,18 @@ uint32_t Le16(const Bytes& rom, uint32_t at) { return uint32_t(rom[at]) | uint32
 // Every place the test reads or writes outside its own data lies in the image.
 bool TablesFit(const Bytes& rom) {
     const uint64_t size = rom.size();
-    if (size < kInstrumentPointer + 2) return false;
-    const uint64_t table = Le16(rom, kSongTablePointer);
+    if (size < quillmar::known_sound::kBankTable + 2) return false;
+    const uint64_t table = Le16(rom, quillmar::known_sound::kSongTablePointer);
     if (table + 2 > size) return false;
     const uint64_t count = uint64_t(rom[table]) << 8 | rom[table + 1];
     if (table + 5 + 4 * count > size) return false;
-    const uint64_t instruments = Le16(rom, kInstrumentPointer);
+    const uint64_t instruments = Le16(rom, quillmar::known_sound::kBankTable);
     return instruments + 0x191 + 8 * 9 + 1 <= size;
 }
 
 void BuildTestData(Bytes& rom, TestDraws& r) {
-    const uint32_t table = Le16(rom, kSongTablePointer);
-    const uint32_t instruments = Le16(rom, kInstrumentPointer);
+    const uint32_t table = Le16(rom, quillmar::known_sound::kSongTablePointer);
+    const uint32_t instruments = Le16(rom, quillmar::known_sound::kBankTable);
     for (uint32_t k = 0; k < 10; ++k) {
         rom[instruments + 0x145 + 8 * k] = 0;
         rom[instruments + 0x191 + 8 * k] |= 0x80;
@@ -228,7 +229,7 @@ void PostCommand(Machine& m, TestDraws& r, uint16_t& count) {
         c[12] = uint8_t(r.Next());
     }
     std::copy(c, c + 15, m.sharedRam);
-    m.sharedRam[kSlotLast] = 0;  // posts it
+    m.sharedRam[quillmar::shared_ram::kSlotEnd] = 0;  // posts it
 }
 
 }  // namespace

@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "core/base/output_file.h"
+#include "core/machine/board_timing.h"
 
 namespace port {
 
-inline constexpr uint32_t kBoardSampleRate = 24038;
+inline constexpr uint32_t kBoardSampleRate = uint32_t(quillmar::kSampleRate);
 
 // Most data bytes a WAV file can hold: the RIFF size (data + 36) must fit in
 // 32 bits; kept to whole 8-byte frames so both formats end on a frame.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/base/files.h"
+#include "core/machine/board_timing.h"
 #include "core/machine/machine.h"
 #include "port/settings/bindings.h"
 #include "port/window/audio_output.h"
@@ -34,8 +35,8 @@ namespace port {
 namespace {
 
 constexpr int32_t kLines = 224;
-constexpr int kRate = 24038;
-constexpr double kBytesPerSecond = 96152.0;  // 24,038 frames of 4 bytes
+constexpr int kRate = int(quillmar::kSampleRate);
+constexpr double kBytesPerSecond = double(quillmar::kSampleRate) * 4;  // stereo 16-bit frames
 
 int32_t PictureWidthNow(int32_t fallback) {
     const FeatureRegistry& registry = FeatureRegistry::Instance();

@@ -6,6 +6,8 @@
 // these places is read from any other program.
 #include <cstdint>
 
+#include "sound/driver/shared_ram.h"
+
 namespace quillmar::known_sound {
 
 // Identification text: 29 bytes at 0x16 (its value comes from the set profile).
@@ -42,7 +44,7 @@ inline constexpr uint32_t kTremoloDepths = 0x3C85;
 inline constexpr uint32_t kDetunes = 0x3D85;
 
 // Z80 addresses the sound check watches (the program's own RAM use).
-inline constexpr uint16_t kCommandSlotEnd = 0xC00F;   // written 0xFF when the program takes the slot
+inline constexpr uint16_t kCommandSlotEnd = shared_ram::kZ80SharedBase + shared_ram::kSlotEnd;  // written 0xFF when taken
 inline constexpr uint16_t kMusicStep = 0xF002;        // music updates pending, lowered by one per update
 inline constexpr uint16_t kAdpcmStep = 0xF003;        // ADPCM updates pending, the same
 inline constexpr uint16_t kStereoFlag = 0xF008;       // the program's copy of the stereo switch

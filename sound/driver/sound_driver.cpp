@@ -3,17 +3,13 @@
 #include <cstring>
 #include <utility>
 
+#include "sound/driver/shared_ram.h"
+
 namespace quillmar {
 
 namespace {
-constexpr uint32_t kHandshake = 0xFFF;   // shared byte the driver sets to 0x77 at its reset
-constexpr uint8_t kHandshakeReset = 0x77;
-constexpr uint8_t kHandshakeAnswer = 0xFF;
-constexpr uint32_t kCommandsOpen = 0xFFD;  // 0x88 while the 68000 lets commands be taken
-constexpr uint8_t kCommandsOpenValue = 0x88;
-constexpr uint32_t kStereoSwitch = 0xFFE;
-constexpr uint32_t kSlotEnd = 0x00F;       // 0xFF while the command slot is free
-constexpr uint8_t kStartPhases = 2;        // phases of four ticks before the start-up runs
+using namespace shared_ram;
+constexpr uint8_t kStartPhases = 2;  // phases of four ticks before the start-up runs
 }  // namespace
 
 bool IsKnownSoundProgram(const uint8_t* rom, uint64_t romSize, const char* identification) {
@@ -68,9 +64,9 @@ void SoundDriver::Tick() {
         default: ++state.commandSteps; break;  // commands at twice the rate of either update
     }
     if (!follower && shared[kCommandsOpen] == kCommandsOpenValue) {
-        if (shared[kSlotEnd] != 0xFF) {
+        if (shared[kSlotEnd] != kSlotFree) {
             CopySlotToRing();
-            shared[kSlotEnd] = 0xFF;
+            shared[kSlotEnd] = kSlotFree;
         }
         state.stereo = shared[kStereoSwitch];
     }
@@ -113,7 +109,7 @@ void SoundDriver::Step(int32_t kind) {
 
 void SoundDriver::TakeSlotCommand() {
     CopySlotToRing();
-    if (!follower) shared[kSlotEnd] = 0xFF;
+    if (!follower) shared[kSlotEnd] = kSlotFree;
 }
 
 namespace {

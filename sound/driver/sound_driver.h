@@ -24,6 +24,19 @@ bool SoundCommandTraceOn();
 // so no driver.
 bool IsKnownSoundProgram(const uint8_t* rom, uint64_t romSize, const char* identification);
 
+// A sequence code as read: where it stands, the code and the two bytes after it.
+struct SequenceOperands {
+    uint32_t place;
+    uint8_t code;
+    uint8_t p1;
+    uint8_t p2;
+    // A jump's target: the code's place + 3 + the operands as a signed word, in 24 bits.
+    uint32_t JumpTarget() const;
+};
+
+// What a sequence code handler returns instead of a place when the channel ends.
+inline constexpr uint32_t kChannelEnds = 0xFFFFFFFF;
+
 class SoundDriver {
 public:
     static constexpr uint32_t kStateTag = SectionTag("SDRV");
@@ -73,6 +86,10 @@ public:
     void TickSequence(SoundChannel& channel, uint16_t tempo);
     void TickVoiceEffect(SoundChannel& channel);
     void RunSequence(SoundChannel& channel);
+    // A note at place; returns the place after its gate length.
+    uint32_t RunNote(SoundChannel& channel, uint32_t place);
+    // The code at.code's handler (sound_driver_codes.cpp).
+    uint32_t RunCode(SoundChannel& channel, const SequenceOperands& at);
     void ReleaseNote(SoundChannel& channel);
     void ChannelVolume(SoundChannel& channel);
     void EndEffect();
@@ -93,6 +110,38 @@ public:
     void UpdateAdpcm();
     void StopAdpcm(uint32_t voice);
     void StopAllAdpcm();
+
+    // --- the sequence codes, one handler each (sound_driver_codes.cpp) ---
+    uint32_t CodeNothing(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeTempo(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeBank(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeDetune(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeInstrument(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeVibratoDepth(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeVolume(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodePan(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeExpression(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeGlideSpeed(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeRepeat(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeEndIfRepeating(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeJumpRepeating(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeJumpOnce(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeJump(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeChannelStart(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeLoopPoint(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeLoopEnd(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeLoopExit(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeTransposeA(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeTransposeB(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeVolumeOffsetA(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeVolumeOffsetB(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeLfoRestart(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeLfoSpeed(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeTremoloDepth(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodePriority(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeEchoLength(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeEchoFeedback(SoundChannel& channel, const SequenceOperands& at);
+    uint32_t CodeEcho(SoundChannel& channel, const SequenceOperands& at);
 
     // --- ROM reads: every byte at or past the image's end reads 0xFF ---
     uint8_t RomByte(uint64_t offset) const { return offset < romSize ? rom[offset] : 0xFF; }
@@ -115,7 +164,6 @@ private:
     void FreshChannel(SoundChannel& channel, uint8_t priority, uint32_t start);
     void RefreshPitchOffset(SoundChannel& channel);
     void UpdateLfoFlags(SoundChannel& channel);
-    SoundChannel& Current() { return musicPass ? state.music[channelIndex & 15] : state.effects[channelIndex & 15]; }
 };
 
 }  // namespace quillmar

@@ -33,7 +33,7 @@ void SoundDriver::FreshChannel(SoundChannel& channel, uint8_t priority, uint32_t
     channel.priority = priority;
     channel.place = start;
     channel.start = start;
-    channel.flags = 0x20;
+    channel.flags = kFlagLfoRestart;
     channel.targetPitch = 0xFF00;
     channel.expression = 0x60;
     channel.envelope = kEnvelopeOff;
@@ -276,7 +276,7 @@ void SoundDriver::EndEffect() {
     // The voice goes back to the music channel of the same number.
     ProgramVoice(music, music.sample);
     WritePan(uint8_t(music.pan.position >> 8));
-    if (music.flags & 0x02) {
+    if (music.flags & kFlagSongPitch) {
         RestartVoice(music);
     } else {
         music.envelope = kEnvelopeOff;

@@ -36,7 +36,7 @@ void SoundDriver::UpdateChannels() {
         SoundChannel& music = state.music[k];
         if (music.state != 0) {
             musicPass = 1;
-            if (state.pitchOffset != 0) music.flags |= 0x01;
+            if (state.pitchOffset != 0) music.flags |= kFlagWritePitch;
             TickSequence(music, uint16_t(state.tempo + state.tempoOffset));
         }
     }
@@ -88,7 +88,7 @@ void SoundDriver::UpdateChannel(SoundChannel& channel) {
     pendingCycles += kLfoCost;
     const uint32_t phase = uint32_t(channel.lfoPhase) + channel.lfoSpeed;
     channel.lfoPhase = uint16_t(phase);
-    if (phase > 0xFFFF) channel.flags = uint8_t(channel.flags + 0x40);  // quarter periods
+    if (phase > 0xFFFF) channel.flags = uint8_t(channel.flags + kFlagLfoQuarter);  // quarter periods
 
     if (channel.glide == 1) {
         channel.glide = 0;
@@ -138,36 +138,36 @@ void SoundDriver::UpdateChannel(SoundChannel& channel) {
             }
             break;
         default:
-            channel.flags &= uint8_t(~0x01);
+            channel.flags &= uint8_t(~kFlagWritePitch);
             return;
     }
     channel.envelopeLevel = uint16_t(c);
 
     if (voiceTaken) {
-        channel.flags &= uint8_t(~0x01);
+        channel.flags &= uint8_t(~kFlagWritePitch);
         return;
     }
 
     uint16_t t = channel.lfoPhase;
-    if (channel.flags & 0x40) t = uint16_t(~t);  // a triangle
+    if (channel.flags & kFlagLfoQuarter) t = uint16_t(~t);  // a triangle
     uint16_t level = uint16_t(c);
     if (channel.state & 0x80) {
-        if (channel.flags & 0x08) level = Scale16(uint16_t(~Scale16(t, channel.tremoloDepth)), level);
+        if (channel.flags & kFlagTremolo) level = Scale16(uint16_t(~Scale16(t, channel.tremoloDepth)), level);
         if (musicPass && state.musicFadeState != 0) level = Scale16(level, state.musicFadeLevel);
     }
     if (state.masterFadeState != 0) level = Scale16(level, state.masterFadeLevel);
     Emit(uint8_t(8 * k + 6), Scale16(level, channel.level));
 
     uint16_t p = channel.pitch;
-    if (channel.flags & 0x04) {
+    if (channel.flags & kFlagVibrato) {
         const uint16_t g = Scale16(t, channel.vibratoDepth);
-        p = uint16_t(channel.flags & 0x80 ? p - g : p + g);
-    } else if (!(channel.flags & 0x01) && channel.glide == 0) {
+        p = uint16_t(channel.flags & kFlagLfoFalling ? p - g : p + g);
+    } else if (!(channel.flags & kFlagWritePitch) && channel.glide == 0) {
         return;
     }
     pendingCycles += kPitchCost;
     uint32_t n = uint32_t(channel.baseNote << 8) + uint16_t(channel.pitchOffset) + p;
-    if (channel.flags & 0x02) n += uint16_t(state.pitchOffset);
+    if (channel.flags & kFlagSongPitch) n += uint16_t(state.pitchOffset);
     n &= 0xFFFF;
     uint32_t h = n >> 8;
     if (h >= 108) h -= h >= 192 ? 148 : 108;  // notes past the tables fold back
@@ -176,7 +176,7 @@ void SoundDriver::UpdateChannel(SoundChannel& channel) {
     const uint32_t f = RomByte(known_sound::kFineRate + (((h - o) & 0xFF) << 8) + (n & 0xFF));
     const uint32_t fine = s >= 16 ? 0 : f << s;
     Emit(uint8_t(8 * k + 2), uint16_t(RomWord(known_sound::kNoteRate + 2 * h) + fine));
-    channel.flags &= uint8_t(~0x01);
+    channel.flags &= uint8_t(~kFlagWritePitch);
 }
 
 bool SoundDriver::StepPan(PanMove& pan) {
@@ -236,7 +236,7 @@ void SoundDriver::ProgramVoice(SoundChannel& channel, uint16_t sample) {
 
 void SoundDriver::RestartVoice(SoundChannel& channel) {
     const uint32_t k = channelIndex & 15;
-    channel.flags |= 0x01;
+    channel.flags |= kFlagWritePitch;
     Emit(uint8_t(8 * k + 6), 0);
     Emit(uint8_t(8 * k + 2), 0);
     Emit(uint8_t(0xBA + k), channel.echo);
