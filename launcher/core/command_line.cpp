@@ -1,6 +1,6 @@
-#include "command_line.h"
+#include "launcher/core/command_line.h"
 
-#include "rom_path.h"
+#include "launcher/core/rom_path.h"
 
 namespace launcher {
 

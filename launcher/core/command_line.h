@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher_settings.h"
+#include "launcher/core/launcher_settings.h"
 
 namespace launcher {
 

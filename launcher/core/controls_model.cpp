@@ -1,6 +1,6 @@
-#include "controls_model.h"
+#include "launcher/core/controls_model.h"
 
-#include "controls_save.h"
+#include "launcher/core/controls_save.h"
 
 namespace launcher {
 

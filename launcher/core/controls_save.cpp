@@ -1,4 +1,4 @@
-#include "controls_save.h"
+#include "launcher/core/controls_save.h"
 
 #include <stdexcept>
 

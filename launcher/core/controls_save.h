@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "file_ops.h"
+#include "launcher/core/file_ops.h"
 #include "port/settings/bindings.h"
 
 namespace launcher {

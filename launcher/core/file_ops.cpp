@@ -1,4 +1,4 @@
-#include "file_ops.h"
+#include "launcher/core/file_ops.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,4 +1,4 @@
-#include "key_capture.h"
+#include "launcher/core/key_capture.h"
 
 namespace launcher {
 

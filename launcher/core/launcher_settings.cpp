@@ -1,4 +1,4 @@
-#include "launcher_settings.h"
+#include "launcher/core/launcher_settings.h"
 
 #include <algorithm>
 #include <limits>

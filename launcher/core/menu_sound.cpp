@@ -1,4 +1,4 @@
-#include "menu_sound.h"
+#include "launcher/core/menu_sound.h"
 
 #include <algorithm>
 #include <cmath>

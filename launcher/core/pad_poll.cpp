@@ -1,4 +1,4 @@
-#include "pad_poll.h"
+#include "launcher/core/pad_poll.h"
 
 #include <SDL3/SDL.h>
 

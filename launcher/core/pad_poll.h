@@ -6,8 +6,8 @@
 
 #include <SDL3/SDL_gamepad.h>
 
-#include "controls_model.h"
-#include "key_capture.h"
+#include "launcher/core/controls_model.h"
+#include "launcher/core/key_capture.h"
 
 namespace launcher {
 

@@ -1,4 +1,4 @@
-#include "preview_timing.h"
+#include "launcher/core/preview_timing.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "rom_path.h"
+#include "launcher/core/rom_path.h"
 
 #include <vector>
 

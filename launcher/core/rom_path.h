@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "launcher_settings.h"
+#include "launcher/core/launcher_settings.h"
 
 namespace launcher {
 

@@ -1,4 +1,4 @@
-#include "sdl_value_names.h"
+#include "launcher/core/sdl_value_names.h"
 
 #include <SDL3/SDL.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // SDL's own names for the values the controls save writes.
-#include "controls_save.h"
+#include "launcher/core/controls_save.h"
 
 namespace launcher {
 

@@ -1,4 +1,4 @@
-#include "controls_window.h"
+#include "launcher/win/controls_window.h"
 
 #include <SDL3/SDL.h>
 
@@ -6,16 +6,16 @@
 #include <string>
 #include <vector>
 
-#include "controls_model.h"
-#include "controls_save.h"
-#include "key_capture.h"
-#include "launcher_app.h"
-#include "menu_sound_player.h"
-#include "pad_poll.h"
+#include "launcher/core/controls_model.h"
+#include "launcher/core/controls_save.h"
+#include "launcher/core/key_capture.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/menu_sound_player.h"
+#include "launcher/core/pad_poll.h"
 #include "port/settings/sdl_binding_names.h"
-#include "sdl_value_names.h"
-#include "text_convert.h"
-#include "theme.h"
+#include "launcher/core/sdl_value_names.h"
+#include "launcher/win/text_convert.h"
+#include "launcher/win/theme.h"
 
 namespace launcher {
 

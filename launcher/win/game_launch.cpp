@@ -1,14 +1,14 @@
-#include "game_launch.h"
+#include "launcher/win/game_launch.h"
 
 #include <string>
 #include <vector>
 
-#include "command_line.h"
-#include "launcher_app.h"
-#include "menu_sound_player.h"
-#include "rom_path.h"
-#include "settings_window.h"
-#include "text_convert.h"
+#include "launcher/core/command_line.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/menu_sound_player.h"
+#include "launcher/core/rom_path.h"
+#include "launcher/win/settings_window.h"
+#include "launcher/win/text_convert.h"
 
 namespace launcher {
 

@@ -7,9 +7,9 @@
 
 #include <array>
 
-#include "launcher_settings.h"
-#include "menu_sound.h"
-#include "preview_player.h"
+#include "launcher/core/launcher_settings.h"
+#include "launcher/core/menu_sound.h"
+#include "launcher/win/preview_player.h"
 
 namespace launcher {
 

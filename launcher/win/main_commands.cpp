@@ -1,14 +1,14 @@
-#include "main_commands.h"
+#include "launcher/win/main_commands.h"
 
 #include <commctrl.h>
 
-#include "controls_window.h"
-#include "game_launch.h"
-#include "launcher_app.h"
-#include "main_controls.h"
-#include "menu_sound_player.h"
-#include "profile_store.h"
-#include "settings_window.h"
+#include "launcher/win/controls_window.h"
+#include "launcher/win/game_launch.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/main_controls.h"
+#include "launcher/win/menu_sound_player.h"
+#include "launcher/win/profile_store.h"
+#include "launcher/win/settings_window.h"
 
 namespace launcher {
 

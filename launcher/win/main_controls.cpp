@@ -1,9 +1,9 @@
-#include "main_controls.h"
+#include "launcher/win/main_controls.h"
 
 #include <commctrl.h>
 
-#include "launcher_app.h"
-#include "theme.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/theme.h"
 
 namespace launcher {
 

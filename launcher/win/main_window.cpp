@@ -1,4 +1,4 @@
-#include "main_window.h"
+#include "launcher/win/main_window.h"
 
 #include <commctrl.h>
 
@@ -6,15 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "controls_window.h"
-#include "game_launch.h"
-#include "launcher_app.h"
-#include "main_commands.h"
-#include "main_controls.h"
-#include "menu_sound_player.h"
-#include "settings_window.h"
-#include "theme.h"
-#include "title_art.h"
+#include "launcher/win/controls_window.h"
+#include "launcher/win/game_launch.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/main_commands.h"
+#include "launcher/win/main_controls.h"
+#include "launcher/win/menu_sound_player.h"
+#include "launcher/win/settings_window.h"
+#include "launcher/win/theme.h"
+#include "launcher/win/title_art.h"
 
 namespace launcher {
 

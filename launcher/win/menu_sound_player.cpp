@@ -1,9 +1,9 @@
-#include "menu_sound_player.h"
+#include "launcher/win/menu_sound_player.h"
 
 #include <windows.h>
 #include <mmsystem.h>
 
-#include "launcher_app.h"
+#include "launcher/win/launcher_app.h"
 
 namespace launcher {
 

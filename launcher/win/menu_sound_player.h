@@ -1,7 +1,7 @@
 // Playing the menu sounds from memory.
 #pragma once
 
-#include "menu_sound.h"
+#include "launcher/core/menu_sound.h"
 
 namespace launcher {
 

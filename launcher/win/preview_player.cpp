@@ -1,12 +1,12 @@
-#include "preview_player.h"
+#include "launcher/win/preview_player.h"
 
 #include <gdiplus.h>
 
 #include <cstring>
 #include <cwctype>
 
-#include "launcher_app.h"
-#include "palette.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/palette.h"
 
 namespace launcher {
 

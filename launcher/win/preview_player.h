@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "port/settings/colour_table.h"
-#include "preview_timing.h"
+#include "launcher/core/preview_timing.h"
 
 namespace Gdiplus {
 class GpImage;

@@ -1,11 +1,11 @@
-#include "profile_store.h"
+#include "launcher/win/profile_store.h"
 
 #include <windows.h>
 
 #include <vector>
 
-#include "launcher_app.h"
-#include "rom_path.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/core/rom_path.h"
 
 namespace launcher {
 

@@ -1,4 +1,4 @@
-#include "settings_window.h"
+#include "launcher/win/settings_window.h"
 
 #include <commctrl.h>
 #include <commdlg.h>
@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "launcher_app.h"
-#include "profile_store.h"
-#include "rom_path.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/profile_store.h"
+#include "launcher/core/rom_path.h"
 
 namespace launcher {
 

@@ -1,4 +1,4 @@
-#include "text_convert.h"
+#include "launcher/win/text_convert.h"
 
 #include <windows.h>
 

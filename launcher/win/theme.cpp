@@ -1,4 +1,4 @@
-#include "theme.h"
+#include "launcher/win/theme.h"
 
 #include <commctrl.h>
 #include <dwmapi.h>
@@ -6,9 +6,9 @@
 
 #include <string_view>
 
-#include "launcher_app.h"
-#include "menu_sound_player.h"
-#include "palette.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/menu_sound_player.h"
+#include "launcher/win/palette.h"
 
 namespace launcher {
 

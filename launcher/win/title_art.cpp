@@ -1,9 +1,9 @@
-#include "title_art.h"
+#include "launcher/win/title_art.h"
 
 #include <initializer_list>
 
-#include "launcher_app.h"
-#include "palette.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/palette.h"
 
 namespace launcher {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "controls_save.h"
+#include "launcher/core/controls_save.h"
 #include "port/settings/bindings.h"
 #include "port/settings/feature_values.h"
 #include "port/settings/front_features.h"
@@ -17,7 +17,7 @@
 #include "port/settings/sdl_binding_names.h"
 #include "port/settings/settings_file.h"
 #include "port/settings/training_features.h"
-#include "sdl_value_names.h"
+#include "launcher/core/sdl_value_names.h"
 #include "tests/frontend/frontend_temp.h"
 
 namespace port {

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "launcher/core/command_line.h"
 
 namespace launcher {
 namespace {

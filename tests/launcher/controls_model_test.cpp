@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <random>
 
-#include "controls_model.h"
+#include "launcher/core/controls_model.h"
 #include "core/base/files.h"
 #include "port/settings/sdl_binding_names.h"
 

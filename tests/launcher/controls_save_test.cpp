@@ -7,11 +7,11 @@
 #include <map>
 #include <random>
 
-#include "controls_save.h"
+#include "launcher/core/controls_save.h"
 #include "core/base/files.h"
 #include "port/settings/bindings.h"
 #include "port/settings/sdl_binding_names.h"
-#include "sdl_value_names.h"
+#include "launcher/core/sdl_value_names.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -5,10 +5,10 @@
 
 #include <set>
 
-#include "controls_save.h"
-#include "key_capture.h"
+#include "launcher/core/controls_save.h"
+#include "launcher/core/key_capture.h"
 #include "port/settings/sdl_binding_names.h"
-#include "sdl_value_names.h"
+#include "launcher/core/sdl_value_names.h"
 
 namespace launcher {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "port/settings/colour_table.h"
-#include "launcher_app.h"
-#include "profile_store.h"
+#include "launcher/win/launcher_app.h"
+#include "launcher/win/profile_store.h"
 
 namespace launcher {
 namespace {

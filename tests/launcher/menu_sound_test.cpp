@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "menu_sound.h"
+#include "launcher/core/menu_sound.h"
 
 namespace launcher {
 namespace {

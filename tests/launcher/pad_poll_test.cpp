@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "controls_model.h"
-#include "pad_poll.h"
+#include "launcher/core/controls_model.h"
+#include "launcher/core/pad_poll.h"
 
 namespace launcher {
 namespace {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "gif_writer.h"
-#include "preview_player.h"
+#include "launcher/win/preview_player.h"
 #include "test_files.h"
 
 namespace launcher_test {

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "preview_timing.h"
+#include "launcher/core/preview_timing.h"
 
 namespace launcher {
 namespace {

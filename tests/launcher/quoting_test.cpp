@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
+#include "launcher/core/command_line.h"
 #include "windows_command_line.h"
 
 namespace launcher {

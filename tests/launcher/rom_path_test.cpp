@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "rom_path.h"
+#include "launcher/core/rom_path.h"
 
 namespace launcher {
 namespace {

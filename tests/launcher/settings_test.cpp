@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "launcher_settings.h"
+#include "launcher/core/launcher_settings.h"
 
 namespace launcher {
 namespace {
