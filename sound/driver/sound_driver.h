@@ -97,6 +97,11 @@ public:
     // --- voice output (sound_driver_output.cpp) ---
     void UpdateChannels();
     void UpdateChannel(SoundChannel& channel);
+    void StepGlide(SoundChannel& channel);
+    // The envelope's next level; false when the envelope is off.
+    bool StepEnvelope(SoundChannel& channel);
+    void WriteVolume(SoundChannel& channel, uint32_t voice, uint16_t lfo);
+    void WritePitch(SoundChannel& channel, uint32_t voice, uint16_t lfo);
     bool StepPan(PanMove& pan);
     void WritePan(uint8_t pan);
     void ProgramVoice(SoundChannel& channel, uint16_t sample);

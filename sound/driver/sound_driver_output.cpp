@@ -90,6 +90,21 @@ void SoundDriver::UpdateChannel(SoundChannel& channel) {
     channel.lfoPhase = uint16_t(phase);
     if (phase > 0xFFFF) channel.flags = uint8_t(channel.flags + kFlagLfoQuarter);  // quarter periods
 
+    StepGlide(channel);
+    if (!StepEnvelope(channel) || voiceTaken) {
+        channel.flags &= uint8_t(~kFlagWritePitch);
+        return;
+    }
+    uint16_t lfo = channel.lfoPhase;
+    if (channel.flags & kFlagLfoQuarter) lfo = uint16_t(~lfo);  // a triangle
+    WriteVolume(channel, k, lfo);
+    const bool pitchMoves = (channel.flags & (kFlagVibrato | kFlagWritePitch)) || channel.glide != 0;
+    if (!pitchMoves) return;
+    WritePitch(channel, k, lfo);
+    channel.flags &= uint8_t(~kFlagWritePitch);
+}
+
+void SoundDriver::StepGlide(SoundChannel& channel) {
     if (channel.glide == 1) {
         channel.glide = 0;
     } else if (channel.glide == 0xFF) {
@@ -102,7 +117,9 @@ void SoundDriver::UpdateChannel(SoundChannel& channel) {
             channel.pitch = n;
         }
     }
+}
 
+bool SoundDriver::StepEnvelope(SoundChannel& channel) {
     uint32_t c = channel.envelopeLevel;
     const uint32_t r = channel.envelopeRate;
     switch (channel.envelope) {
@@ -138,32 +155,27 @@ void SoundDriver::UpdateChannel(SoundChannel& channel) {
             }
             break;
         default:
-            channel.flags &= uint8_t(~kFlagWritePitch);
-            return;
+            return false;  // off: nothing is written
     }
     channel.envelopeLevel = uint16_t(c);
+    return true;
+}
 
-    if (voiceTaken) {
-        channel.flags &= uint8_t(~kFlagWritePitch);
-        return;
-    }
-
-    uint16_t t = channel.lfoPhase;
-    if (channel.flags & kFlagLfoQuarter) t = uint16_t(~t);  // a triangle
-    uint16_t level = uint16_t(c);
+void SoundDriver::WriteVolume(SoundChannel& channel, uint32_t voice, uint16_t lfo) {
+    uint16_t level = channel.envelopeLevel;
     if (channel.state & 0x80) {
-        if (channel.flags & kFlagTremolo) level = Scale16(uint16_t(~Scale16(t, channel.tremoloDepth)), level);
+        if (channel.flags & kFlagTremolo) level = Scale16(uint16_t(~Scale16(lfo, channel.tremoloDepth)), level);
         if (musicPass && state.musicFadeState != 0) level = Scale16(level, state.musicFadeLevel);
     }
     if (state.masterFadeState != 0) level = Scale16(level, state.masterFadeLevel);
-    Emit(uint8_t(8 * k + 6), Scale16(level, channel.level));
+    Emit(uint8_t(8 * voice + 6), Scale16(level, channel.level));
+}
 
+void SoundDriver::WritePitch(SoundChannel& channel, uint32_t voice, uint16_t lfo) {
     uint16_t p = channel.pitch;
     if (channel.flags & kFlagVibrato) {
-        const uint16_t g = Scale16(t, channel.vibratoDepth);
+        const uint16_t g = Scale16(lfo, channel.vibratoDepth);
         p = uint16_t(channel.flags & kFlagLfoFalling ? p - g : p + g);
-    } else if (!(channel.flags & kFlagWritePitch) && channel.glide == 0) {
-        return;
     }
     pendingCycles += kPitchCost;
     uint32_t n = uint32_t(channel.baseNote << 8) + uint16_t(channel.pitchOffset) + p;
@@ -175,8 +187,7 @@ void SoundDriver::UpdateChannel(SoundChannel& channel) {
     const uint32_t o = RomByte(known_sound::kOctaveFirstNote + s);
     const uint32_t f = RomByte(known_sound::kFineRate + (((h - o) & 0xFF) << 8) + (n & 0xFF));
     const uint32_t fine = s >= 16 ? 0 : f << s;
-    Emit(uint8_t(8 * k + 2), uint16_t(RomWord(known_sound::kNoteRate + 2 * h) + fine));
-    channel.flags &= uint8_t(~kFlagWritePitch);
+    Emit(uint8_t(8 * voice + 2), uint16_t(RomWord(known_sound::kNoteRate + 2 * h) + fine));
 }
 
 bool SoundDriver::StepPan(PanMove& pan) {
