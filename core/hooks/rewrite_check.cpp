@@ -92,6 +92,68 @@ void AppendByte(std::string& text, int& printed, int& counted, uint32_t base, ui
 
 }  // namespace
 
+namespace {
+
+// The registers and condition codes where the two runs differ, as report items.
+void DescribeRegisters(std::string& text, const Rewrite& entry, const Result& byRewrite, const Result& byGame) {
+    char item[96];
+    for (int i = 0; i < 8; ++i) {
+        if (byRewrite.d[i] != byGame.d[i] && !(entry.checkFlags & CheckSkipD(i))) {
+            std::snprintf(item, sizeof item, " d%d %08X (the game's: %08X)", i, byRewrite.d[i], byGame.d[i]);
+            text += item;
+        }
+    }
+    for (int i = 0; i < 8; ++i) {
+        if (byRewrite.a[i] != byGame.a[i] && (i == 7 || !(entry.checkFlags & CheckSkipA(i)))) {
+            std::snprintf(item, sizeof item, " a%d %08X (the game's: %08X)", i, byRewrite.a[i], byGame.a[i]);
+            text += item;
+        }
+    }
+    if (byRewrite.pc != byGame.pc) {
+        std::snprintf(item, sizeof item, " pc %06X (the game's: %06X)", byRewrite.pc, byGame.pc);
+        text += item;
+    }
+    if (!(entry.checkFlags & kCheckSkipConditionCodes) && (byRewrite.sr & 0x1F) != (byGame.sr & 0x1F)) {
+        std::snprintf(item, sizeof item, " flags %02X (the game's: %02X)", byRewrite.sr & 0x1F, byGame.sr & 0x1F);
+        text += item;
+    }
+}
+
+// The work RAM and video RAM bytes where the two runs differ; counted says how
+// many there were, of which the first few are printed.
+void DescribeMemory(std::string& text, int& counted, const M68KContext& cpu, const Result& byGame, bool withVideo) {
+    const auto& module = RewriteModule::Instance();
+    const auto& snaps = Snapshots::Instance();
+    // The stack below the game's final A7 holds scratch both sides may leave differently.
+    const uint32_t stackHigh = byGame.a[7] & 0xFFFF;
+    const uint32_t stackLow = (byGame.a[7] & 0xFE00) != 0 ? stackHigh - kStackWindow : 0;
+    int printed = 0;
+    for (uint32_t offset = 0; offset < 0x10000; ++offset) {
+        if (offset >= stackLow && offset < stackHigh) continue;
+        bool ignored = false;
+        for (const auto& range : module.ignoredRamRanges) ignored |= offset >= range.low && offset < range.high;
+        if (ignored || snaps.ramAfterRewrite[offset] == cpu.workRam[offset]) continue;
+        AppendByte(text, printed, counted, 0xFF0000, offset, snaps.ramAfterRewrite[offset], cpu.workRam[offset],
+                   snaps.ramBefore[offset]);
+    }
+    if (!withVideo) return;
+    for (uint32_t offset = 0; offset < cpu.videoRamSize; ++offset) {
+        if (snaps.videoAfterRewrite[offset] == cpu.videoRam[offset]) continue;
+        AppendByte(text, printed, counted, 0x900000, offset, snaps.videoAfterRewrite[offset], cpu.videoRam[offset],
+                   snaps.videoBefore[offset]);
+    }
+}
+
+void CountShortfall(Rewrite& entry, const Result& byRewrite, const Result& byGame) {
+    ++entry.calls;
+    const int64_t shortfall = int64_t(byGame.cycles) - int64_t(byRewrite.cycles);
+    if (entry.calls == 1 || shortfall < entry.shortfallMin) entry.shortfallMin = shortfall;
+    if (entry.calls == 1 || shortfall > entry.shortfallMax) entry.shortfallMax = shortfall;
+    entry.shortfallSum += shortfall;
+}
+
+}  // namespace
+
 void CheckRewrite(M68KContext& cpu, Rewrite& entry) {
     auto& module = RewriteModule::Instance();
     auto& snaps = Snapshots::Instance();
@@ -134,58 +196,12 @@ void CheckRewrite(M68KContext& cpu, Rewrite& entry) {
     --module.gameCodeDepth;
     const Result byGame = Result::Of(cpu);
 
-    // 5. What differs.
+    // 5. What differs, the statistics, and a report for the first few differing calls.
     std::string text;
-    char item[96];
-    for (int i = 0; i < 8; ++i) {
-        if (byRewrite.d[i] != byGame.d[i] && !(entry.checkFlags & CheckSkipD(i))) {
-            std::snprintf(item, sizeof item, " d%d %08X (the game's: %08X)", i, byRewrite.d[i], byGame.d[i]);
-            text += item;
-        }
-    }
-    for (int i = 0; i < 8; ++i) {
-        if (byRewrite.a[i] != byGame.a[i] && (i == 7 || !(entry.checkFlags & CheckSkipA(i)))) {
-            std::snprintf(item, sizeof item, " a%d %08X (the game's: %08X)", i, byRewrite.a[i], byGame.a[i]);
-            text += item;
-        }
-    }
-    if (byRewrite.pc != byGame.pc) {
-        std::snprintf(item, sizeof item, " pc %06X (the game's: %06X)", byRewrite.pc, byGame.pc);
-        text += item;
-    }
-    if (!(entry.checkFlags & kCheckSkipConditionCodes) && (byRewrite.sr & 0x1F) != (byGame.sr & 0x1F)) {
-        std::snprintf(item, sizeof item, " flags %02X (the game's: %02X)", byRewrite.sr & 0x1F, byGame.sr & 0x1F);
-        text += item;
-    }
-    // The stack below the game's final A7 holds scratch both sides may leave differently.
-    const uint32_t stackHigh = byGame.a[7] & 0xFFFF;
-    const uint32_t stackLow = (byGame.a[7] & 0xFE00) != 0 ? stackHigh - kStackWindow : 0;
-    int printed = 0;
     int counted = 0;
-    for (uint32_t offset = 0; offset < 0x10000; ++offset) {
-        if (offset >= stackLow && offset < stackHigh) continue;
-        bool ignored = false;
-        for (const auto& range : module.ignoredRamRanges) ignored |= offset >= range.low && offset < range.high;
-        if (ignored || snaps.ramAfterRewrite[offset] == cpu.workRam[offset]) continue;
-        AppendByte(text, printed, counted, 0xFF0000, offset, snaps.ramAfterRewrite[offset], cpu.workRam[offset],
-                   snaps.ramBefore[offset]);
-    }
-    if (withVideo) {
-        for (uint32_t offset = 0; offset < cpu.videoRamSize; ++offset) {
-            if (snaps.videoAfterRewrite[offset] == cpu.videoRam[offset]) continue;
-            AppendByte(text, printed, counted, 0x900000, offset, snaps.videoAfterRewrite[offset], cpu.videoRam[offset],
-                       snaps.videoBefore[offset]);
-        }
-    }
-
-    // 6. Statistics.
-    ++entry.calls;
-    const int64_t shortfall = int64_t(byGame.cycles) - int64_t(byRewrite.cycles);
-    if (entry.calls == 1 || shortfall < entry.shortfallMin) entry.shortfallMin = shortfall;
-    if (entry.calls == 1 || shortfall > entry.shortfallMax) entry.shortfallMax = shortfall;
-    entry.shortfallSum += shortfall;
-
-    // 7. The report, for the first few differing calls.
+    DescribeRegisters(text, entry, byRewrite, byGame);
+    DescribeMemory(text, counted, cpu, byGame, withVideo);
+    CountShortfall(entry, byRewrite, byGame);
     if (text.empty()) return;
     ++entry.differed;
     if (entry.differed <= kPrintedCalls) {
