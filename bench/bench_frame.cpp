@@ -19,6 +19,8 @@ struct BusyBoard {
     std::unique_ptr<quillmar::Machine> machine;
 
     BusyBoard() {
+        // Built with no translation, whichever board ran before in this program.
+        quillmar::SetActiveTranslation(quillmar::kNoTranslation);
         quillmar::ReadFile(FRAME_PROGRAM, set.program);
         set.program.resize(0x10000, 0xFF);
         set.opcodes = set.program;

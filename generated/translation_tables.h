@@ -52,14 +52,12 @@ struct TranslationTables {
 // The descriptor of a build with no translated code.
 inline constexpr TranslationTables kNoTranslation{};
 
-// The translation this program runs: the set profile's, installed at start-up
-// before the first frame; kNoTranslation until then.
+// The translation the run loops use: the set profile's, installed at start-up
+// before the first frame; kNoTranslation until then. A program that runs
+// several boards of different programs (the benchmarks) installs each one's
+// before running it.
 const TranslationTables& ActiveTranslation();
-// Installing another translation once a block table has been built from the
-// active one ends the program: the tables would go on running the old one.
 void SetActiveTranslation(const TranslationTables& tables);
-// The active translation, fixed from now on: what the block tables build from.
-const TranslationTables& FixActiveTranslation();
 
 bool HasTranslatedM68K();
 bool HasTranslatedZ80();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "generated/built_tables.h"
+
 namespace quillmar {
 
 void BuildBlockTable(BlockTable& table, const TranslationTables& tables) {
@@ -20,15 +22,12 @@ void BuildBlockTable(BlockTable& table, const TranslationTables& tables) {
     }
 }
 
-void BuildBlockTable(BlockTable& table) { BuildBlockTable(table, FixActiveTranslation()); }
-
-const BlockTable& BlockTable::Instance() {
-    static const BlockTable table = [] {
-        BlockTable built;
-        BuildBlockTable(built);
-        return built;
-    }();
-    return table;
+const BlockTable& BlockTable::For(const TranslationTables& tables) {
+    return BuiltFor<BlockTable>(tables, [](BlockTable& table, const TranslationTables& rows) {
+        BuildBlockTable(table, rows);
+    });
 }
+
+const BlockTable& BlockTable::Instance() { return For(ActiveTranslation()); }
 
 }  // namespace quillmar

@@ -14,8 +14,12 @@ struct BlockTable {
     std::vector<uint8_t> inside;              // 1 where pc lies in [start, end) of any block
     uint32_t limit = 0;                       // every lookup needs pc < limit and pc even
 
-    // The program's one table, built from the active translation on first use;
-    // from then on that translation can no longer be replaced.
+    // The table of a translation, built on its first use and kept for the
+    // program's life.
+    static const BlockTable& For(const TranslationTables& tables);
+    // The active translation's: what the run loop uses, so each board runs
+    // with the translation installed for it (several boards in one program,
+    // as the benchmarks and the tests run them, each install theirs first).
     static const BlockTable& Instance();
 
     bool Covers(uint32_t pc) const { return pc < limit && (pc & 1) == 0; }
@@ -23,9 +27,7 @@ struct BlockTable {
     bool IsInside(uint32_t pc) const { return Covers(pc) && inside[pc >> 1] != 0; }
 };
 
-// Fills an empty table from the active translation's 68000 rows, and fixes it.
-void BuildBlockTable(BlockTable& table);
-// The same from given rows.
+// Fills an empty table from a translation's 68000 rows.
 void BuildBlockTable(BlockTable& table, const TranslationTables& tables);
 
 }  // namespace quillmar

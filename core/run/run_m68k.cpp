@@ -36,23 +36,19 @@ inline void InterpretStep(M68KContext& cpu) {
     if (cpu.pcChanged) NoteEntry(cpu);
 }
 
-// The tables every slice consults, found once per run of the program: the
-// block table is fixed once built, the rewrite registry lives as long.
-struct RunTables {
-    const BlockTable& blocks;
-    const RewriteRegistry& rewrites;
-};
-
-const RunTables& Tables() {
-    static const RunTables tables{BlockTable::Instance(), RewriteRegistry::Instance()};
-    return tables;
+// The rewrite registry, found once per run of the program: it lives as long.
+// The block table is asked for at each call: it is the active translation's,
+// which a program running several boards changes between them.
+const RewriteRegistry& Rewrites() {
+    static const RewriteRegistry& registry = RewriteRegistry::Instance();
+    return registry;
 }
 
 }  // namespace
 
 void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
-    const BlockTable& table = Tables().blocks;
-    const RewriteRegistry& registry = Tables().rewrites;
+    const BlockTable& table = BlockTable::Instance();
+    const RewriteRegistry& registry = Rewrites();
     cpu.deadline = deadline;
     if (!HooksValidated()) ValidateHooks();
     if (mode == RunMode::Check) FailNoCheckBuild();

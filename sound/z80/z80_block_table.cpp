@@ -1,5 +1,7 @@
 #include "sound/z80/z80_block_table.h"
 
+#include "generated/built_tables.h"
+
 namespace quillmar {
 
 void BuildZ80BlockTable(const TranslationTables& tables, Z80BlockTable& table) {
@@ -10,14 +12,12 @@ void BuildZ80BlockTable(const TranslationTables& tables, Z80BlockTable& table) {
         for (uint32_t a = ranges.rows[k].start; a < ranges.rows[k].end; ++a) table.inside[a] = 1;
 }
 
-const Z80BlockTable& Z80BlockTable::Instance() {
-    // Built once, thread-safely, and never freed.
-    static const Z80BlockTable* table = [] {
-        auto* t = new Z80BlockTable();
-        BuildZ80BlockTable(FixActiveTranslation(), *t);
-        return t;
-    }();
-    return *table;
+const Z80BlockTable& Z80BlockTable::For(const TranslationTables& tables) {
+    return BuiltFor<Z80BlockTable>(tables, [](Z80BlockTable& table, const TranslationTables& rows) {
+        BuildZ80BlockTable(rows, table);
+    });
 }
+
+const Z80BlockTable& Z80BlockTable::Instance() { return For(ActiveTranslation()); }
 
 }  // namespace quillmar

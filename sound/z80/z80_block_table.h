@@ -12,7 +12,9 @@ struct Z80BlockTable {
     SoundRoutine routines[0x10000];  // the routine whose block starts here, else null
     uint8_t inside[0x10000];         // 1 inside some block's [start, end)
 
-    // The active translation's table, built on first use and kept until exit.
+    // The table of a translation, built on its first use and kept until exit.
+    static const Z80BlockTable& For(const TranslationTables& tables);
+    // The active translation's: what the run loop uses.
     static const Z80BlockTable& Instance();
 };
 static_assert(sizeof(Z80BlockTable) == 0x90000);

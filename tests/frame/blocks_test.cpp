@@ -108,12 +108,26 @@ TEST_F(Blocks, TableCoversTheUnionOfOverlappingBlocks) {
     EXPECT_EQ(table.RoutineAt(sym::twiceEnd + 0x100), nullptr);  // past the limit
 }
 
-TEST_F(Blocks, ATranslationInstalledAfterTheTableWasBuiltEndsTheRun) {
+// Several boards in one program (the benchmarks, the tests): the run loop
+// follows the translation installed, so another can be installed between runs.
+TEST_F(Blocks, TheRunLoopFollowsTheTranslationInstalled) {
     ASSERT_TRUE(kInstalled);
-    quillmar::BlockTable::Instance();
-    quillmar::SetActiveTranslation(kTables);  // the same one again changes nothing
-    EXPECT_EXIT(quillmar::SetActiveTranslation(quillmar::kNoTranslation), ::testing::ExitedWithCode(1),
-                "translation was changed after its block table was built");
+    const quillmar::BlockTable& ours = quillmar::BlockTable::Instance();
+    for (const quillmar::TranslationTables* tables : {&quillmar::kNoTranslation, &kTables}) {
+        quillmar::SetActiveTranslation(*tables);
+        RoutineCalls().clear();
+        bus.Attach(cpu, program);
+        cpu.pc = sym::ovB;
+        RunM68K(cpu, cpu.cycles + 300, RunMode::Native);
+        if (tables == &kTables)
+            EXPECT_EQ(RoutineCalls(), (std::vector<RoutineCall>{{2, sym::ovB}}));
+        else
+            EXPECT_TRUE(RoutineCalls().empty());
+    }
+    // Each translation's table is built once.
+    EXPECT_EQ(&quillmar::BlockTable::Instance(), &ours);
+    EXPECT_EQ(&quillmar::BlockTable::For(quillmar::kNoTranslation).limit, &quillmar::BlockTable::For(quillmar::kNoTranslation).limit);
+    EXPECT_EQ(quillmar::BlockTable::For(quillmar::kNoTranslation).limit, 0u);
 }
 
 TEST_F(Blocks, NativeDispatchFollowsTheEntryRows) {
