@@ -1,6 +1,7 @@
 #include "port/run/wav_file.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "core/base/files.h"
 #include "port/settings/wav_header.h"
@@ -9,20 +10,29 @@ namespace port {
 
 namespace {
 
+// The dump's header into header; returns its size. A dump never holds more
+// than its limit, so the size fits in 32 bits.
 template <typename Sample>
-void HeaderFor(uint8_t (&header)[44], uint32_t rate, uint64_t dataBytes) {
-    // A dump never holds more than the limit, so the size fits in 32 bits.
-    WavHeader(header, sizeof(Sample) == 2 ? 1 : 3, 2, rate, uint16_t(8 * sizeof(Sample)), uint32_t(dataBytes));
+size_t HeaderFor(uint8_t (&header)[kFloatWavHeaderBytes], uint32_t rate, uint64_t dataBytes) {
+    if constexpr (sizeof(Sample) == 4) {
+        FloatWavHeader(header, 2, rate, uint32_t(dataBytes));
+        return kFloatWavHeaderBytes;
+    } else {
+        uint8_t pcm[44];
+        WavHeader(pcm, 1, 2, rate, 16, uint32_t(dataBytes));
+        std::memcpy(header, pcm, sizeof pcm);
+        return sizeof pcm;
+    }
 }
 
 template <typename Sample>
 bool WriteSamples(const std::string& path, const std::vector<Sample>& samples, uint32_t rate) {
-    uint8_t header[44];
-    HeaderFor<Sample>(header, rate, uint64_t(samples.size()) * sizeof(Sample));
+    uint8_t header[kFloatWavHeaderBytes];
+    const size_t headerBytes = HeaderFor<Sample>(header, rate, uint64_t(samples.size()) * sizeof(Sample));
     quillmar::OutputFile out;
     std::string error;
     if (out.Open(path, &error)) {
-        out.Write(header, sizeof header);
+        out.Write(header, headerBytes);
         out.Write(samples.data(), samples.size() * sizeof(Sample));
         if (out.Commit(&error)) return true;
     }
@@ -55,10 +65,10 @@ template <typename Sample>
 bool WavStream<Sample>::Open(const std::string& path, std::string& error) {
     dataBytes_ = 0;
     full_ = false;
-    uint8_t header[44];
-    HeaderFor<Sample>(header, 0, 0);
+    uint8_t header[kFloatWavHeaderBytes];
+    const size_t headerBytes = HeaderFor<Sample>(header, 0, 0);
     if (!file_.Open(path, &error)) return false;
-    return file_.Write(header, sizeof header);
+    return file_.Write(header, headerBytes);
 }
 
 template <typename Sample>
@@ -72,9 +82,9 @@ bool WavStream<Sample>::Append(const Sample* data, size_t count, const char* nam
 
 template <typename Sample>
 bool WavStream<Sample>::Finish(uint32_t rate, std::string& error) {
-    uint8_t header[44];
-    HeaderFor<Sample>(header, rate, dataBytes_);
-    file_.WriteAt(0, header, sizeof header);
+    uint8_t header[kFloatWavHeaderBytes];
+    const size_t headerBytes = HeaderFor<Sample>(header, rate, dataBytes_);
+    file_.WriteAt(0, header, headerBytes);
     return file_.Commit(&error);
 }
 

@@ -17,12 +17,16 @@ inline constexpr uint32_t kBoardSampleRate = uint32_t(quillmar::kSampleRate);
 // Most data bytes a WAV file can hold: the RIFF size (data + 36) must fit in
 // 32 bits; kept to whole 8-byte frames so both formats end on a frame.
 inline constexpr uint64_t kWavDataLimit = (0xFFFFFFFFull - 36) / 8 * 8;
+// The same for float samples, whose header is 14 bytes longer (see wav_header.h).
+inline constexpr uint64_t kFloatWavDataLimit = (0xFFFFFFFFull - 50) / 8 * 8;
+template <typename Sample>
+inline constexpr uint64_t kDataLimit = sizeof(Sample) == 4 ? kFloatWavDataLimit : kWavDataLimit;
 
 // Samples gathered for one dump (interleaved stereo), up to the size limit.
 template <typename Sample>
 struct WavDump {
     std::vector<Sample> samples;
-    uint64_t limitBytes = kWavDataLimit;
+    uint64_t limitBytes = kDataLimit<Sample>;
     bool full = false;
 
     // Appends what still fits; at the limit says once on standard error that
@@ -36,7 +40,7 @@ struct WavDump {
 template <typename Sample>
 class WavStream {
 public:
-    uint64_t limitBytes = kWavDataLimit;
+    uint64_t limitBytes = kDataLimit<Sample>;
 
     // False with a message when the file cannot be written.
     bool Open(const std::string& path, std::string& error);

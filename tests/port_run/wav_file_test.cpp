@@ -42,6 +42,29 @@ void CheckHeader(const std::vector<uint8_t>& f, const Expected& e) {
     EXPECT_EQ(f.size(), 44u + e.dataBytes);
 }
 
+// Float samples: a format chunk of 18 bytes whose extension size is 0, then
+// a fact chunk with the frame count, then the data at 58.
+void CheckFloatHeader(const std::vector<uint8_t>& f, uint32_t rate, uint32_t dataBytes) {
+    ASSERT_GE(f.size(), 58u);
+    EXPECT_EQ(std::string(f.begin(), f.begin() + 4), "RIFF");
+    EXPECT_EQ(Le32(f, 4), f.size() - 8);
+    EXPECT_EQ(std::string(f.begin() + 8, f.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(Le32(f, 16), 18u);
+    EXPECT_EQ(Le16(f, 20), 3);
+    EXPECT_EQ(Le16(f, 22), 2);
+    EXPECT_EQ(Le32(f, 24), rate);
+    EXPECT_EQ(Le32(f, 28), rate * 8);
+    EXPECT_EQ(Le16(f, 32), 8);
+    EXPECT_EQ(Le16(f, 34), 32);
+    EXPECT_EQ(Le16(f, 36), 0);
+    EXPECT_EQ(std::string(f.begin() + 38, f.begin() + 42), "fact");
+    EXPECT_EQ(Le32(f, 42), 4u);
+    EXPECT_EQ(Le32(f, 46), dataBytes / 8);
+    EXPECT_EQ(std::string(f.begin() + 50, f.begin() + 54), "data");
+    EXPECT_EQ(Le32(f, 54), dataBytes);
+    EXPECT_EQ(f.size(), 58u + dataBytes);
+}
+
 TEST(WavFile, TheBoardsSoundIsSixteenBitPcmAt24038) {
     TempDir dir;
     std::vector<int16_t> samples = {1, -1, 32767, -32768, 0, 258};
@@ -58,10 +81,12 @@ TEST(WavFile, TheSoundtrackIsFloatAtItsOwnRate) {
     std::vector<float> samples = {0.5f, -0.25f, 1.0f, 0.0f};
     ASSERT_TRUE(port::WriteWav(dir.File("s.wav"), samples, 44100));
     const std::vector<uint8_t> f = ReadAll(dir.File("s.wav"));
-    CheckHeader(f, {3, 44100, 32, 16});
-    float first = 0;
-    std::memcpy(&first, &f[44], 4);
+    CheckFloatHeader(f, 44100, 16);
+    float first = 0, last = 0;
+    std::memcpy(&first, &f[58], 4);
+    std::memcpy(&last, &f[58 + 12], 4);
     EXPECT_EQ(first, 0.5f);
+    EXPECT_EQ(last, 0.0f);
 }
 
 TEST(WavFile, AnEmptyDumpIsAHeaderAlone) {
@@ -74,6 +99,12 @@ TEST(WavFile, TheLimitKeepsTheRiffSizeInThirtyTwoBitsOnWholeFrames) {
     EXPECT_LE(port::kWavDataLimit + 36, 0xFFFFFFFFull);
     EXPECT_GT(port::kWavDataLimit + 36 + 8, 0xFFFFFFFFull);
     EXPECT_EQ(port::kWavDataLimit % 8, 0u);
+    // The float header is 58 bytes: the RIFF size is the data and 50.
+    EXPECT_LE(port::kFloatWavDataLimit + 50, 0xFFFFFFFFull);
+    EXPECT_GT(port::kFloatWavDataLimit + 50 + 8, 0xFFFFFFFFull);
+    EXPECT_EQ(port::kFloatWavDataLimit % 8, 0u);
+    EXPECT_EQ(port::WavDump<float>().limitBytes, port::kFloatWavDataLimit);
+    EXPECT_EQ(port::WavDump<int16_t>().limitBytes, port::kWavDataLimit);
 }
 
 TEST(WavFile, ADumpStopsAtItsLimitAndSaysSoOnce) {

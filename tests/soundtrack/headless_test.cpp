@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -21,6 +22,43 @@ std::vector<char> Bytes(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
+
+// The float samples of a dump: its header as the WAV rules build it for
+// float (a format chunk with its extension size, a fact chunk), then data.
+std::vector<float> DumpSamples(const std::vector<char>& wav, uint32_t& rate) {
+    auto le32 = [&](size_t at) {
+        uint32_t v;
+        std::memcpy(&v, wav.data() + at, 4);
+        return v;
+    };
+    EXPECT_GE(wav.size(), 58u);
+    if (wav.size() < 58) return {};
+    EXPECT_EQ(std::string(wav.data() + 36, 2), std::string("\0\0", 2));  // no extension
+    EXPECT_EQ(std::string(wav.data() + 38, 4), "fact");
+    EXPECT_EQ(std::string(wav.data() + 50, 4), "data");
+    uint16_t format;
+    std::memcpy(&format, wav.data() + 20, 2);
+    EXPECT_EQ(format, 3);
+    rate = le32(24);
+    std::vector<float> samples(le32(54) / 4);
+    EXPECT_EQ(wav.size(), 58 + samples.size() * 4);
+    EXPECT_EQ(le32(46), samples.size() / 2);
+    std::memcpy(samples.data(), wav.data() + 58, std::min(samples.size() * 4, wav.size() - 58));
+    return samples;
+}
+
+#ifndef _WIN32
+// What sox says reading the file, standard error included.
+std::string SoxSays(const fs::path& wav) {
+    std::string said;
+    if (std::FILE* p = popen(("sox \"" + wav.string() + "\" -n stat 2>&1").c_str(), "r")) {
+        char buffer[512];
+        while (std::fgets(buffer, sizeof buffer, p)) said += buffer;
+        pclose(p);
+    }
+    return said;
+}
+#endif
 
 uint64_t Target(uint64_t frames) { return uint64_t(44100 / 59.63740458015267 * double(frames)); }
 
@@ -58,16 +96,15 @@ TEST(SoundtrackHeadless, DumpHoldsEachFileFromItsSongsStart) {
     EXPECT_NE(list.find("\nTitle                  101  the set's first song\n"), std::string::npos) << list;
     EXPECT_NE(list.find("\nStage                  303  the set's second song (played once)\n"), std::string::npos);
 
-    std::vector<char> wav = Bytes(dump);
-    ASSERT_GT(wav.size(), 44u);
-    uint16_t format;
-    uint32_t rate;
-    std::memcpy(&format, wav.data() + 20, 2);
-    std::memcpy(&rate, wav.data() + 24, 4);
-    EXPECT_EQ(format, 3);
+    uint32_t rate = 0;
+    const std::vector<float> got = DumpSamples(Bytes(dump), rate);
     ASSERT_EQ(rate, 44100u);
-    std::vector<float> got((wav.size() - 44) / 4);
-    std::memcpy(got.data(), wav.data() + 44, got.size() * 4);
+#ifndef _WIN32
+    // Read by a tool as it is: no warning, the length it holds.
+    const std::string said = SoxSays(dump);
+    EXPECT_EQ(said.find("WARN"), std::string::npos) << said;
+    EXPECT_NE(said.find("Length (seconds):"), std::string::npos) << said;
+#endif
 
     auto title = port::OpenDecoder((dir / "music" / "Title.wav").string());
     auto stage = port::OpenDecoder((dir / "music" / "0x303.wav").string());
@@ -118,13 +155,9 @@ TEST(SoundtrackHeadless, DumpPlaysEachFileAtItsOwnPitchWhateverItsRate) {
          "--soundtrack", (dir / "music").string(), "--soundtrack-dump", dump.string()},
         {});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<char> wav = Bytes(dump);
-    ASSERT_GT(wav.size(), 44u);
-    uint32_t rate;
-    std::memcpy(&rate, wav.data() + 24, 4);
+    uint32_t rate = 0;
+    const std::vector<float> got = DumpSamples(Bytes(dump), rate);
     ASSERT_EQ(rate, 44100u);
-    std::vector<float> got((wav.size() - 44) / 4);
-    std::memcpy(got.data(), wav.data() + 44, got.size() * 4);
 
     // The dump keeps the game's clock with silence where the player gave
     // nothing (a file ends its board frame early): left out here, what remains
