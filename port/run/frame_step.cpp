@@ -228,6 +228,15 @@ bool Port::LoadState(const std::string& path, std::string& error, StateFault* fa
     return LoadStateFile(*machine, FeatureRegistry::Instance().serialize, path, error, fault);
 }
 
+bool Port::LoadStateShown(const std::string& path, std::string& error, StateFault* fault) {
+    if (!LoadState(path, error, fault)) return false;
+    quillmar::Machine& m = *machine;
+    for (int32_t line = 0; line < int32_t(quillmar::kFrameBufferLines); ++line)
+        m.renderer.RenderLine(line, m.frameBuffer.data() + size_t(line) * size_t(m.lineWidth));
+    frameCount = m.frameCount;
+    return true;
+}
+
 std::string Port::SlotPath(int32_t slot) const { return port::SlotPath(options.eeprom, slot); }
 
 }  // namespace port

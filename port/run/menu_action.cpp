@@ -41,7 +41,7 @@ void Port::MenuAction(MenuResult result) {
         break;
     case MenuResult::LoadState:
         // A failed load leaves the board as it was; the menu stays to say why.
-        if (StateFault fault; !LoadState(path, message, &fault)) {
+        if (StateFault fault; !LoadStateShown(path, message, &fault)) {
             model.status = LoadFailureStatus(model.slot, fault, quillmar::IsRegularFile(path));
             return;
         }

@@ -107,6 +107,10 @@ public:
     // --state-load). A failed load leaves the board as it was.
     bool SaveState(const std::string& path, std::string& error);
     bool LoadState(const std::string& path, std::string& error, StateFault* fault = nullptr);
+    // A load the player asked for (F9, the menu), shown at once even while
+    // stopped: the state's frame number, and its picture drawn from the video
+    // memory and registers the state holds (as they were at the frame's end).
+    bool LoadStateShown(const std::string& path, std::string& error, StateFault* fault = nullptr);
     std::string SlotPath(int32_t slot) const;
     // The hash-log hash of the board now, under --hash-picture and --hash-game.
     uint32_t FrameHash() const;

@@ -47,7 +47,7 @@ void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
         const int32_t slot = port.menu.model.slot;
         const std::string path = port.SlotPath(slot);
         std::string message;
-        const bool ok = code == SDL_SCANCODE_F5 ? port.SaveState(path, message) : port.LoadState(path, message);
+        const bool ok = code == SDL_SCANCODE_F5 ? port.SaveState(path, message) : port.LoadStateShown(path, message);
         if (!ok) std::fprintf(stderr, "state %d: %s\n", slot, message.c_str());
         return;
     }

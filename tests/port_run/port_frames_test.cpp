@@ -144,6 +144,28 @@ TEST(PortRun, ARunTakenUpAtFrame300GoesOnAsTheRunThatSavedIt) {
     for (size_t i = 300; i < 400; ++i) ASSERT_EQ(lb[i], la[i]) << "frame " << i + 1;
 }
 
+// A state the player loads while the game is stopped shows its own frame at
+// once: the picture of the frame it was saved at, and that frame's number.
+TEST(PortRun, AStateLoadedWhileStoppedShowsItsFrameAtOnce) {
+    TempDir dir;
+    auto p = PreparedPort([](port::Options&) {});
+    ASSERT_TRUE(p);
+    while (p->frameCount < 120) p->Tick();
+    std::string error;
+    ASSERT_TRUE(p->SaveState(dir.File("s.bin"), error)) << error;
+    const std::vector<uint32_t> saved = p->machine->frameBuffer;
+    while (p->frameCount < 150) p->Tick();
+    ASSERT_NE(p->machine->frameBuffer, saved);
+    p->Command('p', 0);  // stopped: no frame runs to draw it
+    ASSERT_TRUE(p->stopped);
+    ASSERT_TRUE(p->LoadStateShown(dir.File("s.bin"), error)) << error;
+    EXPECT_EQ(p->frameCount, 120u);
+    EXPECT_EQ(p->machine->frameBuffer, saved);
+    std::vector<uint32_t> picture;
+    p->Picture(picture);
+    EXPECT_TRUE(std::equal(picture.begin(), picture.begin() + 384 * 200, saved.begin()));
+}
+
 // Headless, a script would go on to compare the wrong runs: the run ends at
 // the frame of the load, failed, with its outputs finished.
 TEST(PortRun, AStateThatCannotBeLoadedEndsAHeadlessRunFailed) {
