@@ -9,7 +9,21 @@
 namespace quillmar {
 
 // Effective-address classes: the mode 0-6, or 7 + register for mode 7
-// (7 abs.W, 8 abs.L, 9 d16(PC), 10 d8(PC,Xn), 11 #imm, 12-14 invalid).
+// (12-14 are no addressing mode).
+enum EaClass : uint32_t {
+    kEaDataRegister = 0,
+    kEaAddressRegister = 1,
+    kEaIndirect = 2,
+    kEaPostIncrement = 3,
+    kEaPreDecrement = 4,
+    kEaDisplacement = 5,
+    kEaIndexed = 6,
+    kEaAbsoluteShort = 7,
+    kEaAbsoluteLong = 8,
+    kEaPcDisplacement = 9,
+    kEaPcIndexed = 10,
+    kEaImmediate = 11,
+};
 constexpr uint32_t EaClassOf(uint32_t mode, uint32_t reg) { return mode < 7 ? mode : 7 + reg; }
 
 // Effective-address times by class; row 0 byte and word, row 1 long.

@@ -53,7 +53,7 @@ struct JsrJmpFamily {
         cpu.pc = target;
         if (stay) cpu.ChargeWaitAlways();
         cpu.instructionCycles += Jmp ? times::Jmp(eaClass) : times::Jsr(eaClass);
-        cpu.pcChanged = (eaClass <= 6 || eaClass == 10) ? 1 : 0;
+        cpu.pcChanged = (eaClass <= kEaIndexed || eaClass == kEaPcIndexed) ? 1 : 0;
     }
 };
 

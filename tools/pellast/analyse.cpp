@@ -1,5 +1,6 @@
 #include "tools/pellast/analyse.h"
 
+#include "core/m68k/instruction_times.h"
 #include "tools/pellast/flag_liveness.h"
 
 #include <algorithm>
@@ -48,7 +49,7 @@ void OpcodeTags(const Instruction& insn, TagSet& tags) {
         case Kind::SrWrite: tags.Add("sr-write"); break;
         case Kind::Jmp:
         case Kind::Jsr:
-            if (insn.eaClass == 10) {
+            if (insn.eaClass == quillmar::kEaPcIndexed) {
                 tags.Add("jmp-table");
             } else if (!insn.constantTarget) {
                 tags.Add(insn.kind == Kind::Jmp ? "jmp-reg" : "jsr-reg");
@@ -69,7 +70,8 @@ void OpcodeTags(const Instruction& insn, TagSet& tags) {
     if (insn.kind == Kind::Plain) {
         uint32_t size = (op >> 6) & 3;
         if (top >= 1 && top <= 3) size = top == 1 ? 0 : top == 3 ? 1 : 2;
-        if ((insn.eaClass == 9 || insn.eaClass == 10) && (op & 0xF1C0) != 0x41C0)
+        if ((insn.eaClass == quillmar::kEaPcDisplacement || insn.eaClass == quillmar::kEaPcIndexed) &&
+            (op & 0xF1C0) != 0x41C0)
             tags.Add(size == 2 ? "fetchlong" : "fetchword");
     }
 }

@@ -117,10 +117,11 @@ void Classify(Instruction& insn) {
         case M68KFlow::Jmp:
         case M68KFlow::Jsr:
             insn.kind = d.flow == M68KFlow::Jmp ? Kind::Jmp : Kind::Jsr;
-            insn.constantTarget = insn.eaClass >= 7 && insn.eaClass <= 9;
-            if (insn.eaClass == 7) insn.target = SignExtend16(insn.Ext(0)) & 0xFFFFFF;
-            if (insn.eaClass == 8) insn.target = (uint32_t(insn.Ext(0)) << 16 | insn.Ext(1)) & 0xFFFFFF;
-            if (insn.eaClass == 9) insn.target = (base + SignExtend16(insn.Ext(0))) & 0xFFFFFF;
+            using quillmar::kEaAbsoluteLong, quillmar::kEaAbsoluteShort, quillmar::kEaPcDisplacement;
+            insn.constantTarget = insn.eaClass >= kEaAbsoluteShort && insn.eaClass <= kEaPcDisplacement;
+            if (insn.eaClass == kEaAbsoluteShort) insn.target = SignExtend16(insn.Ext(0)) & 0xFFFFFF;
+            if (insn.eaClass == kEaAbsoluteLong) insn.target = (uint32_t(insn.Ext(0)) << 16 | insn.Ext(1)) & 0xFFFFFF;
+            if (insn.eaClass == kEaPcDisplacement) insn.target = (base + SignExtend16(insn.Ext(0))) & 0xFFFFFF;
             return;
         case M68KFlow::Rts: insn.kind = Kind::Rts; return;
         case M68KFlow::Rte: insn.kind = Kind::Rte; return;

@@ -5,7 +5,6 @@ namespace pellast {
 using quillmar::SizeIndex;
 
 std::string MaskHex(SizeIndex size) { return Writer::Hex(quillmar::SizeMask[size]); }
-std::string SignHex(SizeIndex size) { return Writer::Hex(quillmar::SizeSign[size]); }
 
 uint32_t AccessWaits(SizeIndex size) { return size == quillmar::SizeLong ? 2 : 1; }
 

@@ -15,7 +15,6 @@
 namespace pellast {
 
 std::string MaskHex(quillmar::SizeIndex size);
-std::string SignHex(quillmar::SizeIndex size);
 std::string SizeName(quillmar::SizeIndex size);  // "quillmar::SizeByte" ...
 // The waits of one data access of the size: one a bus word.
 uint32_t AccessWaits(quillmar::SizeIndex size);
