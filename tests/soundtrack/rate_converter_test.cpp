@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "soundtrack/rate_converter.h"
@@ -14,8 +15,8 @@ std::vector<float> Tone(int32_t rate, size_t frames) {
     std::vector<float> out(2 * frames);
     for (size_t i = 0; i < frames; ++i) {
         const double t = double(i) / rate;
-        out[2 * i] = float(0.5 * std::sin(2 * M_PI * 660 * t));
-        out[2 * i + 1] = float(0.5 * std::sin(2 * M_PI * 440 * t));
+        out[2 * i] = float(0.5 * std::sin(2 * std::numbers::pi * 660 * t));
+        out[2 * i + 1] = float(0.5 * std::sin(2 * std::numbers::pi * 440 * t));
     }
     return out;
 }
@@ -40,7 +41,7 @@ TEST(RateConverter, ToneKeepsItsPitchAndLengthInPiecesOfAnySize) {
         const std::vector<float> want = Tone(c.to, expected);
         // Linear interpolation's error on a sine of frequency f sampled at r
         // is below (pi f / r)^2 / 2 of its amplitude.
-        const double bound = 0.5 * std::pow(M_PI * 660 / std::min(c.from, c.to), 2) / 2 + 1e-5;
+        const double bound = 0.5 * std::pow(std::numbers::pi * 660 / std::min(c.from, c.to), 2) / 2 + 1e-5;
         for (size_t i = 0; i < out.size(); ++i) ASSERT_NEAR(out[i], want[i], bound) << "sample " << i;
     }
 }
