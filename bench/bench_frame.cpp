@@ -8,6 +8,7 @@
 #include "bench/board_rate.h"
 #include "core/base/files.h"
 #include "core/machine/machine.h"
+#include "generated/translation_tables.h"
 #include "port/run/run_ahead.h"
 
 namespace {
