@@ -20,6 +20,7 @@
 #include "port/settings/feature_registry.h"
 #include "port/settings/feature_values.h"
 #include "port/window/frame_throttle.h"
+#include "port/window/launcher_ini_watch.h"
 #include "port/settings/front_features.h"
 #include "port/settings/ini_file.h"
 #include "port/menu/menu_draw.h"
@@ -42,13 +43,6 @@ int32_t PictureWidthNow(int32_t fallback) {
     const FeatureRegistry& registry = FeatureRegistry::Instance();
     if (!registry.pictureWidth) return fallback;
     return std::clamp(registry.pictureWidth(), 384, 512);
-}
-
-int64_t LastWriteTime(const std::string& path, bool& ok) {
-    std::error_code ec;
-    auto t = std::filesystem::last_write_time(quillmar::PathFromUtf8(path), ec);
-    ok = !ec;
-    return ok ? static_cast<int64_t>(t.time_since_epoch().count()) : std::numeric_limits<int64_t>::min();
 }
 
 PictureRectF ThemedRect(Theme theme, int W, int H, int32_t pw, int32_t shape, int32_t scaling) {
@@ -88,9 +82,7 @@ struct Loop {
     int32_t menuCanvasWidth = 0, menuCanvasHeight = 0;
     int menuOutW = 0, menuOutH = 0;
     std::vector<uint32_t> picture;
-    std::string iniPath;
-    int64_t iniTime = 0;
-    uint64_t nextIniCheck = 0;
+    LauncherIniWatch iniWatch;
     int32_t brightness = 0, contrast = 100;
     int outW = 0, outH = 0;
     PictureRectF rect;
@@ -154,21 +146,9 @@ struct Loop {
     }
 
     void WatchIni() {
-        const uint64_t tick = SDL_GetTicks();
-        if (tick < nextIniCheck) return;
-        nextIniCheck = tick + 250;
-        bool ok = false;
-        const int64_t t = LastWriteTime(iniPath, ok);
-        if (!ok || t == iniTime) return;
-        IniFile ini(iniPath);
-        ini.Load();
-        const std::string b = ini.Get("video", "brightness");
-        const std::string c = ini.Get("video", "contrast");
-        if (!b.empty()) brightness = ClampBrightness(std::atoi(b.c_str()));
-        if (!c.empty()) contrast = ClampContrast(std::atoi(c.c_str()));
+        if (!iniWatch.Poll(SDL_GetTicks(), brightness, contrast)) return;
         if (port.options.stats)
             std::fprintf(stderr, "image adjustments: brightness=%d contrast=%d\n", brightness, contrast);
-        iniTime = t;
     }
 
     void UpdateColourTable() {
@@ -268,9 +248,7 @@ int Loop::Run() {
     brightness = port.options.brightness;
     contrast = port.options.contrast;
     const char* base = SDL_GetBasePath();
-    iniPath = (base ? std::string(base) : std::string()) + "launcher.ini";
-    bool ok = false;
-    iniTime = LastWriteTime(iniPath, ok);
+    iniWatch.Start((base ? std::string(base) : std::string()) + "launcher.ini");
 
     const char* videoDriver = SDL_GetCurrentVideoDriver();
     const bool gpuWanted = theme == Theme::Clean && port.options.renderer != "sdl" &&
