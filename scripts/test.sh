@@ -150,9 +150,6 @@ for bench in build/ci/bench/bench_*; do
   [ -x "$bench" ] && [ -f "$bench" ] || continue
   name=$(basename "$bench")
   case $name in *.*) continue ;; esac  # the programs they run (.elf, .bin)
-  # bench_frame stops at its whole-program case today ("the translation was
-  # changed after its block table was built"); it joins once that is mended.
-  [ "$name" = bench_frame ] && continue
   "$bench" --benchmark_min_time=0.001 >"build/ci/$name.log" 2>&1 \
     || { tail -n 40 "build/ci/$name.log"; failed+=("$name"); }
 done
