@@ -30,8 +30,8 @@ std::vector<uint8_t> BusyImage() {
         b.TableEntry(known_sound::kVibratoDepths, i, 0x0123);
         b.TableEntry(known_sound::kTremoloDepths, i, 0x4567);
     }
-    const std::vector<uint8_t> voice = {0xC4, 0x00, 0xE1, 0x01, 0xC5, 0x01, 0xE2, 0x01, 0xC6, 0x01,
-                                        0x81, 0x30, 0x7F, 0x7F, 0x7F, 0x7F};
+    const std::vector<uint8_t> voice = {0xC4, 0x00, 0xE1, 0x01, 0xC5, 0x01, 0xE2, 0x01,
+                                        0xC6, 0x01, 0x81, 0x30, 0x7F, 0x7F, 0x7F, 0x7F};
     std::vector<std::pair<int, std::vector<uint8_t>>> channels;
     for (int k = 0; k < 16; ++k) channels.push_back({k, voice});
     const uint32_t song = b.SequenceHeader(0x00, channels);

@@ -49,9 +49,7 @@ void RunFrames(benchmark::State& state, quillmar::RunMode mode, uint32_t layerMa
 // Headless and without a picture: every layer off, so the frame is the processors,
 // the scheduler and the sound side.
 void BM_RunFrameHeadless(benchmark::State& state) { RunFrames(state, quillmar::RunMode::Interp, 0, false); }
-void BM_RunFrameHeadlessArcadeTiming(benchmark::State& state) {
-    RunFrames(state, quillmar::RunMode::Interp, 0, true);
-}
+void BM_RunFrameHeadlessArcadeTiming(benchmark::State& state) { RunFrames(state, quillmar::RunMode::Interp, 0, true); }
 void BM_RunFrameHeadlessBlocks(benchmark::State& state) { RunFrames(state, quillmar::RunMode::Blocks, 0, false); }
 // With every layer composed into the frame buffer.
 void BM_RunFrameWithLayers(benchmark::State& state) { RunFrames(state, quillmar::RunMode::Interp, 15, false); }

@@ -48,7 +48,8 @@ void RunMix(benchmark::State& state, uint32_t waitStates) {
     }
     // A fast interpreter that computes the wrong thing measures nothing.
     const MixResult expected = ExpectedMixResult();
-    if (bus.DataLong(0xFF2008) == 0 || bus.DataLong(0xFF2000) != expected.sum || bus.DataLong(0xFF2004) != expected.folded) {
+    if (bus.DataLong(0xFF2008) == 0 || bus.DataLong(0xFF2000) != expected.sum ||
+        bus.DataLong(0xFF2004) != expected.folded) {
         state.SkipWithError("the instruction mix computed a wrong result");
         return;
     }
@@ -78,7 +79,8 @@ bool WorkloadMatchesTheHost(const m68ktest::TestBus& bus, uint32_t rounds) {
                 lng(offsetof(World, mixed)) == host.mixed && lng(offsetof(World, checksum)) == host.checksum &&
                 word(offsetof(World, state)) == host.state && word(offsetof(World, score)) == host.score &&
                 word(offsetof(World, steps)) == host.steps;
-    for (int i = 0; i < kValues; ++i) same = same && word(offsetof(World, values) + 2 * size_t(i)) == u16(host.values[i]);
+    for (int i = 0; i < kValues; ++i)
+        same = same && word(offsetof(World, values) + 2 * size_t(i)) == u16(host.values[i]);
     return same;
 }
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "port/menu/canvas.h"
-#include "port/settings/feature_values.h"
-#include "port/settings/front_features.h"
 #include "port/menu/menu.h"
 #include "port/menu/menu_draw.h"
+#include "port/settings/feature_values.h"
+#include "port/settings/front_features.h"
 #include "port/settings/training_features.h"
 
 namespace {

@@ -45,7 +45,7 @@ struct HeavyScene {
         }
         regsA[1] = 0x9000, regsA[2] = 0x9040, regsA[3] = 0x9080, regsA[4] = 0x9100;
         regsA[6] = 13, regsA[7] = 5, regsA[8] = 100, regsA[9] = 7, regsA[10] = 300, regsA[11] = 9;
-        regsA[17] = 0x000D;                                     // layers 2, 3 on, row scroll on
+        regsA[17] = 0x000D;                                         // layers 2, 3 on, row scroll on
         regsB[19] = uint16_t(0x000E | 1 << 8 | 2 << 10 | 3 << 12);  // objects, then layers 1, 2, 3
         outputRegs[2] = 0x4321;
         // 256 objects of 2 x 2 blocks over the picture, then the end of the list.

@@ -22,8 +22,8 @@
 
 #include "bench/board_rate.h"
 #include "core/machine/machine.h"
-#include "port/settings/game_profile.h"
 #include "port/run/port.h"
+#include "port/settings/game_profile.h"
 #include "port/window/window_loop.h"
 #include "tests/testset/test_set.h"
 

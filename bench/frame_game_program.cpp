@@ -8,8 +8,8 @@
 
 #include "bench/board_rate.h"
 #include "core/machine/machine.h"
-#include "port/settings/game_profile.h"
 #include "port/run/port.h"
+#include "port/settings/game_profile.h"
 #include "tests/testset/test_set.h"
 
 const quillmar::SetProfile& port::GameProfile() { return quillmar::TestSetProfile(); }

@@ -47,9 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else {
         // "fLaC", a STREAMINFO block (44.1 kHz stereo 16-bit, no length), then
         // the input as the last block, a VORBIS_COMMENT.
-        static const uint8_t head[] = {'f', 'L', 'a', 'C', 0x00, 0, 0, 34, 0x10, 0x00, 0x10, 0x00, 0, 0, 0,
-                                       0,   0,   0,   0x0A, 0xC4, 0x41, 0xF0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                       0,   0,   0,   0,   0,   0,   0,   0};
+        static const uint8_t head[] = {'f', 'L', 'a', 'C', 0x00, 0,    0,    34,   0x10, 0x00, 0x10, 0x00, 0, 0,
+                                       0,   0,   0,   0,   0x0A, 0xC4, 0x41, 0xF0, 0,    0,    0,    0,    0, 0,
+                                       0,   0,   0,   0,   0,    0,    0,    0,    0,    0,    0,    0,    0, 0};
         const uint32_t length = uint32_t(size > 0xFFFFFF ? 0xFFFFFF : size);
         std::vector<uint8_t> flac(head, head + sizeof head);
         flac.insert(flac.end(), {uint8_t(0x84), uint8_t(length >> 16), uint8_t(length >> 8), uint8_t(length)});

@@ -10,13 +10,13 @@
 #include <string>
 
 #include "core/hooks/rewrites.h"
-#include "port/settings/game_profile.h"
-#include "port/run/headless_run.h"
 #include "port/platform/console.h"
 #include "port/platform/stop_request.h"
+#include "port/run/headless_run.h"
 #include "port/run/port.h"
-#include "port/window/present_test_run.h"
+#include "port/settings/game_profile.h"
 #include "port/start_launcher.h"
+#include "port/window/present_test_run.h"
 #include "port/window/window_loop.h"
 
 namespace port {

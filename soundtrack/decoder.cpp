@@ -189,7 +189,8 @@ std::unique_ptr<Decoder> OpenVorbis(const std::string& path) {
     vorbis->totalFrames = length == 0xFFFFFFFFu ? 0 : int64_t(length);
     stb_vorbis_comment comments = stb_vorbis_get_comment(v);
     for (int i = 0; i < comments.comment_list_length; ++i)
-        if (comments.comment_list[i]) ApplyLoopTag(*vorbis, comments.comment_list[i], std::strlen(comments.comment_list[i]));
+        if (comments.comment_list[i])
+            ApplyLoopTag(*vorbis, comments.comment_list[i], std::strlen(comments.comment_list[i]));
     ResolveLoopLength(*vorbis);
     return vorbis;
 }

@@ -146,8 +146,8 @@ void Soundtrack::RenderSongs(const quillmar::MusicState& music, std::vector<floa
     const uint64_t n = target - songClock;
     songClock = target;
     const double volume = tracks[size_t(song)].volume;
-    const float g1 = float(volume * (masterVolume / 100.0) / 100.0 * (music.musicGain / 65536.0) *
-                           (music.masterGain / 65536.0));
+    const float g1 =
+        float(volume * (masterVolume / 100.0) / 100.0 * (music.musicGain / 65536.0) * (music.masterGain / 65536.0));
     const float g0 = lastGain;
     const int channels = decoder->channels;
     out.reserve(2 * n);

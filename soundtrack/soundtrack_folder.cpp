@@ -9,8 +9,8 @@
 #include <filesystem>
 
 #include "core/base/files.h"
-#include "port/settings/ini_file.h"
 #include "port/settings/feature_registry.h"
+#include "port/settings/ini_file.h"
 #include "soundtrack/soundtrack.h"
 
 namespace port {

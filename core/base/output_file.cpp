@@ -101,9 +101,7 @@ bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
                 return false;
             }
             break;
-        default:
-            straight = true;
-            break;
+        default: straight = true; break;
     }
     staging_ = straight ? std::string() : replace_ + ".tmp";
     errno = 0;
@@ -192,8 +190,7 @@ bool OutputFile::CanWrite(const std::string& utf8Target, std::string* error, Fil
     return true;
 }
 
-bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, std::string* error,
-                    FileLayer& layer) {
+bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, std::string* error, FileLayer& layer) {
     OutputFile out(layer);
     if (!out.Open(utf8Path, error)) return false;
     out.Write(data, size);

@@ -74,12 +74,11 @@ private:
     std::string staging_;  // empty when written straight
     uint64_t size_ = 0;    // bytes written so far
     bool failed_ = false;
-    int errno_ = 0;        // the first failure's reason
-    std::string reason_;   // or ours, when the target was refused before any call
+    int errno_ = 0;       // the first failure's reason
+    std::string reason_;  // or ours, when the target was refused before any call
 };
 
 // Writes a whole file through an OutputFile; false with a message when it cannot.
-bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, std::string* error,
-                    FileLayer& layer);
+bool WriteWholeFile(const std::string& utf8Path, const void* data, size_t size, std::string* error, FileLayer& layer);
 
 }  // namespace quillmar

@@ -17,7 +17,7 @@ constexpr uint32_t SectionTag(const char (&letters)[5]) {
 }
 
 struct StateStream {
-    int32_t version = 0;                  // 0: the current format, both directions
+    int32_t version = 0;  // 0: the current format, both directions
     std::vector<uint8_t>* bytes = nullptr;
     uint64_t position = 0;
     uint8_t writing = 0;

@@ -23,9 +23,8 @@ void BuildBlockTable(BlockTable& table, const TranslationTables& tables) {
 }
 
 const BlockTable& BlockTable::For(const TranslationTables& tables) {
-    return BuiltFor<BlockTable>(tables, [](BlockTable& table, const TranslationTables& rows) {
-        BuildBlockTable(table, rows);
-    });
+    return BuiltFor<BlockTable>(tables,
+                                [](BlockTable& table, const TranslationTables& rows) { BuildBlockTable(table, rows); });
 }
 
 const BlockTable& BlockTable::Instance() { return For(ActiveTranslation()); }

@@ -70,9 +70,10 @@ void RunGameSubroutine(M68KContext& cpu) {
     for (uint64_t count = 0; cpu.pc != returnPc || cpu.a[7] != returnSp; ++count) {
         if (count > kGameCodeInstructionLimit) {
             char line[160];
-            std::snprintf(line, sizeof line,
-                          "the routine at %06X did not return (a rewrite's original has to, without waiting for anything)",
-                          lastPc);
+            std::snprintf(
+                line, sizeof line,
+                "the routine at %06X did not return (a rewrite's original has to, without waiting for anything)",
+                lastPc);
             FatalError(line);
         }
         lastPc = cpu.pc;
@@ -206,8 +207,7 @@ void CheckRewrite(M68KContext& cpu, Rewrite& entry) {
     ++entry.differed;
     if (entry.differed <= kPrintedCalls) {
         std::fprintf(stderr, "rewrite %s (%06X), call %llu, differs:%s%s\n", entry.name, entry.address,
-                     static_cast<unsigned long long>(entry.calls), text.c_str(),
-                     counted > kPrintedBytes ? " ..." : "");
+                     static_cast<unsigned long long>(entry.calls), text.c_str(), counted > kPrintedBytes ? " ..." : "");
     }
 }
 

@@ -9,8 +9,8 @@
 
 namespace quillmar {
 
-using HookFunction = bool (*)(M68KContext&);        // true: handled
-using RewriteFunction = void (*)(M68KContext&);     // leaves A7 at the return address
+using HookFunction = bool (*)(M68KContext&);          // true: handled
+using RewriteFunction = void (*)(M68KContext&);       // leaves A7 at the return address
 using PreconditionFunction = bool (*)(M68KContext&);  // false: the game's code runs this time
 
 // What the rewrite check leaves out of its comparison.

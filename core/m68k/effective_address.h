@@ -25,9 +25,7 @@ QUILLMAR_M68K_INLINE Operand DecodeOperand(M68KContext& cpu, uint32_t mode, uint
             cpu.a[reg] += (size == SizeByte && reg == 7) ? 2 : SizeBytes[size];
             return {DataMemory, address};
         }
-        case 4:
-            cpu.a[reg] -= (size == SizeByte && reg == 7) ? 2 : SizeBytes[size];
-            return {DataMemory, cpu.a[reg]};
+        case 4: cpu.a[reg] -= (size == SizeByte && reg == 7) ? 2 : SizeBytes[size]; return {DataMemory, cpu.a[reg]};
         case 5: {
             const uint32_t base = cpu.a[reg];
             return {DataMemory, base + uint32_t(int32_t(int16_t(cpu.NextWord())))};

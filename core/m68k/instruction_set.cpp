@@ -177,7 +177,10 @@ M68KInstruction DescribeOpcode(uint16_t op) {
             d.size = MoveSize(op);
             Set(d, 0, 0, t::Movea(d.size, c));
             break;
-        case F::Moveq: d.size = SizeLong; Set(d, kFlagsNZVC, 0, t::kMoveq); break;
+        case F::Moveq:
+            d.size = SizeLong;
+            Set(d, kFlagsNZVC, 0, t::kMoveq);
+            break;
         case F::AddSub: Set(d, kAllFlags, 0, t::Arith(s, c, bit8)); break;
         case F::OrAnd: Set(d, kFlagsNZVC, 0, t::Arith(s, c, bit8)); break;
         case F::AddaSuba:
@@ -186,7 +189,8 @@ M68KInstruction DescribeOpcode(uint16_t op) {
             break;
         case F::AddxSubx:
             // Z is only ever cleared: the old Z is read.
-            Set(d, kFlagC | kFlagV | kFlagN | kFlagX, kFlagX | kFlagZ, t::AddxSubx(s, (op & 8) != 0, (op >> 12) == 0x9));
+            Set(d, kFlagC | kFlagV | kFlagN | kFlagX, kFlagX | kFlagZ,
+                t::AddxSubx(s, (op & 8) != 0, (op >> 12) == 0x9));
             break;
         case F::AddqSubq: Set(d, c == 1 ? 0 : kAllFlags, 0, t::Addq(s, c, bit8)); break;
         case F::Cmp: Set(d, kFlagsNZVC, 0, t::Cmp(s, c)); break;
@@ -207,21 +211,50 @@ M68KInstruction DescribeOpcode(uint16_t op) {
             break;
         case F::NegxClrNegNot: {
             const uint32_t which = (op >> 9) & 3;  // NEGX, CLR, NEG, NOT
-            if (which == 0) Set(d, kFlagC | kFlagV | kFlagN | kFlagX, kFlagX | kFlagZ, 0);
-            else Set(d, which == 2 ? kAllFlags : kFlagsNZVC, 0, 0);
+            if (which == 0)
+                Set(d, kFlagC | kFlagV | kFlagN | kFlagX, kFlagX | kFlagZ, 0);
+            else
+                Set(d, which == 2 ? kAllFlags : kFlagsNZVC, 0, 0);
             d.time = uint16_t(t::OneOperand(s, c));
             break;
         }
         case F::Tst: Set(d, kFlagsNZVC, 0, t::Tst(s, c)); break;
-        case F::Tas: d.size = SizeByte; Set(d, kFlagsNZVC, 0, t::Tas(c)); break;
-        case F::Swap: d.size = SizeLong; Set(d, kFlagsNZVC, 0, t::kSwap); break;
-        case F::Ext: d.size = SizeField(op) == 2 ? SizeWord : SizeLong; Set(d, kFlagsNZVC, 0, t::kExt); break;
-        case F::Lea: d.size = SizeLong; Set(d, 0, 0, t::Lea(c)); break;
-        case F::Pea: d.size = SizeLong; Set(d, 0, 0, t::Pea(c)); break;
-        case F::Exg: d.size = SizeLong; Set(d, 0, 0, t::kExg); break;
-        case F::Link: d.size = SizeLong; Set(d, 0, 0, t::kLink); break;
-        case F::Unlk: d.size = SizeLong; Set(d, 0, 0, t::kUnlk); break;
-        case F::MoveUsp: d.size = SizeLong; Set(d, 0, 0, t::kMoveUsp); break;
+        case F::Tas:
+            d.size = SizeByte;
+            Set(d, kFlagsNZVC, 0, t::Tas(c));
+            break;
+        case F::Swap:
+            d.size = SizeLong;
+            Set(d, kFlagsNZVC, 0, t::kSwap);
+            break;
+        case F::Ext:
+            d.size = SizeField(op) == 2 ? SizeWord : SizeLong;
+            Set(d, kFlagsNZVC, 0, t::kExt);
+            break;
+        case F::Lea:
+            d.size = SizeLong;
+            Set(d, 0, 0, t::Lea(c));
+            break;
+        case F::Pea:
+            d.size = SizeLong;
+            Set(d, 0, 0, t::Pea(c));
+            break;
+        case F::Exg:
+            d.size = SizeLong;
+            Set(d, 0, 0, t::kExg);
+            break;
+        case F::Link:
+            d.size = SizeLong;
+            Set(d, 0, 0, t::kLink);
+            break;
+        case F::Unlk:
+            d.size = SizeLong;
+            Set(d, 0, 0, t::kUnlk);
+            break;
+        case F::MoveUsp:
+            d.size = SizeLong;
+            Set(d, 0, 0, t::kMoveUsp);
+            break;
         case F::Chk:
             d.size = SizeWord;
             d.mayRaise = true;
@@ -229,8 +262,14 @@ M68KInstruction DescribeOpcode(uint16_t op) {
             Set(d, 0, kAllFlags, t::Chk(c));
             d.otherTime = uint16_t(t::Chk(c) + t::kChkTrap);
             break;
-        case F::MoveFromSr: d.size = SizeWord; Set(d, 0, kAllFlags, t::MoveFromSr(c)); break;
-        case F::MoveToCcr: d.size = SizeWord; Set(d, kAllFlags, 0, t::MoveToSr(c)); break;
+        case F::MoveFromSr:
+            d.size = SizeWord;
+            Set(d, 0, kAllFlags, t::MoveFromSr(c));
+            break;
+        case F::MoveToCcr:
+            d.size = SizeWord;
+            Set(d, kAllFlags, 0, t::MoveToSr(c));
+            break;
         case F::MoveToSr:
             d.size = SizeWord;
             d.flow = M68KFlow::SrWrite;
@@ -269,7 +308,10 @@ M68KInstruction DescribeOpcode(uint16_t op) {
             d.size = c == 0 ? SizeLong : SizeByte;
             Set(d, kFlagZ, 0, t::BitOp(SizeField(op), c, d.family == F::BitStatic));
             break;
-        case F::Movep: d.size = (op & 0x40) ? SizeLong : SizeWord; Set(d, 0, 0, t::Movep((op & 0x40) != 0)); break;
+        case F::Movep:
+            d.size = (op & 0x40) ? SizeLong : SizeWord;
+            Set(d, 0, 0, t::Movep((op & 0x40) != 0));
+            break;
         case F::Multiply:
             d.size = SizeWord;
             d.timing = M68KTiming::PerBit;
@@ -296,7 +338,10 @@ M68KInstruction DescribeOpcode(uint16_t op) {
             d.otherTime = uint16_t(t::kBranchTaken);
             break;
         }
-        case F::Bsr: d.flow = M68KFlow::Bsr; Set(d, 0, 0, t::kBsr); break;
+        case F::Bsr:
+            d.flow = M68KFlow::Bsr;
+            Set(d, 0, 0, t::kBsr);
+            break;
         case F::Dbcc:
             d.flow = M68KFlow::Dbcc;
             d.timing = M68KTiming::Dbcc;
@@ -313,11 +358,26 @@ M68KInstruction DescribeOpcode(uint16_t op) {
                 Set(d, 0, ConditionFlags(op >> 8), t::SccMemory(c));
             }
             break;
-        case F::Jmp: d.flow = M68KFlow::Jmp; Set(d, 0, 0, t::Jmp(c)); break;
-        case F::Jsr: d.flow = M68KFlow::Jsr; Set(d, 0, 0, t::Jsr(c)); break;
-        case F::Rts: d.flow = M68KFlow::Rts; Set(d, 0, 0, t::kRts); break;
-        case F::Rte: d.flow = M68KFlow::Rte; Set(d, kAllFlags, 0, t::kRte); break;
-        case F::Rtr: d.flow = M68KFlow::Rtr; Set(d, kAllFlags, 0, t::kRtr); break;
+        case F::Jmp:
+            d.flow = M68KFlow::Jmp;
+            Set(d, 0, 0, t::Jmp(c));
+            break;
+        case F::Jsr:
+            d.flow = M68KFlow::Jsr;
+            Set(d, 0, 0, t::Jsr(c));
+            break;
+        case F::Rts:
+            d.flow = M68KFlow::Rts;
+            Set(d, 0, 0, t::kRts);
+            break;
+        case F::Rte:
+            d.flow = M68KFlow::Rte;
+            Set(d, kAllFlags, 0, t::kRte);
+            break;
+        case F::Rtr:
+            d.flow = M68KFlow::Rtr;
+            Set(d, kAllFlags, 0, t::kRtr);
+            break;
         case F::Trap:
             d.flow = M68KFlow::Trap;
             d.mayRaise = true;
@@ -330,7 +390,10 @@ M68KInstruction DescribeOpcode(uint16_t op) {
             d.otherTime = uint16_t(t::kTrapvTaken);
             break;
         case F::Reset: Set(d, 0, 0, t::kReset); break;
-        case F::Stop: d.flow = M68KFlow::Stop; Set(d, kAllFlags, 0, t::kStop); break;
+        case F::Stop:
+            d.flow = M68KFlow::Stop;
+            Set(d, kAllFlags, 0, t::kStop);
+            break;
         case F::Nop: Set(d, 0, 0, t::kNop); break;
     }
     return d;

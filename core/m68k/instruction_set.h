@@ -12,36 +12,75 @@
 namespace quillmar {
 
 enum class M68KFamily : uint8_t {
-    Illegal,                   // vector 4 at once
-    IllegalAfterImmediateWord, // SUBI, ADDI, CMPI to CCR or SR: the word is fetched first
-    IllegalAfterOperand,       // immediate operation 111: immediate and destination fetched and read first
-    LineA,                     // vector 10
-    LineF,                     // vector 11
-    Move, Movea, Moveq,
-    AddSub, AddaSuba, AddxSubx, AddqSubq,
-    Cmp, Cmpa, Cmpm, Eor, OrAnd,
-    Immediate, ImmediateToStatus,
-    NegxClrNegNot, Tst, Tas, Swap, Ext,
-    Lea, Pea, Exg, Link, Unlk, MoveUsp,
-    Chk, MoveFromSr, MoveToCcr, MoveToSr,
-    Nbcd, AbcdSbcd,
-    ShiftMemory, ShiftRegister,
-    BitDynamic, BitStatic, Movep,
-    Multiply, Divide,
-    MovemToMemory, MovemFromMemory,
-    Branch, Bsr, Dbcc, Scc,
-    Jmp, Jsr, Rts, Rte, Rtr,
-    Trap, Trapv, Reset, Stop, Nop,
+    Illegal,                    // vector 4 at once
+    IllegalAfterImmediateWord,  // SUBI, ADDI, CMPI to CCR or SR: the word is fetched first
+    IllegalAfterOperand,        // immediate operation 111: immediate and destination fetched and read first
+    LineA,                      // vector 10
+    LineF,                      // vector 11
+    Move,
+    Movea,
+    Moveq,
+    AddSub,
+    AddaSuba,
+    AddxSubx,
+    AddqSubq,
+    Cmp,
+    Cmpa,
+    Cmpm,
+    Eor,
+    OrAnd,
+    Immediate,
+    ImmediateToStatus,
+    NegxClrNegNot,
+    Tst,
+    Tas,
+    Swap,
+    Ext,
+    Lea,
+    Pea,
+    Exg,
+    Link,
+    Unlk,
+    MoveUsp,
+    Chk,
+    MoveFromSr,
+    MoveToCcr,
+    MoveToSr,
+    Nbcd,
+    AbcdSbcd,
+    ShiftMemory,
+    ShiftRegister,
+    BitDynamic,
+    BitStatic,
+    Movep,
+    Multiply,
+    Divide,
+    MovemToMemory,
+    MovemFromMemory,
+    Branch,
+    Bsr,
+    Dbcc,
+    Scc,
+    Jmp,
+    Jsr,
+    Rts,
+    Rte,
+    Rtr,
+    Trap,
+    Trapv,
+    Reset,
+    Stop,
+    Nop,
 };
 
 // Where the instruction leaves the flow of control.
 enum class M68KFlow : uint8_t {
-    Next,     // the next instruction (an exception it may raise aside)
-    Bcc,      // to its target when its condition holds (codes 2-15)
+    Next,  // the next instruction (an exception it may raise aside)
+    Bcc,   // to its target when its condition holds (codes 2-15)
     Bra,
     Bsr,
     Dbcc,
-    Jmp,      // to its effective address
+    Jmp,  // to its effective address
     Jsr,
     Rts,
     Rte,
@@ -49,7 +88,7 @@ enum class M68KFlow : uint8_t {
     Trap,     // always through its vector
     SrWrite,  // writes the whole status register: mode and interrupt mask may change
     Stop,
-    Raise,    // not run: its exception at once
+    Raise,  // not run: its exception at once
 };
 
 // How the time beyond the base depends on what the instruction meets.
@@ -76,14 +115,13 @@ struct M68KInstruction {
     uint8_t flagsRead = 0;      // flags its result, condition or exception frame depends on
     M68KFlow flow = M68KFlow::Next;
     M68KTiming timing = M68KTiming::Fixed;
-    bool mayRaise = false;      // may take an exception, whose frame holds the status register
-    uint16_t time = 0;          // base time (the effective addresses included)
-    uint16_t otherTime = 0;     // the other outcome's time (see M68KTiming)
+    bool mayRaise = false;   // may take an exception, whose frame holds the status register
+    uint16_t time = 0;       // base time (the effective addresses included)
+    uint16_t otherTime = 0;  // the other outcome's time (see M68KTiming)
 
     bool Legal() const {
         return family != M68KFamily::Illegal && family != M68KFamily::IllegalAfterImmediateWord &&
-               family != M68KFamily::IllegalAfterOperand && family != M68KFamily::LineA &&
-               family != M68KFamily::LineF;
+               family != M68KFamily::IllegalAfterOperand && family != M68KFamily::LineA && family != M68KFamily::LineF;
     }
 };
 
@@ -94,13 +132,20 @@ const M68KInstruction& Describe(uint16_t op);
 // The flags a Bcc, DBcc or Scc condition code reads.
 constexpr uint8_t ConditionFlags(uint32_t cc) {
     switch (cc & 15) {
-        case 0: case 1: return 0;
-        case 2: case 3: return kFlagC | kFlagZ;
-        case 4: case 5: return kFlagC;
-        case 6: case 7: return kFlagZ;
-        case 8: case 9: return kFlagV;
-        case 10: case 11: return kFlagN;
-        case 12: case 13: return kFlagN | kFlagV;
+        case 0:
+        case 1: return 0;
+        case 2:
+        case 3: return kFlagC | kFlagZ;
+        case 4:
+        case 5: return kFlagC;
+        case 6:
+        case 7: return kFlagZ;
+        case 8:
+        case 9: return kFlagV;
+        case 10:
+        case 11: return kFlagN;
+        case 12:
+        case 13: return kFlagN | kFlagV;
         default: return kFlagN | kFlagV | kFlagZ;
     }
 }

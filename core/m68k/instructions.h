@@ -70,7 +70,7 @@ constexpr std::array<Handler, sizeof...(I)> BuildFamily(std::index_sequence<I...
 // sizes gives the first and their number.
 template <class F, uint32_t Variants = 1, uint32_t Classes = kEaClasses, uint32_t FirstSize = 0, uint32_t Sizes = 3>
 Handler Pick(uint32_t eaClass, uint32_t size, uint32_t variant = 0) {
-    static constexpr std::array<Handler, Classes * Sizes * Variants> table =
+    static constexpr std::array<Handler, Classes* Sizes* Variants> table =
         BuildFamily<F, Variants, FirstSize, Sizes>(std::make_index_sequence<Classes * Sizes * Variants>());
     return table[(eaClass * Sizes + (size - FirstSize)) * Variants + variant];
 }

@@ -26,8 +26,7 @@ inline uint32_t M68KContext::AddFlags(uint32_t dst, uint32_t src, SizeIndex size
     return r;
 }
 
-inline uint32_t M68KContext::SubFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX, bool stickyZ,
-                                      bool setX) {
+inline uint32_t M68KContext::SubFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX, bool stickyZ, bool setX) {
     const uint32_t m = SizeMask[size];
     const uint32_t s = SizeSign[size];
     const uint64_t x = (useX && flagX) ? 1 : 0;
@@ -61,7 +60,8 @@ inline uint8_t M68KContext::BcdArith(bool add, uint8_t src, uint8_t dst) {
     return r;
 }
 
-QUILLMAR_M68K_INLINE uint32_t M68KContext::ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count, SizeIndex size) {
+QUILLMAR_M68K_INLINE uint32_t M68KContext::ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count,
+                                                      SizeIndex size) {
     const uint32_t m = SizeMask[size];
     const uint32_t s = SizeSign[size];
     uint32_t v = value & m;

@@ -27,11 +27,13 @@ struct AddSubFamily {
         const uint32_t v = cpu.ReadOperand(operand, S);
         uint32_t& reg = cpu.d[RegX(op)];
         if constexpr ((V & 1) != 0) {
-            const uint32_t r = sub ? cpu.SubFlags(v, reg, S, false, false, true) : cpu.AddFlags(v, reg, S, false, false);
+            const uint32_t r =
+                sub ? cpu.SubFlags(v, reg, S, false, false, true) : cpu.AddFlags(v, reg, S, false, false);
             cpu.WriteOperand(operand, S, r);
             cpu.instructionCycles += times::Arith(S, C, true);
         } else {
-            const uint32_t r = sub ? cpu.SubFlags(reg, v, S, false, false, true) : cpu.AddFlags(reg, v, S, false, false);
+            const uint32_t r =
+                sub ? cpu.SubFlags(reg, v, S, false, false, true) : cpu.AddFlags(reg, v, S, false, false);
             reg = (reg & ~SizeMask[S]) | r;
             cpu.instructionCycles += times::Arith(S, C, false);
         }
@@ -77,7 +79,8 @@ inline SizeIndex AddressSize(uint16_t op) { return (op & 0x100) ? SizeLong : Siz
 }  // namespace
 
 Handler PickAddaSuba(uint16_t op) {
-    return Pick<AddaSubaFamily, 2, kEaClasses, SizeWord, 2>(EaClassOfOp(op), AddressSize(op), (op >> 12) == 0x9 ? 1 : 0);
+    return Pick<AddaSubaFamily, 2, kEaClasses, SizeWord, 2>(EaClassOfOp(op), AddressSize(op),
+                                                            (op >> 12) == 0x9 ? 1 : 0);
 }
 
 Handler PickAddSub(uint16_t op) {
@@ -95,8 +98,8 @@ void AddxSubx(M68KContext& cpu, uint16_t op) {
     const uint32_t rx = RegX(op), ry = RegY(op);
     if (!(op & 8)) {
         const uint32_t src = cpu.d[ry], dst = cpu.d[rx];
-        const uint32_t r = sub ? cpu.SubFlags(dst, src, size, true, true, true)
-                               : cpu.AddFlags(dst, src, size, true, true);
+        const uint32_t r =
+            sub ? cpu.SubFlags(dst, src, size, true, true, true) : cpu.AddFlags(dst, src, size, true, true);
         cpu.d[rx] = (cpu.d[rx] & ~SizeMask[size]) | r;
         cpu.instructionCycles += times::AddxSubx(size, false, sub);
         return;
@@ -106,8 +109,7 @@ void AddxSubx(M68KContext& cpu, uint16_t op) {
     cpu.a[rx] -= (size == SizeByte && rx == 7) ? 2 : SizeBytes[size];
     const uint32_t at = cpu.a[rx];
     const uint32_t dst = cpu.ReadSized(at, size);
-    const uint32_t r = sub ? cpu.SubFlags(dst, src, size, true, true, true)
-                           : cpu.AddFlags(dst, src, size, true, true);
+    const uint32_t r = sub ? cpu.SubFlags(dst, src, size, true, true, true) : cpu.AddFlags(dst, src, size, true, true);
     cpu.WriteWatched(at, size, r);
     cpu.instructionCycles += times::AddxSubx(size, true, sub);
 }

@@ -57,8 +57,12 @@ struct BitFamily {
 
 }  // namespace
 
-Handler PickBitDynamic(uint16_t op) { return Pick<BitFamily, 8, kEaClasses, SizeByte, 1>(EaClassOfOp(op), SizeByte, (op >> 6) & 3); }
-Handler PickBitStatic(uint16_t op) { return Pick<BitFamily, 8, kEaClasses, SizeByte, 1>(EaClassOfOp(op), SizeByte, 4 | ((op >> 6) & 3)); }
+Handler PickBitDynamic(uint16_t op) {
+    return Pick<BitFamily, 8, kEaClasses, SizeByte, 1>(EaClassOfOp(op), SizeByte, (op >> 6) & 3);
+}
+Handler PickBitStatic(uint16_t op) {
+    return Pick<BitFamily, 8, kEaClasses, SizeByte, 1>(EaClassOfOp(op), SizeByte, 4 | ((op >> 6) & 3));
+}
 
 void ImmediateToStatus(M68KContext& cpu, uint16_t op) {
     const uint32_t imm = cpu.NextWord();

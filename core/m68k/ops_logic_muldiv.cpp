@@ -138,8 +138,12 @@ struct OrAndFamily {
 
 }  // namespace
 
-Handler PickMultiply(uint16_t op) { return Pick<MultiplyFamily, 2, kEaClasses, SizeWord, 1>(EaClassOfOp(op), SizeWord, (op & 0x100) ? 1 : 0); }
-Handler PickDivide(uint16_t op) { return Pick<DivideFamily, 2, kEaClasses, SizeWord, 1>(EaClassOfOp(op), SizeWord, (op & 0x100) ? 1 : 0); }
+Handler PickMultiply(uint16_t op) {
+    return Pick<MultiplyFamily, 2, kEaClasses, SizeWord, 1>(EaClassOfOp(op), SizeWord, (op & 0x100) ? 1 : 0);
+}
+Handler PickDivide(uint16_t op) {
+    return Pick<DivideFamily, 2, kEaClasses, SizeWord, 1>(EaClassOfOp(op), SizeWord, (op & 0x100) ? 1 : 0);
+}
 
 Handler PickOrAnd(uint16_t op) {
     const uint32_t variant = ((op >> 12) == 0xC ? 2 : 0) | ((op & 0x100) ? 1 : 0);

@@ -79,8 +79,12 @@ struct TstFamily {
 }  // namespace
 
 Handler PickLea(uint16_t op) { return Pick<LeaFamily, 1, kEaClasses, SizeLong, 1>(EaClassOfOp(op), SizeLong); }
-Handler PickNegxClrNegNot(uint16_t op) { return Pick<NegxClrNegNotFamily, 4>(EaClassOfOp(op), Size(op), (op >> 9) & 3); }
-Handler PickJsrJmp(uint16_t op) { return Pick<JsrJmpFamily, 2, kEaClasses, SizeLong, 1>(EaClassOfOp(op), SizeLong, (op & 0x40) ? 1 : 0); }
+Handler PickNegxClrNegNot(uint16_t op) {
+    return Pick<NegxClrNegNotFamily, 4>(EaClassOfOp(op), Size(op), (op >> 9) & 3);
+}
+Handler PickJsrJmp(uint16_t op) {
+    return Pick<JsrJmpFamily, 2, kEaClasses, SizeLong, 1>(EaClassOfOp(op), SizeLong, (op & 0x40) ? 1 : 0);
+}
 Handler PickPea(uint16_t op) { return Pick<PeaFamily, 1, kEaClasses, SizeLong, 1>(EaClassOfOp(op), SizeLong); }
 Handler PickTst(uint16_t op) { return Pick<TstFamily>(EaClassOfOp(op), Size(op)); }
 

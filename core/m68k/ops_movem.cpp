@@ -76,7 +76,11 @@ inline SizeIndex MovemSize(uint16_t op) { return (op & 0x40) ? SizeLong : SizeWo
 
 }  // namespace
 
-Handler PickMovemToMemory(uint16_t op) { return Pick<MovemToMemoryFamily, 1, kEaClasses, SizeWord, 2>(EaClassOfOp(op), MovemSize(op)); }
-Handler PickMovemFromMemory(uint16_t op) { return Pick<MovemFromMemoryFamily, 1, kEaClasses, SizeWord, 2>(EaClassOfOp(op), MovemSize(op)); }
+Handler PickMovemToMemory(uint16_t op) {
+    return Pick<MovemToMemoryFamily, 1, kEaClasses, SizeWord, 2>(EaClassOfOp(op), MovemSize(op));
+}
+Handler PickMovemFromMemory(uint16_t op) {
+    return Pick<MovemFromMemoryFamily, 1, kEaClasses, SizeWord, 2>(EaClassOfOp(op), MovemSize(op));
+}
 
 }  // namespace quillmar::ops

@@ -7,8 +7,8 @@ namespace quillmar {
 struct ChipWrite {
     uint8_t reg = 0;
     uint16_t data = 0;
-    uint16_t pc = 0;      // Z80 PC of the write in the sound check's Z80 records; 0 otherwise
-    uint32_t delay = 0;   // Z80 cycles since the previous write
+    uint16_t pc = 0;     // Z80 PC of the write in the sound check's Z80 records; 0 otherwise
+    uint32_t delay = 0;  // Z80 cycles since the previous write
 };
 
 // Who makes the sound.

@@ -74,33 +74,31 @@ void Eeprom::Clock(uint8_t chipSelect, uint8_t clock, uint8_t dataIn) {
 
 void Eeprom::RunCommand(uint32_t opcode) {
     switch (opcode) {
-    case kOpRead:
-        readWord = words[address];
-        readBits = 16;
-        dataOut = 0;  // the dummy zero that precedes the data
-        return;       // started stays set: the read continues
-    case kOpWrite:
-        pendingWrite = kDataForWrite;
-        return;
-    case kOpErase:
-        if (writeEnabled) {
-            words[address] = 0xFFFF;
-            dirty = 1;
-        }
-        break;
-    case kOpExtended:
-        switch (address >> 4) {
-        case 0: writeEnabled = 0; break;  // EWDS
-        case 1: pendingWrite = kDataForWral; return;
-        case 2:                           // ERAL
+        case kOpRead:
+            readWord = words[address];
+            readBits = 16;
+            dataOut = 0;  // the dummy zero that precedes the data
+            return;       // started stays set: the read continues
+        case kOpWrite: pendingWrite = kDataForWrite; return;
+        case kOpErase:
             if (writeEnabled) {
-                for (uint16_t& w : words) w = 0xFFFF;
+                words[address] = 0xFFFF;
                 dirty = 1;
             }
             break;
-        case 3: writeEnabled = 1; break;  // EWEN
-        }
-        break;
+        case kOpExtended:
+            switch (address >> 4) {
+                case 0: writeEnabled = 0; break;  // EWDS
+                case 1: pendingWrite = kDataForWral; return;
+                case 2:  // ERAL
+                    if (writeEnabled) {
+                        for (uint16_t& w : words) w = 0xFFFF;
+                        dirty = 1;
+                    }
+                    break;
+                case 3: writeEnabled = 1; break;  // EWEN
+            }
+            break;
     }
     started = 0;
 }

@@ -49,8 +49,7 @@ void TransferRecord(StateStream& stream, ChipWrite& record) {
     record.reg = bytes[0];
     record.data = uint16_t(bytes[2] | bytes[3] << 8);
     record.pc = uint16_t(bytes[4] | bytes[5] << 8);
-    record.delay = uint32_t(bytes[8]) | uint32_t(bytes[9]) << 8 | uint32_t(bytes[10]) << 16 |
-                   uint32_t(bytes[11]) << 24;
+    record.delay = uint32_t(bytes[8]) | uint32_t(bytes[9]) << 8 | uint32_t(bytes[10]) << 16 | uint32_t(bytes[11]) << 24;
 }
 
 void TransferQueue(StateStream& stream, std::vector<ChipWrite>& queue) {

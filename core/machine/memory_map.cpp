@@ -136,16 +136,13 @@ uint16_t Machine::ReadIo(uint32_t address) {
         return BigEndianWord(&objectRam[(objectBank ^ 1u) * 0x2000 + (a & 0x1FFE)]);
     if (IsRegisterB(a)) return ReadVideoRegisterB(a);
     switch (a) {
-    case 0x804000:
-    case 0x804010:
-    case 0x804020:
-    case 0x804030:
-        return ReadInputs(a);
-    case 0x8040B0:
-    case 0x8040B2:
-        return kUnmappedWord;  // read by the program, answered by nothing, silently
-    default:
-        break;
+        case 0x804000:
+        case 0x804010:
+        case 0x804020:
+        case 0x804030: return ReadInputs(a);
+        case 0x8040B0:
+        case 0x8040B2: return kUnmappedWord;  // read by the program, answered by nothing, silently
+        default: break;
     }
     if (a >= kVideoRamStart && a < kVideoRamEnd) return Read16(a);
     if (a >= kWorkRamStart) return Read16(a);
@@ -157,38 +154,32 @@ uint16_t Machine::ReadIo(uint32_t address) {
 uint16_t Machine::ReadInputs(uint32_t a) {
     const uint32_t p1 = player1, p2 = player2;
     switch (a) {
-    case 0x804000:  // directions and punches, pressed = 0
-        return uint16_t((~p1 & 0x7F) | 0x80 | (~p2 & 0x7F) << 8 | 0x8000);
-    case 0x804010:  // kicks; player 2's hard kick sits in 0x804020
-        return uint16_t(0xFFC8 | (~(p1 >> 7) & 7) | (~(p2 >> 7) & 3) << 4);
-    case 0x804020:
-        return uint16_t((eeprom.dataOut & 1) | (testSwitch ? 0 : 0x2) | (serviceCoin ? 0 : 0x4) | 0xF8 |
-                        (~(p1 >> 10) & 1) << 8 | (~(p2 >> 10) & 1) << 9 | 0xC00 | (~(p1 >> 11) & 1) << 12 |
-                        (~(p2 >> 11) & 1) << 13 | (~(p2 >> 9) & 1) << 14 | 0x8000);
-    default:
-        return 0xE021;
+        case 0x804000:  // directions and punches, pressed = 0
+            return uint16_t((~p1 & 0x7F) | 0x80 | (~p2 & 0x7F) << 8 | 0x8000);
+        case 0x804010:  // kicks; player 2's hard kick sits in 0x804020
+            return uint16_t(0xFFC8 | (~(p1 >> 7) & 7) | (~(p2 >> 7) & 3) << 4);
+        case 0x804020:
+            return uint16_t((eeprom.dataOut & 1) | (testSwitch ? 0 : 0x2) | (serviceCoin ? 0 : 0x4) | 0xF8 |
+                            (~(p1 >> 10) & 1) << 8 | (~(p2 >> 10) & 1) << 9 | 0xC00 | (~(p1 >> 11) & 1) << 12 |
+                            (~(p2 >> 11) & 1) << 13 | (~(p2 >> 9) & 1) << 14 | 0x8000);
+        default: return 0xE021;
     }
 }
 
 uint16_t Machine::ReadVideoRegisterB(uint32_t address) {
     const uint32_t a = address & ~0x4000u;
     switch (a) {
-    case 0x800144:
-        return uint16_t(uint32_t(regsB[0]) * regsB[1]);
-    case 0x800146:
-        return uint16_t((uint32_t(regsB[0]) * regsB[1]) >> 16);
-    case 0x80014E: {
-        // Where the beam is: the line's latched position less the time spent in it.
-        const int32_t intoLine = int32_t(m68k.cycles - (lineEnd - 1024ull * uint32_t(cpuSpeed)));
-        const int64_t position = int64_t(rasterLatch) - intoLine / 4;
-        return uint16_t(((uint64_t(position) * 2) & 0x1FE) | (regsB[7] & 1));
-    }
-    case 0x800150:
-        return uint16_t(rasterCounter[0] & 0x1FF);
-    case 0x800152:
-        return uint16_t(rasterCounter[1] & 0x1FF);
-    default:
-        return kUnmappedWord;  // unreadable B registers answer silently
+        case 0x800144: return uint16_t(uint32_t(regsB[0]) * regsB[1]);
+        case 0x800146: return uint16_t((uint32_t(regsB[0]) * regsB[1]) >> 16);
+        case 0x80014E: {
+            // Where the beam is: the line's latched position less the time spent in it.
+            const int32_t intoLine = int32_t(m68k.cycles - (lineEnd - 1024ull * uint32_t(cpuSpeed)));
+            const int64_t position = int64_t(rasterLatch) - intoLine / 4;
+            return uint16_t(((uint64_t(position) * 2) & 0x1FE) | (regsB[7] & 1));
+        }
+        case 0x800150: return uint16_t(rasterCounter[0] & 0x1FF);
+        case 0x800152: return uint16_t(rasterCounter[1] & 0x1FF);
+        default: return kUnmappedWord;  // unreadable B registers answer silently
     }
 }
 
@@ -223,17 +214,13 @@ void Machine::WriteIo(uint32_t address, uint16_t value, uint16_t mask) {
         return;
     }
     switch (a) {
-    case 0x664000:
-    case 0x8040A0:
-        return;  // written by the program, wired to nothing we model
-    case 0x804040:
-        WriteZ80Control(value, mask);
-        return;
-    case 0x8040E0:
-        if (mask & 0x00FF) objectBank = value & 1;
-        return;
-    default:
-        break;
+        case 0x664000:
+        case 0x8040A0: return;  // written by the program, wired to nothing we model
+        case 0x804040: WriteZ80Control(value, mask); return;
+        case 0x8040E0:
+            if (mask & 0x00FF) objectBank = value & 1;
+            return;
+        default: break;
     }
     if (a >= kVideoRamStart && a < kVideoRamEnd) {
         StoreLanes(&videoRam[a - kVideoRamStart], value, mask);
@@ -260,18 +247,15 @@ void Machine::WriteVideoRegister(uint32_t a, uint16_t value, uint16_t mask) {
     Merge(regsB[index], value, mask);
     const uint16_t now = regsB[index];
     switch (index) {
-    case 7:
-        rasterPosition = (now >> 1) & 0xFF;
-        break;
-    case 8:
-    case 9: {
-        const int i = int(index - 8);
-        rasterReload[i] = now & 0x1FF;
-        if (now & 0x8000) rasterCounter[i] = now & 0x1FF;
-        break;
-    }
-    default:
-        break;
+        case 7: rasterPosition = (now >> 1) & 0xFF; break;
+        case 8:
+        case 9: {
+            const int i = int(index - 8);
+            rasterReload[i] = now & 0x1FF;
+            if (now & 0x8000) rasterCounter[i] = now & 0x1FF;
+            break;
+        }
+        default: break;
     }
 }
 

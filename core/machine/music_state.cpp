@@ -55,31 +55,28 @@ void MusicState::OnSoundCommand(uint8_t* command, uint64_t frame) {
     if (command[0] == 0xFF) {
         if (SoundtrackLogOn()) Trace(frame, "command", command);
         switch (command[1]) {
-        case kStopAll:
-            masterGain = kUnitGain;
-            masterFadeStep = 0;
-            song = -1;
-            break;
-        case kStopMusic:
-            song = -1;
-            break;
-        case kMusicFadeIn:
-        case kMusicFadeOut: {
-            const bool in = command[1] == kMusicFadeIn;
-            if (musicFadeStep == 0) musicGain = in ? 0 : kUnitGain;
-            musicFadeTarget = command[2] >= 0xFE ? kUnitGain : uint32_t(command[2] & 0xFE) * 256;
-            musicFadeStep = in ? FadeStep(command) : -FadeStep(command);
-            break;
-        }
-        case kMasterFadeIn:
-        case kMasterFadeOut: {
-            const bool in = command[1] == kMasterFadeIn;
-            if (masterFadeStep == 0) masterGain = in ? 0 : kUnitGain;
-            masterFadeStep = in ? FadeStep(command) : -FadeStep(command);
-            break;
-        }
-        default:
-            break;
+            case kStopAll:
+                masterGain = kUnitGain;
+                masterFadeStep = 0;
+                song = -1;
+                break;
+            case kStopMusic: song = -1; break;
+            case kMusicFadeIn:
+            case kMusicFadeOut: {
+                const bool in = command[1] == kMusicFadeIn;
+                if (musicFadeStep == 0) musicGain = in ? 0 : kUnitGain;
+                musicFadeTarget = command[2] >= 0xFE ? kUnitGain : uint32_t(command[2] & 0xFE) * 256;
+                musicFadeStep = in ? FadeStep(command) : -FadeStep(command);
+                break;
+            }
+            case kMasterFadeIn:
+            case kMasterFadeOut: {
+                const bool in = command[1] == kMasterFadeIn;
+                if (masterFadeStep == 0) masterGain = in ? 0 : kUnitGain;
+                masterFadeStep = in ? FadeStep(command) : -FadeStep(command);
+                break;
+            }
+            default: break;
         }
         return;
     }

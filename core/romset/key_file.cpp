@@ -5,7 +5,9 @@
 namespace quillmar {
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
+uint32_t Be32(const uint8_t* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
 
 uint16_t RotateLeft(uint16_t v, unsigned r) {
     r &= 15;
@@ -31,8 +33,8 @@ uint16_t TestEncipher(uint16_t plain, const uint32_t key[2], uint32_t i) {
 // The words in the range mapped, the rest copied; every word copied under a
 // cipher this build cannot undo.
 template <typename WordMap>
-void MapRange(const uint16_t* in, uint16_t* out, size_t n, uint32_t rangeStart, uint32_t rangeEnd,
-              ProgramCipher cipher, WordMap map) {
+void MapRange(const uint16_t* in, uint16_t* out, size_t n, uint32_t rangeStart, uint32_t rangeEnd, ProgramCipher cipher,
+              WordMap map) {
     if (!CanDecipher(cipher)) {
         std::copy(in, in + n, out);
         return;

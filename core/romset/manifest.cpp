@@ -48,9 +48,9 @@ std::vector<ManifestEntry> ParseFileList(const std::string& text) {
     return entries;
 }
 
-RomManifest::RomManifest(const std::string& programList, const std::string& graphicsList,
-                         const std::string& z80List, const std::string& qsoundList, const std::string& keyList,
-                         const std::string& setName, const std::string& parentName)
+RomManifest::RomManifest(const std::string& programList, const std::string& graphicsList, const std::string& z80List,
+                         const std::string& qsoundList, const std::string& keyList, const std::string& setName,
+                         const std::string& parentName)
     : setName(setName), parentName(parentName) {
     program = ParseFileList(programList);
     std::string graphicsText = graphicsList;

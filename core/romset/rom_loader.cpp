@@ -131,7 +131,8 @@ bool ReadRomFile(const RomSource& source, const ManifestEntry& entry, std::vecto
         }
     }
     if (source.folder.empty()) {
-        message = "the set has no " + entry.name + " (it may be in the parent set's zip, which should be beside this one)";
+        message =
+            "the set has no " + entry.name + " (it may be in the parent set's zip, which should be beside this one)";
         return false;
     }
     std::string path = source.folder + "/" + entry.name;

@@ -25,10 +25,10 @@ struct RomManifest {
     std::vector<ManifestEntry> graphics;  // groups of four
     std::vector<ManifestEntry> z80;
     std::vector<ManifestEntry> qsound;
-    std::vector<ManifestEntry> key;       // only the first is used
+    std::vector<ManifestEntry> key;  // only the first is used
     std::string setName;
-    std::string parentName;               // empty: no parent zip is looked for
-    uint64_t graphicsStart = 0;           // zero bytes before the first group ("@hex" prefix)
+    std::string parentName;      // empty: no parent zip is looked for
+    uint64_t graphicsStart = 0;  // zero bytes before the first group ("@hex" prefix)
     ProgramCipher cipher = ProgramCipher::Board;
 
     RomManifest() = default;
@@ -41,21 +41,21 @@ struct RomManifest {
 std::vector<ManifestEntry> ParseFileList(const std::string& text);
 
 struct SetProfile {
-    const char* setName;         // "tolvek"
-    const char* keyFile;         // "tolvek.key"
-    const char* programList;     // the five manifest lists, "name:crc32 ..."
+    const char* setName;      // "tolvek"
+    const char* keyFile;      // "tolvek.key"
+    const char* programList;  // the five manifest lists, "name:crc32 ..."
     const char* graphicsList;
     const char* z80List;
     const char* qsoundList;
     const char* keyList;
-    const char* launcherName;    // "tolvek-launcher"
-    const char* launcherSection; // "game.tolvek"
-    const char* startMessage;    // appended to a start-up failure when run without arguments
-    const char* soundProgramId;  // 29-byte identification text at 0x16 of the known sound program; null: none known
+    const char* launcherName;     // "tolvek-launcher"
+    const char* launcherSection;  // "game.tolvek"
+    const char* startMessage;     // appended to a start-up failure when run without arguments
+    const char* soundProgramId;   // 29-byte identification text at 0x16 of the known sound program; null: none known
     ProgramCipher cipher;
     const TranslationTables* translation;  // installed with SetActiveTranslation before the first frame
-    const char* parentName;      // the parent set's zip name; the set name itself in the game programs
-    bool placeholderLists;       // the file lists stand in for the set's own: no real set can load
+    const char* parentName;                // the parent set's zip name; the set name itself in the game programs
+    bool placeholderLists;                 // the file lists stand in for the set's own: no real set can load
 };
 
 // The manifest of a profile: its lists, set and parent names, and cipher.

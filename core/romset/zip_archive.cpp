@@ -24,7 +24,9 @@ constexpr uint64_t kEndWindow = 65558;
 constexpr uint64_t kMaxInflateRatio = 1032;
 
 uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
+uint32_t Le32(const uint8_t* p) {
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
 
 struct FileCloser {
     std::FILE* file;
@@ -166,8 +168,7 @@ bool ZipArchive::ExtractBytes(const ZipEntry& entry, std::vector<uint8_t>& out) 
         case 8:
             if (entry.size > (uint64_t(entry.compressedSize) + 1) * kMaxInflateRatio) return false;
             return Inflate(packed, entry.size, out);
-        default:
-            return false;
+        default: return false;
     }
 }
 

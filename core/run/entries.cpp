@@ -9,7 +9,7 @@ namespace quillmar {
 namespace {
 // Past this many the list is sorted and de-duplicated, so it stays bounded.
 constexpr size_t kEntriesBeforeCompaction = 100000;
-}
+}  // namespace
 
 // Where execution went on with no block to start it: the translator makes each
 // such address a routine entry next time.

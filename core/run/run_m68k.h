@@ -4,8 +4,8 @@
 #include <cstdint>
 
 #include "core/base/run_mode.h"
-#include "core/m68k/m68k_context.h"
 #include "core/blocks/block_table.h"
+#include "core/m68k/m68k_context.h"
 
 namespace quillmar {
 

@@ -10,13 +10,13 @@
 namespace quillmar::video {
 
 struct ObjectLineIndex {
-    static constexpr uint32_t kEntries = 1024;    // 4,096 words / 4
-    static constexpr uint32_t kBands = 64;        // 1,024 lines / 16
+    static constexpr uint32_t kEntries = 1024;         // 4,096 words / 4
+    static constexpr uint32_t kBands = 64;             // 1,024 lines / 16
     static constexpr uint32_t kMaxBandsPerEntry = 17;  // up to 256 lines from any start
     static constexpr uint32_t kWords = 4096;
 
     // Class 0: entries moved by the offset registers; class 1: entries that ignore them.
-    uint16_t start[2][kBands + 1] = {};          // into items, per class and band
+    uint16_t start[2][kBands + 1] = {};                 // into items, per class and band
     uint16_t items[kEntries * kMaxBandsPerEntry] = {};  // word indices, descending within a band
     // The list the index was built from; a line compares it so that no change
     // to the list, however made, leaves the index stale. The zeroed start is

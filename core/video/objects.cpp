@@ -173,8 +173,7 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
     }
 }
 
-void VideoRenderer::DrawObjects(int32_t scanline, uint16_t* indices, uint8_t* masks,
-                                const uint8_t priorityMasks[8]) {
+void VideoRenderer::DrawObjects(int32_t scanline, uint16_t* indices, uint8_t* masks, const uint8_t priorityMasks[8]) {
     DrawObjectList<false>(*this, scanline, indices, masks, priorityMasks);
 }
 

@@ -57,7 +57,9 @@ inline uint64_t DecodeGroup(uint32_t planes, const SpreadTable& spread) {
            spread[3][planes >> 24];
 }
 
-inline uint64_t DecodeGroup(const uint8_t* src, const SpreadTable& spread) { return DecodeGroup(LoadGroup(src), spread); }
+inline uint64_t DecodeGroup(const uint8_t* src, const SpreadTable& spread) {
+    return DecodeGroup(LoadGroup(src), spread);
+}
 
 // Decodes `groups` groups of 4 bytes into 8 x groups pens, mirrored when flipped.
 inline void DecodeRow(const uint8_t* src, uint32_t groups, bool flip, uint8_t* pens) {

@@ -77,11 +77,12 @@ inline void PlaceTileSixteen(uint64_t left, uint64_t right, uint16_t* indices, u
     __m128i* const out = reinterpret_cast<__m128i*>(indices);
     const __m128i clearLo = _mm_unpacklo_epi8(clear, clear);
     const __m128i valueLo = _mm_add_epi16(_mm_unpacklo_epi8(p, zero), base);
-    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(clearLo, _mm_loadu_si128(out)), _mm_andnot_si128(clearLo, valueLo)));
+    _mm_storeu_si128(out,
+                     _mm_or_si128(_mm_and_si128(clearLo, _mm_loadu_si128(out)), _mm_andnot_si128(clearLo, valueLo)));
     const __m128i clearHi = _mm_unpackhi_epi8(clear, clear);
     const __m128i valueHi = _mm_add_epi16(_mm_unpackhi_epi8(p, zero), base);
-    _mm_storeu_si128(out + 1,
-                     _mm_or_si128(_mm_and_si128(clearHi, _mm_loadu_si128(out + 1)), _mm_andnot_si128(clearHi, valueHi)));
+    _mm_storeu_si128(
+        out + 1, _mm_or_si128(_mm_and_si128(clearHi, _mm_loadu_si128(out + 1)), _mm_andnot_si128(clearHi, valueHi)));
 #else
     PlaceTileEight(left, indices, masks, colourBase, layerBit);
     PlaceTileEight(right, indices + 8, masks + 8, colourBase, layerBit);
@@ -105,8 +106,8 @@ inline void PlaceObjectPixel(uint8_t pen, uint16_t& index, uint8_t& mask, uint16
 }
 
 // An object's sixteen pixels; left holds pens 0-7, right 8-15.
-inline void PlaceObjectSixteen(uint64_t left, uint64_t right, uint16_t* indices, uint8_t* masks,
-                               uint16_t colourBase, uint8_t priorityMask) {
+inline void PlaceObjectSixteen(uint64_t left, uint64_t right, uint16_t* indices, uint8_t* masks, uint16_t colourBase,
+                               uint8_t priorityMask) {
 #if defined(QUILLMAR_VIDEO_SSE2)
     const __m128i p = _mm_set_epi64x(int64_t(right), int64_t(left));
     const __m128i zero = _mm_setzero_si128();

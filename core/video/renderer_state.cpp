@@ -15,9 +15,8 @@ alignas(16) const uint8_t kZeroBytes[kVideoRamSize] = {};
 
 VideoRenderer::VideoRenderer() { Connect(nullptr, 0, nullptr, nullptr, nullptr, nullptr); }
 
-void VideoRenderer::Connect(const uint8_t* graphicsRegion, uint64_t graphicsRegionSize,
-                            const uint8_t* videoRamBytes, const uint16_t* registersA,
-                            const uint16_t* registersB, const uint16_t* outputRegisters) {
+void VideoRenderer::Connect(const uint8_t* graphicsRegion, uint64_t graphicsRegionSize, const uint8_t* videoRamBytes,
+                            const uint16_t* registersA, const uint16_t* registersB, const uint16_t* outputRegisters) {
     const auto* zeroWords = reinterpret_cast<const uint16_t*>(video::kZeroBytes);
     graphics = graphicsRegion ? graphicsRegion : video::kZeroBytes;
     graphicsSize = graphicsRegion ? graphicsRegionSize : 0;

@@ -39,8 +39,7 @@ constexpr uint16_t ColourBase(int32_t A, uint8_t attribute) {
 // (sixteen pixels at a time where the tile has them), in reverse order when
 // flipped horizontally.
 template <int32_t A>
-inline void PlaceWholeTile(const uint8_t* src, uint8_t attribute, uint16_t* indices, uint8_t* masks,
-                           uint8_t layerBit) {
+inline void PlaceWholeTile(const uint8_t* src, uint8_t attribute, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
     using video::DecodeGroup;
     constexpr uint32_t groups = A == 0 ? 1 : 2u << (A - 1);
     if (video::RowClear<groups>(src)) return;
@@ -53,8 +52,8 @@ inline void PlaceWholeTile(const uint8_t* src, uint8_t attribute, uint16_t* indi
         for (uint32_t g = 0; g < groups; g += 2) {
             const uint64_t first = DecodeGroup(src + 4 * g, spread), second = DecodeGroup(src + 4 * g + 4, spread);
             const uint32_t at = flip ? 8 * (groups - 2 - g) : 8 * g;
-            video::PlaceTileSixteen(flip ? second : first, flip ? first : second, indices + at, masks + at,
-                                    colourBase, layerBit);
+            video::PlaceTileSixteen(flip ? second : first, flip ? first : second, indices + at, masks + at, colourBase,
+                                    layerBit);
         }
     }
 }
@@ -109,9 +108,8 @@ void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* m
     int32_t p = -(x & (size - 1));
 
     const uint32_t mapBase = (uint32_t(r.regsA[kRegMapBase1 + A]) * 256) & 0x3C000;
-    const uint8_t* const map =
-        video::WindowBlock(r.videoRam, mapBase, 0x4000) +
-        4 * ((tileRow & (63 & ~(rowsPerColumn - 1))) * 64 + (tileRow & (rowsPerColumn - 1)));
+    const uint8_t* const map = video::WindowBlock(r.videoRam, mapBase, 0x4000) +
+                               4 * ((tileRow & (63 & ~(rowsPerColumn - 1))) * 64 + (tileRow & (rowsPerColumn - 1)));
 
     LayerLine line;
     line.graphics = r.graphics;
@@ -177,7 +175,7 @@ void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* m
             else
                 address += uint64_t(code) * (A == 0 ? 64 : 128);
             if (address > lastAddress) continue;  // transparent on this line
-            if (A == 0) address += (c & 1) * 4;    // odd map columns show the right half
+            if (A == 0) address += (c & 1) * 4;   // odd map columns show the right half
             PlaceWholeTile<A>(graphics + address, attribute, indices + p, masks + p, layerBit);
         }
         whole -= run;

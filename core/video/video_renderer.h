@@ -20,12 +20,11 @@ using ObjectFilterHook = bool (*)(uint32_t code, uint16_t attribute);
 // Horizontal shift of an object in the wide line; entry = word index / 4.
 using ObjectShiftHook = int32_t (*)(uint32_t code, uint16_t attribute, int32_t entry);
 // May rewrite the list just latched and where it ends (endMarker is 0x8000).
-using ObjectListHook = void (*)(uint16_t* objects, int32_t& lastObject, uint32_t endMarker,
-                                VideoRenderer& renderer);
+using ObjectListHook = void (*)(uint16_t* objects, int32_t& lastObject, uint32_t endMarker, VideoRenderer& renderer);
 // Offered tiles that reach outside the normal picture on a wide line; returns
 // true to draw code and attribute (both 0 on entry) in place of the map entry.
-using TileOverrideHook = bool (*)(int32_t layer, int32_t column, int32_t row, int32_t position,
-                                  uint16_t& code, uint16_t& attribute);
+using TileOverrideHook = bool (*)(int32_t layer, int32_t column, int32_t row, int32_t position, uint16_t& code,
+                                  uint16_t& attribute);
 
 class VideoRenderer {
 public:
@@ -88,8 +87,7 @@ public:
     // One tile layer (index 0-2) of scanline L into a line of palette indices
     // and a line of mask bytes; layerBit is the layer's draw position bit.
     void DrawTileLayer(int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks, uint8_t layerBit);
-    void DrawTileLayerWide(int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
-                           uint8_t layerBit);
+    void DrawTileLayerWide(int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks, uint8_t layerBit);
 
     // The objects of scanline L under the eight priority masks.
     void DrawObjects(int32_t scanline, uint16_t* indices, uint8_t* masks, const uint8_t priorityMasks[8]);

@@ -5,8 +5,8 @@
 namespace launcher {
 
 const std::array<const char*, port::kActionCount> kActionTitles = {
-    "Cima", "Baixo", "Esquerda", "Direita", "Soco fraco", "Soco médio", "Soco forte",
-    "Chute fraco", "Chute médio", "Chute forte", "Iniciar", "Crédito", "3 socos", "3 chutes"};
+    "Cima",        "Baixo",       "Esquerda",    "Direita", "Soco fraco", "Soco médio", "Soco forte",
+    "Chute fraco", "Chute médio", "Chute forte", "Iniciar", "Crédito",    "3 socos",    "3 chutes"};
 
 std::vector<PadChoice> BuildPadChoices() {
     std::vector<PadChoice> out;
@@ -21,23 +21,23 @@ std::string PadChoiceName(const PadChoice& choice, const char* (*buttonName)(int
     if (choice.axis == port::kAxisLeftTrigger) return "Gatilho esquerdo (LT / L2)";
     if (choice.axis == port::kAxisRightTrigger) return "Gatilho direito (RT / R2)";
     switch (choice.button) {
-    case -1: return "Sem botão";
-    case 0: return "Inferior (A / Cruz)";
-    case 1: return "Direito (B / Círculo)";
-    case 2: return "Esquerdo (X / Quadrado)";
-    case 3: return "Superior (Y / Triângulo)";
-    case 4: return "Voltar / Select";
-    case 6: return "Start / Options";
-    case 9: return "Ombro esquerdo (LB / L1)";
-    case 10: return "Ombro direito (RB / R1)";
-    case 11: return "Direcional: cima";
-    case 12: return "Direcional: baixo";
-    case 13: return "Direcional: esquerda";
-    case 14: return "Direcional: direita";
-    default: {
-        const char* name = buttonName ? buttonName(choice.button) : nullptr;
-        return name ? std::string(name) : std::string();
-    }
+        case -1: return "Sem botão";
+        case 0: return "Inferior (A / Cruz)";
+        case 1: return "Direito (B / Círculo)";
+        case 2: return "Esquerdo (X / Quadrado)";
+        case 3: return "Superior (Y / Triângulo)";
+        case 4: return "Voltar / Select";
+        case 6: return "Start / Options";
+        case 9: return "Ombro esquerdo (LB / L1)";
+        case 10: return "Ombro direito (RB / R1)";
+        case 11: return "Direcional: cima";
+        case 12: return "Direcional: baixo";
+        case 13: return "Direcional: esquerda";
+        case 14: return "Direcional: direita";
+        default: {
+            const char* name = buttonName ? buttonName(choice.button) : nullptr;
+            return name ? std::string(name) : std::string();
+        }
     }
 }
 

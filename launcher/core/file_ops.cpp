@@ -55,9 +55,7 @@ public:
         return ok;
     }
 
-    bool Replace(const std::string& from, const std::string& to) override {
-        return quillmar::MoveFileOver(from, to);
-    }
+    bool Replace(const std::string& from, const std::string& to) override { return quillmar::MoveFileOver(from, to); }
 
     bool Remove(const std::string& path) override {
         std::error_code ec;

@@ -8,14 +8,50 @@ namespace {
 
 // Windows' virtual key codes the table names.
 enum : uint32_t {
-    kVkBack = 0x08, kVkTab = 0x09, kVkReturn = 0x0D, kVkShift = 0x10, kVkControl = 0x11, kVkMenu = 0x12,
-    kVkCapital = 0x14, kVkEscape = 0x1B, kVkSpace = 0x20, kVkPrior = 0x21, kVkNext = 0x22, kVkEnd = 0x23,
-    kVkHome = 0x24, kVkLeft = 0x25, kVkUp = 0x26, kVkRight = 0x27, kVkDown = 0x28, kVkInsert = 0x2D,
-    kVkDelete = 0x2E, kVkNumpad0 = 0x60, kVkNumpad1 = 0x61, kVkNumpad9 = 0x69, kVkMultiply = 0x6A,
-    kVkAdd = 0x6B, kVkSubtract = 0x6D, kVkDecimal = 0x6E, kVkDivide = 0x6F, kVkF1 = 0x70, kVkF12 = 0x7B,
-    kVkF13 = 0x7C, kVkF24 = 0x87, kVkNumLock = 0x90, kVkOem1 = 0xBA, kVkOemPlus = 0xBB, kVkOemComma = 0xBC,
-    kVkOemMinus = 0xBD, kVkOemPeriod = 0xBE, kVkOem2 = 0xBF, kVkOem3 = 0xC0, kVkOem4 = 0xDB, kVkOem5 = 0xDC,
-    kVkOem6 = 0xDD, kVkOem7 = 0xDE, kVkOem102 = 0xE2,
+    kVkBack = 0x08,
+    kVkTab = 0x09,
+    kVkReturn = 0x0D,
+    kVkShift = 0x10,
+    kVkControl = 0x11,
+    kVkMenu = 0x12,
+    kVkCapital = 0x14,
+    kVkEscape = 0x1B,
+    kVkSpace = 0x20,
+    kVkPrior = 0x21,
+    kVkNext = 0x22,
+    kVkEnd = 0x23,
+    kVkHome = 0x24,
+    kVkLeft = 0x25,
+    kVkUp = 0x26,
+    kVkRight = 0x27,
+    kVkDown = 0x28,
+    kVkInsert = 0x2D,
+    kVkDelete = 0x2E,
+    kVkNumpad0 = 0x60,
+    kVkNumpad1 = 0x61,
+    kVkNumpad9 = 0x69,
+    kVkMultiply = 0x6A,
+    kVkAdd = 0x6B,
+    kVkSubtract = 0x6D,
+    kVkDecimal = 0x6E,
+    kVkDivide = 0x6F,
+    kVkF1 = 0x70,
+    kVkF12 = 0x7B,
+    kVkF13 = 0x7C,
+    kVkF24 = 0x87,
+    kVkNumLock = 0x90,
+    kVkOem1 = 0xBA,
+    kVkOemPlus = 0xBB,
+    kVkOemComma = 0xBC,
+    kVkOemMinus = 0xBD,
+    kVkOemPeriod = 0xBE,
+    kVkOem2 = 0xBF,
+    kVkOem3 = 0xC0,
+    kVkOem4 = 0xDB,
+    kVkOem5 = 0xDC,
+    kVkOem6 = 0xDD,
+    kVkOem7 = 0xDE,
+    kVkOem102 = 0xE2,
 };
 
 constexpr uint32_t kExtendedBit = 1u << 24;
@@ -42,43 +78,43 @@ int32_t ScancodeFromVirtualKey(uint32_t vk, uint32_t lParam) {
     if (vk >= kVkF13 && vk <= kVkF24) return static_cast<int32_t>(vk - kVkF13) + 104;
     if (vk >= kVkNumpad1 && vk <= kVkNumpad9) return static_cast<int32_t>(vk - kVkNumpad1) + 89;
     switch (vk) {
-    case kVkNumpad0: return 98;
-    case kVkBack: return 42;
-    case kVkTab: return 43;
-    case kVkReturn: return extended ? 88 : 40;
-    case kVkShift: return ((lParam >> 16) & 0xFF) == 0x36 ? 229 : 225;
-    case kVkControl: return extended ? 228 : 224;
-    case kVkMenu: return extended ? 230 : 226;
-    case kVkCapital: return 57;
-    case kVkSpace: return 44;
-    case kVkPrior: return 75;
-    case kVkNext: return 78;
-    case kVkEnd: return 77;
-    case kVkHome: return 74;
-    case kVkLeft: return 80;
-    case kVkUp: return 82;
-    case kVkRight: return 79;
-    case kVkDown: return 81;
-    case kVkInsert: return 73;
-    case kVkMultiply: return 85;
-    case kVkAdd: return 87;
-    case kVkSubtract: return 86;
-    case kVkDecimal: return 99;
-    case kVkDivide: return 84;
-    case kVkNumLock: return 83;
-    case kVkOem1: return 51;
-    case kVkOemPlus: return 46;
-    case kVkOemComma: return 54;
-    case kVkOemMinus: return 45;
-    case kVkOemPeriod: return 55;
-    case kVkOem2: return 56;
-    case kVkOem3: return 53;
-    case kVkOem4: return 47;
-    case kVkOem5: return 49;
-    case kVkOem6: return 48;
-    case kVkOem7: return 52;
-    case kVkOem102: return 100;
-    default: return 0;
+        case kVkNumpad0: return 98;
+        case kVkBack: return 42;
+        case kVkTab: return 43;
+        case kVkReturn: return extended ? 88 : 40;
+        case kVkShift: return ((lParam >> 16) & 0xFF) == 0x36 ? 229 : 225;
+        case kVkControl: return extended ? 228 : 224;
+        case kVkMenu: return extended ? 230 : 226;
+        case kVkCapital: return 57;
+        case kVkSpace: return 44;
+        case kVkPrior: return 75;
+        case kVkNext: return 78;
+        case kVkEnd: return 77;
+        case kVkHome: return 74;
+        case kVkLeft: return 80;
+        case kVkUp: return 82;
+        case kVkRight: return 79;
+        case kVkDown: return 81;
+        case kVkInsert: return 73;
+        case kVkMultiply: return 85;
+        case kVkAdd: return 87;
+        case kVkSubtract: return 86;
+        case kVkDecimal: return 99;
+        case kVkDivide: return 84;
+        case kVkNumLock: return 83;
+        case kVkOem1: return 51;
+        case kVkOemPlus: return 46;
+        case kVkOemComma: return 54;
+        case kVkOemMinus: return 45;
+        case kVkOemPeriod: return 55;
+        case kVkOem2: return 56;
+        case kVkOem3: return 53;
+        case kVkOem4: return 47;
+        case kVkOem5: return 49;
+        case kVkOem6: return 48;
+        case kVkOem7: return 52;
+        case kVkOem102: return 100;
+        default: return 0;
     }
 }
 

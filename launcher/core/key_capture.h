@@ -13,17 +13,17 @@ namespace launcher {
 // The editor's fields the capture reads and changes.
 struct CaptureState {
     port::BindingTable table;
-    int player = 0;         // the shown player, 0 or 1
-    bool gamepad = false;   // the shown device
-    int captureAction = -1; // -1 when idle
+    int player = 0;          // the shown player, 0 or 1
+    bool gamepad = false;    // the shown device
+    int captureAction = -1;  // -1 when idle
     bool captureArmed = false;
-    std::string status;     // the status line, UTF-8
+    std::string status;        // the status line, UTF-8
     bool rowsChanged = false;  // the rows must be shown again
 };
 
 // One key message as the message loop sees it.
 struct KeyMessage {
-    uint32_t message = 0;   // WM_KEYDOWN, WM_SYSKEYDOWN, ...
+    uint32_t message = 0;  // WM_KEYDOWN, WM_SYSKEYDOWN, ...
     uint32_t virtualKey = 0;
     uint32_t lParam = 0;
     bool toEditor = false;  // the editor is open and the message is for it or a child

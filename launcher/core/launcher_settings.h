@@ -13,30 +13,30 @@
 namespace launcher {
 
 struct LauncherSettings {
-  std::wstring folder;  // holds the launcher's executable; no trailing separator
-  std::int32_t version = 0;  // 0 Asia, 1 Brasil
-  std::wstring romPath;
-  std::int32_t theme = 0;  // 0 clean, 1 arcade, 2 crt, 3 cabinet
-  std::int32_t brightness = 0;
-  std::int32_t contrast = 100;
-  bool soundsOn = true;
-  std::int32_t volume = 25;
+    std::wstring folder;       // holds the launcher's executable; no trailing separator
+    std::int32_t version = 0;  // 0 Asia, 1 Brasil
+    std::wstring romPath;
+    std::int32_t theme = 0;  // 0 clean, 1 arcade, 2 crt, 3 cabinet
+    std::int32_t brightness = 0;
+    std::int32_t contrast = 100;
+    bool soundsOn = true;
+    std::int32_t volume = 25;
 };
 
 struct VersionInfo {
-  const wchar_t* iniValue;       // [jogo] versao and the key of [roms]
-  const wchar_t* artLabel;       // the label painted in the title art
-  const wchar_t* listText;       // the version list's item
-  const wchar_t* defaultRom;     // relative to the launcher folder
-  const wchar_t* gameProgram;
-  const wchar_t* eepromFile;     // relative, passed with its forward slash
-  const wchar_t* previewFolder;
-  const wchar_t* romDialogTitle;
+    const wchar_t* iniValue;    // [jogo] versao and the key of [roms]
+    const wchar_t* artLabel;    // the label painted in the title art
+    const wchar_t* listText;    // the version list's item
+    const wchar_t* defaultRom;  // relative to the launcher folder
+    const wchar_t* gameProgram;
+    const wchar_t* eepromFile;  // relative, passed with its forward slash
+    const wchar_t* previewFolder;
+    const wchar_t* romDialogTitle;
 };
 
 struct ThemeInfo {
-  const wchar_t* value;  // ini value and --theme argument
-  const wchar_t* listText;
+    const wchar_t* value;  // ini value and --theme argument
+    const wchar_t* listText;
 };
 
 extern const std::array<VersionInfo, 2> kVersions;

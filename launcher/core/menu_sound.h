@@ -13,7 +13,7 @@ constexpr int kMenuSoundRate = 22050;
 
 // The bytes of one complete mono 16-bit WAV file.
 struct MenuSound {
-  std::vector<std::uint8_t> bytes;
+    std::vector<std::uint8_t> bytes;
 };
 
 double MenuSoundDuration(MenuSoundKind kind);

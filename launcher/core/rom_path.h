@@ -23,9 +23,9 @@ bool IsAbsolutePath(std::wstring_view path);
 std::wstring NormaliseLexically(std::wstring_view path);
 
 struct RomPathLookups {
-  std::function<bool(const std::wstring& path)> isRegularFile;
-  // Reads one key of launcher.ini; nullopt when missing.
-  SettingReader read;
+    std::function<bool(const std::wstring& path)> isRegularFile;
+    // Reads one key of launcher.ini; nullopt when missing.
+    SettingReader read;
 };
 
 // The ROM path of settings.version in settings.folder.

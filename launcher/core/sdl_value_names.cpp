@@ -10,9 +10,7 @@ const char* Scancode(int32_t code) {
     if (code <= 0 || code >= SDL_SCANCODE_COUNT) return nullptr;
     return SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
 }
-const char* Button(int32_t button) {
-    return SDL_GetGamepadStringForButton(static_cast<SDL_GamepadButton>(button));
-}
+const char* Button(int32_t button) { return SDL_GetGamepadStringForButton(static_cast<SDL_GamepadButton>(button)); }
 const char* Axis(int32_t axis) { return SDL_GetGamepadStringForAxis(static_cast<SDL_GamepadAxis>(axis)); }
 
 }  // namespace

@@ -3,5 +3,5 @@
 #include "launcher/win/main_window.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE previousInstance, PWSTR commandLine, int showCommand) {
-  return launcher::LauncherMain(instance, previousInstance, commandLine, showCommand);
+    return launcher::LauncherMain(instance, previousInstance, commandLine, showCommand);
 }

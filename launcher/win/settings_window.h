@@ -17,9 +17,9 @@ bool IsRegularFile(const wchar_t* path);
 
 // How ApplyImageSettings treats a failed write.
 enum class ImageSave {
-  None,     // show only, write nothing
-  Report,   // write; a failure is told at once
-  Collect,  // write; a failure is remembered and told when the slider drag ends
+    None,     // show only, write nothing
+    Report,   // write; a failure is told at once
+    Collect,  // write; a failure is remembered and told when the slider drag ends
 };
 
 void ApplyImageSettings(ImageSave save);

@@ -12,18 +12,41 @@
 namespace port {
 
 enum class MenuItemKind : int32_t {
-    SaveState = 0, LoadState = 1, Slot = 2, Speed = 3, FeaturePages = 4, PageLink = 5, Action = 6, Quit = 7,
-    Resume = 8, Sound = 9,
+    SaveState = 0,
+    LoadState = 1,
+    Slot = 2,
+    Speed = 3,
+    FeaturePages = 4,
+    PageLink = 5,
+    Action = 6,
+    Quit = 7,
+    Resume = 8,
+    Sound = 9,
 };
 
 enum class MenuRowKind : int32_t {
-    SaveState = 0, LoadState = 1, Slot = 2, Speed = 3, Action = 4, Quit = 5, Resume = 6, Command = 7,
-    PageLink = 8, Option = 9, Back = 10, Sound = 11,
+    SaveState = 0,
+    LoadState = 1,
+    Slot = 2,
+    Speed = 3,
+    Action = 4,
+    Quit = 5,
+    Resume = 6,
+    Command = 7,
+    PageLink = 8,
+    Option = 9,
+    Back = 10,
+    Sound = 11,
 };
 
 // Menu keys: only newly pressed ones are passed in.
 enum MenuKey : uint32_t {
-    kMenuUp = 0x01, kMenuDown = 0x02, kMenuLeft = 0x04, kMenuRight = 0x08, kMenuSelect = 0x10, kMenuBack = 0x20,
+    kMenuUp = 0x01,
+    kMenuDown = 0x02,
+    kMenuLeft = 0x04,
+    kMenuRight = 0x08,
+    kMenuSelect = 0x10,
+    kMenuBack = 0x20,
 };
 
 enum class MenuChoiceCode : int32_t { None = 0, SaveState = 1, LoadState = 2, Quit = 3, Action = 4, Command = 5 };
@@ -34,8 +57,15 @@ struct MenuChoice {
 };
 
 enum class MenuResult : int32_t {
-    None = 0, SaveState = 1, LoadState = 2, InsertCoin = 3, PlayerTwoStart = 4, TestSwitch = 5, Reset = 6,
-    FeatureCommand = 7, Quit = 8,
+    None = 0,
+    SaveState = 1,
+    LoadState = 2,
+    InsertCoin = 3,
+    PlayerTwoStart = 4,
+    TestSwitch = 5,
+    Reset = 6,
+    FeatureCommand = 7,
+    Quit = 8,
 };
 
 // A row template of the first page.

@@ -14,7 +14,9 @@ namespace {
 
 float TextWidth(const std::string& text, float scale) { return float(text.size()) * 6 * scale; }
 
-RowText Plain(std::string label, std::string help) { return RowText{std::move(label), {}, kMenuWhite, std::move(help)}; }
+RowText Plain(std::string label, std::string help) {
+    return RowText{std::move(label), {}, kMenuWhite, std::move(help)};
+}
 
 }  // namespace
 
@@ -23,60 +25,62 @@ RowText DescribeRow(const MenuModel& model, const MenuRow& row) {
         return row.index < model.templates.size() ? &model.templates[row.index] : nullptr;
     };
     switch (row.kind) {
-    case MenuRowKind::SaveState: return Plain("Save state", "Keeps the game as it is now in the slot.");
-    case MenuRowKind::LoadState: return Plain("Load state", "Goes back to the game kept in the slot.");
-    case MenuRowKind::Slot:
-        return RowText{"Slot", std::to_string(model.slot), kMenuWhite,
-                       "Left/Right: the slot (1-9) that Save state and Load state use."};
-    case MenuRowKind::Speed: {
-        const int32_t i = model.speedIndex;
-        std::string name = i >= 0 && size_t(i) < model.speedNames.size() ? model.speedNames[size_t(i)] : "";
-        return RowText{"Speed", std::move(name), i == 0 ? kMenuQuiet : kMenuGreen, model.speedHelp};
-    }
-    case MenuRowKind::Action: {
-        const MenuItem* t = templ();
-        return t ? Plain(t->label, t->help) : Plain({}, {});
-    }
-    case MenuRowKind::Quit: return Plain("Quit game", "Closes the game.");
-    case MenuRowKind::Resume: return Plain("Resume", "Back to the game.");
-    case MenuRowKind::Command:
-        if (row.index < model.commands.size())
-            return Plain(model.commands[row.index].label, model.commands[row.index].help);
-        return Plain({}, {});
-    case MenuRowKind::PageLink: {
-        const MenuPage* record = model.FindPage(row.page);
-        int32_t count = 0;
-        if (!record || record->countOptions)
-            for (size_t o = 0; o < model.options.size(); ++o)
-                if (model.options[o].page == row.page && model.ReadOption(o) != 0) ++count;
-        RowText text{row.page, ">", kMenuQuiet, {}};
-        if (count > 0) {
-            text.value = std::to_string(count) + " on  >";
-            text.valueColour = kMenuGreen;
+        case MenuRowKind::SaveState: return Plain("Save state", "Keeps the game as it is now in the slot.");
+        case MenuRowKind::LoadState: return Plain("Load state", "Goes back to the game kept in the slot.");
+        case MenuRowKind::Slot:
+            return RowText{"Slot", std::to_string(model.slot), kMenuWhite,
+                           "Left/Right: the slot (1-9) that Save state and Load state use."};
+        case MenuRowKind::Speed: {
+            const int32_t i = model.speedIndex;
+            std::string name = i >= 0 && size_t(i) < model.speedNames.size() ? model.speedNames[size_t(i)] : "";
+            return RowText{"Speed", std::move(name), i == 0 ? kMenuQuiet : kMenuGreen, model.speedHelp};
         }
-        text.help = record && !record->help.empty() ? record->help : "The page of " + row.page + " choices.";
-        return text;
-    }
-    case MenuRowKind::Option: {
-        if (row.index >= model.options.size()) return Plain({}, {});
-        const MenuOption& o = model.options[row.index];
-        const int32_t v = model.ReadOption(row.index);
-        std::string value;
-        if (o.choices.empty()) value = v != 0 ? "On" : "Off";
-        else value = o.choices[size_t(std::clamp(v, 0, int32_t(o.choices.size()) - 1))];
-        return RowText{o.label, std::move(value), v != 0 ? kMenuGreen : kMenuQuiet, o.help};
-    }
-    case MenuRowKind::Back: {
-        const MenuPage* record = model.FindPage(model.page);
-        const std::string parent = record ? record->parent : std::string();
-        return Plain("Back", parent.empty() ? "To the first page (Left does the same)."
-                                            : "To the " + parent + " page (Left does the same).");
-    }
-    case MenuRowKind::Sound: {
-        const bool muted = model.isMuted && model.isMuted();
-        return RowText{"Sound", muted ? "Muted" : "On", muted ? kMenuGreen : kMenuQuiet,
-                       "Switches the game's sound off and on."};
-    }
+        case MenuRowKind::Action: {
+            const MenuItem* t = templ();
+            return t ? Plain(t->label, t->help) : Plain({}, {});
+        }
+        case MenuRowKind::Quit: return Plain("Quit game", "Closes the game.");
+        case MenuRowKind::Resume: return Plain("Resume", "Back to the game.");
+        case MenuRowKind::Command:
+            if (row.index < model.commands.size())
+                return Plain(model.commands[row.index].label, model.commands[row.index].help);
+            return Plain({}, {});
+        case MenuRowKind::PageLink: {
+            const MenuPage* record = model.FindPage(row.page);
+            int32_t count = 0;
+            if (!record || record->countOptions)
+                for (size_t o = 0; o < model.options.size(); ++o)
+                    if (model.options[o].page == row.page && model.ReadOption(o) != 0) ++count;
+            RowText text{row.page, ">", kMenuQuiet, {}};
+            if (count > 0) {
+                text.value = std::to_string(count) + " on  >";
+                text.valueColour = kMenuGreen;
+            }
+            text.help = record && !record->help.empty() ? record->help : "The page of " + row.page + " choices.";
+            return text;
+        }
+        case MenuRowKind::Option: {
+            if (row.index >= model.options.size()) return Plain({}, {});
+            const MenuOption& o = model.options[row.index];
+            const int32_t v = model.ReadOption(row.index);
+            std::string value;
+            if (o.choices.empty())
+                value = v != 0 ? "On" : "Off";
+            else
+                value = o.choices[size_t(std::clamp(v, 0, int32_t(o.choices.size()) - 1))];
+            return RowText{o.label, std::move(value), v != 0 ? kMenuGreen : kMenuQuiet, o.help};
+        }
+        case MenuRowKind::Back: {
+            const MenuPage* record = model.FindPage(model.page);
+            const std::string parent = record ? record->parent : std::string();
+            return Plain("Back", parent.empty() ? "To the first page (Left does the same)."
+                                                : "To the " + parent + " page (Left does the same).");
+        }
+        case MenuRowKind::Sound: {
+            const bool muted = model.isMuted && model.isMuted();
+            return RowText{"Sound", muted ? "Muted" : "On", muted ? kMenuGreen : kMenuQuiet,
+                           "Switches the game's sound off and on."};
+        }
     }
     return Plain({}, {});
 }
@@ -163,8 +167,10 @@ void DrawMenu(const MenuModel& model, uint32_t* pixels, int32_t width, int32_t h
         y += Hr;
     }
     const float hy = y + 8 * S;
-    if (!model.status.empty()) canvas.WrappedText(cx, hy, S, I, kMenuWhite, model.status.c_str());
-    else canvas.WrappedText(cx, hy, S, I, kMenuQuiet, help.c_str());
+    if (!model.status.empty())
+        canvas.WrappedText(cx, hy, S, I, kMenuWhite, model.status.c_str());
+    else
+        canvas.WrappedText(cx, hy, S, I, kMenuQuiet, help.c_str());
     canvas.WrappedText(cx, hy + 10 * S * float(L) + 4 * S, S, I, kMenuQuiet, footer.c_str());
 }
 

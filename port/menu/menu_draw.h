@@ -24,9 +24,9 @@ struct RowText {
 
 // The measures of one drawing, in pixels; every one a multiple of the unit.
 struct MenuLayout {
-    float unit = 1;         // S
-    float panelWidth = 0;   // P
-    float innerWidth = 0;   // I
+    float unit = 1;        // S
+    float panelWidth = 0;  // P
+    float innerWidth = 0;  // I
     int32_t footerLines = 0, helpLines = 0, dividers = 0;
     float room = 0;         // A, in units
     int32_t shownRows = 0;  // V

@@ -6,16 +6,16 @@
 
 namespace port {
 
-int32_t StepSlot(int32_t slot, int32_t step) {
-    return ((slot + (step < 0 ? 7 : 9)) % 9 + 9) % 9 + 1;
-}
+int32_t StepSlot(int32_t slot, int32_t step) { return ((slot + (step < 0 ? 7 : 9)) % 9 + 9) % 9 + 1; }
 
 MenuChoice MenuModel::Press(uint32_t keys) {
     if (!open || keys == 0 || rows.empty()) return {};
     status.clear();
     if (keys & kMenuBack) {
-        if (page.empty()) open = 0;
-        else Back();
+        if (page.empty())
+            open = 0;
+        else
+            Back();
         return {};
     }
     const int32_t n = int32_t(rows.size());
@@ -26,69 +26,68 @@ MenuChoice MenuModel::Press(uint32_t keys) {
     const int32_t d = (keys & kMenuLeft) ? -1 : ((keys & (kMenuRight | kMenuSelect)) ? 1 : 0);
     if (d != 0) {
         switch (row.kind) {
-        case MenuRowKind::Slot:
-            slot = StepSlot(slot, d);
-            return {};
-        case MenuRowKind::Sound:
-            if (isMuted && setMuted) setMuted(!isMuted());
-            return {};
-        case MenuRowKind::Speed: {
-            const int32_t k = int32_t(speedNames.size());
-            if (k > 0) speedIndex = select ? (speedIndex + 1) % k : std::clamp(speedIndex + d, 0, k - 1);
-            return {};
-        }
-        case MenuRowKind::Option: {
-            if (row.index >= options.size()) break;
-            const auto& choices = options[row.index].choices;
-            if (!select && choices.empty()) break;  // a switch under Left or Right alone
-            const int32_t v = ReadOption(row.index);
-            if (writeValue) {
-                const int32_t k = int32_t(choices.size());
-                if (k == 0) writeValue(row.index, v == 0 ? 1 : 0);
-                else writeValue(row.index, select ? ((v + 1) % k + k) % k : std::clamp(v + d, 0, k - 1));
+            case MenuRowKind::Slot: slot = StepSlot(slot, d); return {};
+            case MenuRowKind::Sound:
+                if (isMuted && setMuted) setMuted(!isMuted());
+                return {};
+            case MenuRowKind::Speed: {
+                const int32_t k = int32_t(speedNames.size());
+                if (k > 0) speedIndex = select ? (speedIndex + 1) % k : std::clamp(speedIndex + d, 0, k - 1);
+                return {};
             }
-            return {};
-        }
-        default:
-            break;
+            case MenuRowKind::Option: {
+                if (row.index >= options.size()) break;
+                const auto& choices = options[row.index].choices;
+                if (!select && choices.empty()) break;  // a switch under Left or Right alone
+                const int32_t v = ReadOption(row.index);
+                if (writeValue) {
+                    const int32_t k = int32_t(choices.size());
+                    if (k == 0)
+                        writeValue(row.index, v == 0 ? 1 : 0);
+                    else
+                        writeValue(row.index, select ? ((v + 1) % k + k) % k : std::clamp(v + d, 0, k - 1));
+                }
+                return {};
+            }
+            default: break;
         }
     }
     if (select) {
         switch (row.kind) {
-        case MenuRowKind::SaveState: return {MenuChoiceCode::SaveState, 0};
-        case MenuRowKind::LoadState: return {MenuChoiceCode::LoadState, 0};
-        case MenuRowKind::Action:
-            return {MenuChoiceCode::Action, row.index < templates.size() ? templates[row.index].action : 0};
-        case MenuRowKind::Quit: return {MenuChoiceCode::Quit, 0};
-        case MenuRowKind::Command: return {MenuChoiceCode::Command, int32_t(row.index)};
-        case MenuRowKind::Resume: open = 0; return {};
-        case MenuRowKind::PageLink: EnterPage(row.page); return {};
-        case MenuRowKind::Back: Back(); return {};
-        default: return {};
+            case MenuRowKind::SaveState: return {MenuChoiceCode::SaveState, 0};
+            case MenuRowKind::LoadState: return {MenuChoiceCode::LoadState, 0};
+            case MenuRowKind::Action:
+                return {MenuChoiceCode::Action, row.index < templates.size() ? templates[row.index].action : 0};
+            case MenuRowKind::Quit: return {MenuChoiceCode::Quit, 0};
+            case MenuRowKind::Command: return {MenuChoiceCode::Command, int32_t(row.index)};
+            case MenuRowKind::Resume: open = 0; return {};
+            case MenuRowKind::PageLink: EnterPage(row.page); return {};
+            case MenuRowKind::Back: Back(); return {};
+            default: return {};
         }
     }
-    if ((keys & kMenuLeft) && !page.empty()) Back();
-    else if ((keys & kMenuRight) && row.kind == MenuRowKind::PageLink) EnterPage(row.page);
+    if ((keys & kMenuLeft) && !page.empty())
+        Back();
+    else if ((keys & kMenuRight) && row.kind == MenuRowKind::PageLink)
+        EnterPage(row.page);
     return {};
 }
 
 MenuResult Menu::HandleKeys(uint32_t keys) {
     const MenuChoice c = model.Press(keys);
     switch (c.code) {
-    case MenuChoiceCode::SaveState: return MenuResult::SaveState;
-    case MenuChoiceCode::LoadState: return MenuResult::LoadState;
-    case MenuChoiceCode::Quit: return MenuResult::Quit;
-    case MenuChoiceCode::Action:
-        switch (c.value) {
-        case 1: return MenuResult::InsertCoin;
-        case 2: return MenuResult::PlayerTwoStart;
-        case 4: return MenuResult::TestSwitch;
-        default: return MenuResult::Reset;
-        }
-    case MenuChoiceCode::Command:
-        chosenCommand = uint64_t(int64_t(c.value));
-        return MenuResult::FeatureCommand;
-    default: return MenuResult::None;
+        case MenuChoiceCode::SaveState: return MenuResult::SaveState;
+        case MenuChoiceCode::LoadState: return MenuResult::LoadState;
+        case MenuChoiceCode::Quit: return MenuResult::Quit;
+        case MenuChoiceCode::Action:
+            switch (c.value) {
+                case 1: return MenuResult::InsertCoin;
+                case 2: return MenuResult::PlayerTwoStart;
+                case 4: return MenuResult::TestSwitch;
+                default: return MenuResult::Reset;
+            }
+        case MenuChoiceCode::Command: chosenCommand = uint64_t(int64_t(c.value)); return MenuResult::FeatureCommand;
+        default: return MenuResult::None;
     }
 }
 

@@ -2,9 +2,9 @@
 // pages from the registry's options, commands and page records.
 #include <algorithm>
 
+#include "port/menu/menu.h"
 #include "port/settings/feature_registry.h"
 #include "port/settings/feature_values.h"
-#include "port/menu/menu.h"
 #include "port/settings/settings_file.h"
 
 namespace port {
@@ -108,38 +108,39 @@ void MenuModel::BuildRows() {
                 const uint64_t t = templates.size();
                 templates.push_back(item);
                 switch (item.kind) {
-                case MenuItemKind::SaveState: add(MenuRowKind::SaveState, t); break;
-                case MenuItemKind::LoadState: add(MenuRowKind::LoadState, t); break;
-                case MenuItemKind::Slot: add(MenuRowKind::Slot, t); break;
-                case MenuItemKind::Speed:
-                    if (!speedNames.empty()) add(MenuRowKind::Speed, t);
-                    break;
-                case MenuItemKind::FeaturePages: {
-                    for (size_t c = 0; c < commands.size(); ++c)
-                        if (commands[c].page.empty()) add(MenuRowKind::Command, c);
-                    std::vector<std::string> linked;
-                    for (const auto& g : groups)
-                        for (const MenuItem& it : g)
-                            if (it.kind == MenuItemKind::PageLink) linked.push_back(it.label);
-                    auto link = [&](const std::string& name) {
-                        if (name.empty() || std::find(linked.begin(), linked.end(), name) != linked.end()) return;
-                        linked.push_back(name);
-                        const MenuPage* record = FindPage(name);
-                        if (!record || record->parent.empty()) add(MenuRowKind::PageLink, 0, name);
-                    };
-                    for (const MenuOption& o : options) link(o.page);
-                    for (const MenuCommand& c : commands) link(c.page);
-                    break;
-                }
-                case MenuItemKind::PageLink:
-                    if (!item.label.empty() && PageHasContent(item.label)) add(MenuRowKind::PageLink, t, item.label);
-                    break;
-                case MenuItemKind::Action: add(MenuRowKind::Action, t); break;
-                case MenuItemKind::Quit: add(MenuRowKind::Quit, t); break;
-                case MenuItemKind::Resume: add(MenuRowKind::Resume, t); break;
-                case MenuItemKind::Sound:
-                    if (isMuted && setMuted) add(MenuRowKind::Sound, t);
-                    break;
+                    case MenuItemKind::SaveState: add(MenuRowKind::SaveState, t); break;
+                    case MenuItemKind::LoadState: add(MenuRowKind::LoadState, t); break;
+                    case MenuItemKind::Slot: add(MenuRowKind::Slot, t); break;
+                    case MenuItemKind::Speed:
+                        if (!speedNames.empty()) add(MenuRowKind::Speed, t);
+                        break;
+                    case MenuItemKind::FeaturePages: {
+                        for (size_t c = 0; c < commands.size(); ++c)
+                            if (commands[c].page.empty()) add(MenuRowKind::Command, c);
+                        std::vector<std::string> linked;
+                        for (const auto& g : groups)
+                            for (const MenuItem& it : g)
+                                if (it.kind == MenuItemKind::PageLink) linked.push_back(it.label);
+                        auto link = [&](const std::string& name) {
+                            if (name.empty() || std::find(linked.begin(), linked.end(), name) != linked.end()) return;
+                            linked.push_back(name);
+                            const MenuPage* record = FindPage(name);
+                            if (!record || record->parent.empty()) add(MenuRowKind::PageLink, 0, name);
+                        };
+                        for (const MenuOption& o : options) link(o.page);
+                        for (const MenuCommand& c : commands) link(c.page);
+                        break;
+                    }
+                    case MenuItemKind::PageLink:
+                        if (!item.label.empty() && PageHasContent(item.label))
+                            add(MenuRowKind::PageLink, t, item.label);
+                        break;
+                    case MenuItemKind::Action: add(MenuRowKind::Action, t); break;
+                    case MenuItemKind::Quit: add(MenuRowKind::Quit, t); break;
+                    case MenuItemKind::Resume: add(MenuRowKind::Resume, t); break;
+                    case MenuItemKind::Sound:
+                        if (isMuted && setMuted) add(MenuRowKind::Sound, t);
+                        break;
                 }
             }
         }

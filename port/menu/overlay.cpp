@@ -42,8 +42,10 @@ std::vector<OverlayPlate> RenderOverlayLabels(int32_t width, int32_t height) {
         const double fy = std::clamp(double(label.y), -4.0, 4.0) * height;
         int32_t lx = std::isnan(fx) ? 0 : int32_t(fx);
         int32_t ly = std::isnan(fy) ? 0 : int32_t(fy);
-        if (label.align == 0) lx -= pw / 2;
-        else if (label.align > 0) lx -= pw;
+        if (label.align == 0)
+            lx -= pw / 2;
+        else if (label.align > 0)
+            lx -= pw;
         lx = std::clamp(lx, 0, std::max(width - pw, 0));
         ly = std::clamp(ly, 0, std::max(height - ph, 0));
         OverlayPlate plate{lx, ly, pw, ph, std::vector<uint32_t>(size_t(pw) * size_t(ph), kPlateColour)};
@@ -60,8 +62,8 @@ void DrawOverlay(uint32_t* pixels, int32_t width, int32_t height) {
     Canvas canvas{pixels, width, height};
     for (const OverlayBox& b : boxes) {
         if (b.x >= width || b.y >= height || int64_t(b.x) + b.w <= 0 || int64_t(b.y) + b.h <= 0) continue;
-        const uint32_t colour = uint32_t(b.red) | uint32_t(b.green) << 8 | uint32_t(b.blue) << 16 |
-                                uint32_t(b.opacity) << 24;
+        const uint32_t colour =
+            uint32_t(b.red) | uint32_t(b.green) << 8 | uint32_t(b.blue) << 16 | uint32_t(b.opacity) << 24;
         const float x = float(b.x), y = float(b.y), w = float(b.w), h = float(b.h);
         canvas.FillRect(x, y, w, h, colour);
         if (b.opacity != 255) {
@@ -87,8 +89,8 @@ void DrawBanner(uint32_t* pixels, int32_t width, int32_t height, const char* tex
     canvas.Text(bx, 213, 1, text, unsigned(length), kWhite);
 }
 
-void EnlargeForMenu(const std::vector<uint32_t>& picture, int32_t width, std::vector<uint32_t>& out,
-                    int32_t& outWidth, int32_t& outHeight) {
+void EnlargeForMenu(const std::vector<uint32_t>& picture, int32_t width, std::vector<uint32_t>& out, int32_t& outWidth,
+                    int32_t& outHeight) {
     outHeight = 672;
     outWidth = width > 0 ? int32_t(int64_t(width) * 896 / 384) : 0;
     out.resize(size_t(outWidth) * size_t(outHeight));

@@ -35,7 +35,7 @@ void DrawBanner(uint32_t* pixels, int32_t width, int32_t height, const char* tex
 
 // The 4:3 enlargement of a picture that the menu is drawn on: 672 lines,
 // width * 896 / 384 columns, nearest-lower sampling.
-void EnlargeForMenu(const std::vector<uint32_t>& picture, int32_t width, std::vector<uint32_t>& out,
-                    int32_t& outWidth, int32_t& outHeight);
+void EnlargeForMenu(const std::vector<uint32_t>& picture, int32_t width, std::vector<uint32_t>& out, int32_t& outWidth,
+                    int32_t& outHeight);
 
 }  // namespace port

@@ -9,7 +9,8 @@
 
 namespace port {
 
-inline constexpr char kEntriesHeader[] = "# Places the game's code was seen to reach in ways the translator cannot follow";
+inline constexpr char kEntriesHeader[] =
+    "# Places the game's code was seen to reach in ways the translator cannot follow";
 
 // The addresses of an entries file's text. Lines that begin with "#", and
 // lines without a hexadecimal digit at their start, are skipped.

@@ -72,8 +72,7 @@ uint32_t FrameHash(const Machine& machine, bool pictureOnly, bool withoutZ80) {
     if (!pictureOnly) HashGame(crc, machine, withoutZ80);
     // Pixels go in as little-endian words, which is how both our targets hold them.
     static_assert(std::endian::native == std::endian::little);
-    const size_t pixels =
-        std::min(size_t(machine.lineWidth) * quillmar::kFrameBufferLines, machine.frameBuffer.size());
+    const size_t pixels = std::min(size_t(machine.lineWidth) * quillmar::kFrameBufferLines, machine.frameBuffer.size());
     crc.Bytes(machine.frameBuffer.data(), pixels * 4);
     return uint32_t(crc.value);
 }

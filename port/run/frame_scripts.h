@@ -73,7 +73,8 @@ void ForEachKeyAt(const std::string& keys, uint64_t tick, Act&& act) {
         if (colon == std::string::npos) return;
         const size_t comma = keys.find(',', colon);
         if (LeadingDecimal(std::string_view(keys).substr(at)) == tick && colon + 1 < keys.size())
-            act(std::string_view(keys).substr(colon + 1, comma == std::string::npos ? std::string::npos : comma - colon - 1));
+            act(std::string_view(keys).substr(colon + 1,
+                                              comma == std::string::npos ? std::string::npos : comma - colon - 1));
         if (comma == std::string::npos) return;
         at = comma + 1;
     }

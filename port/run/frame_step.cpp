@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/machine/machine.h"
-#include "port/settings/feature_values.h"
 #include "port/run/frame_hash.h"
 #include "port/run/png_file.h"
 #include "port/run/port.h"
-#include "port/settings/settings_file.h"
 #include "port/run/sound_test.h"
 #include "port/run/state_file.h"
+#include "port/settings/feature_values.h"
+#include "port/settings/settings_file.h"
 
 namespace port {
 
@@ -35,27 +35,24 @@ void Port::RunFeatureCommand(size_t index) {
 
 void Port::Command(char c, int32_t value) {
     switch (c) {
-    case '-':
-    case '=':
-        ChangeSpeed(menu, c);
-        break;
-    case 'k': {
-        if (value == 0) break;
-        const auto& commands = FeatureRegistry::Instance().commands;
-        for (size_t i = 0; i < commands.size(); ++i)
-            if (commands[i].key == value) RunFeatureCommand(i);
-        break;
-    }
-    case 'o':
-        if (stopped) ++pendingSteps;
-        stopped = 1;
-        break;
-    case 'p':
-        stopped = stopped ? 0 : 1;
-        pendingSteps = 0;
-        break;
-    default:
-        break;
+        case '-':
+        case '=': ChangeSpeed(menu, c); break;
+        case 'k': {
+            if (value == 0) break;
+            const auto& commands = FeatureRegistry::Instance().commands;
+            for (size_t i = 0; i < commands.size(); ++i)
+                if (commands[i].key == value) RunFeatureCommand(i);
+            break;
+        }
+        case 'o':
+            if (stopped) ++pendingSteps;
+            stopped = 1;
+            break;
+        case 'p':
+            stopped = stopped ? 0 : 1;
+            pendingSteps = 0;
+            break;
+        default: break;
     }
 }
 
@@ -65,24 +62,21 @@ bool Port::Tick() {
             if (key.empty()) return;
             const std::string_view name = key.substr(1);
             switch (key[0]) {
-            case 'k':
-                Command('k', int32_t(LeadingDecimal(name)));
-                break;
-            case 'c': {
-                const auto& commands = FeatureRegistry::Instance().commands;
-                for (size_t i = 0; i < commands.size(); ++i)
-                    if (commands[i].name && name == commands[i].name) RunFeatureCommand(i);
-                break;
-            }
-            case 'f': {
-                const size_t equals = name.find('=');
-                if (equals != std::string_view::npos)
-                    SetFeature(std::string(name.substr(0, equals)), int32_t(LeadingDecimal(name.substr(equals + 1))));
-                break;
-            }
-            default:
-                Command(key[0], 0);
-                break;
+                case 'k': Command('k', int32_t(LeadingDecimal(name))); break;
+                case 'c': {
+                    const auto& commands = FeatureRegistry::Instance().commands;
+                    for (size_t i = 0; i < commands.size(); ++i)
+                        if (commands[i].name && name == commands[i].name) RunFeatureCommand(i);
+                    break;
+                }
+                case 'f': {
+                    const size_t equals = name.find('=');
+                    if (equals != std::string_view::npos)
+                        SetFeature(std::string(name.substr(0, equals)),
+                                   int32_t(LeadingDecimal(name.substr(equals + 1))));
+                    break;
+                }
+                default: Command(key[0], 0); break;
             }
         });
     }
@@ -207,9 +201,7 @@ void Port::RunAhead() {
     });
 }
 
-uint32_t Port::FrameHash() const {
-    return port::FrameHash(*machine, options.hashPicture != 0, options.hashGame != 0);
-}
+uint32_t Port::FrameHash() const { return port::FrameHash(*machine, options.hashPicture != 0, options.hashGame != 0); }
 
 void Port::SoundTestStep() {
     port::SoundTestStep(*machine, romSet.z80, options.soundTestSeed, options.soundTestPeriod, soundTestState,

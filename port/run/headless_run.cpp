@@ -81,7 +81,8 @@ void PrintStats(const Port& port, double seconds) {
                      static_cast<unsigned long long>(m.z80.interpreted));
         double share = static_cast<double>(m.m68k.interpreted) * 100.0 * 12.0 /
                        static_cast<double>(std::max<uint64_t>(m.m68k.cycles, 1));
-        std::fprintf(stderr, "%llu instructions had no translation and ran in the interpreter (about %.3f%% of the run)\n",
+        std::fprintf(stderr,
+                     "%llu instructions had no translation and ran in the interpreter (about %.3f%% of the run)\n",
                      static_cast<unsigned long long>(m.m68k.interpreted), share);
     }
     if (m.soundMode == quillmar::SoundMode::Check) {

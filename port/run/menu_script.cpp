@@ -2,8 +2,8 @@
 // pressed as pad words, the menu is drawn to FILE when still open, and closed.
 #include <string_view>
 
-#include "port/run/frame_scripts.h"
 #include "port/menu/menu_draw.h"
+#include "port/run/frame_scripts.h"
 #include "port/run/png_file.h"
 #include "port/run/port.h"
 
@@ -13,12 +13,12 @@ namespace {
 
 uint16_t ScriptWord(char c) {
     switch (c) {
-    case 'u': return 0x8;
-    case 'd': return 0x4;
-    case 'l': return 0x2;
-    case 'r': return 0x1;
-    case 'a': return 0x10;
-    default: return 0;
+        case 'u': return 0x8;
+        case 'd': return 0x4;
+        case 'l': return 0x2;
+        case 'r': return 0x1;
+        case 'a': return 0x10;
+        default: return 0;
     }
 }
 

@@ -6,8 +6,8 @@
 
 #include "core/base/output_file.h"
 #include "port/run/frame_scripts.h"
-#include "port/settings/numbers.h"
 #include "port/run/port.h"
+#include "port/settings/numbers.h"
 
 namespace port {
 

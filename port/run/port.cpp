@@ -66,8 +66,9 @@ bool Port::Prepare(std::string& error) {
     RegisterFrontFeatures();
     LoadFeatureValues(options.settings, options.features);
     if (!options.soundtrack.empty() && RawFeatureValue("custom_soundtrack") == 0)
-        std::fprintf(stderr, "--soundtrack: the custom soundtrack is off (--features custom_soundtrack, or the "
-                             "menu's Music page, switches it on)\n");
+        std::fprintf(stderr,
+                     "--soundtrack: the custom soundtrack is off (--features custom_soundtrack, or the "
+                     "menu's Music page, switches it on)\n");
 
     if (options.cpu.empty())
         options.cpu = (quillmar::HasTranslatedM68K() || quillmar::HasTranslatedZ80()) ? "native" : "interp";

@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "core/base/output_file.h"
 #include "core/machine/machine.h"
 #include "core/romset/rom_set.h"
-#include "core/base/output_file.h"
-#include "port/run/frame_scripts.h"
 #include "port/menu/menu.h"
+#include "port/run/frame_scripts.h"
 #include "port/run/movie_file.h"
-#include "port/settings/options.h"
 #include "port/run/run_ahead.h"
 #include "port/run/state_file.h"
 #include "port/run/wav_file.h"
+#include "port/settings/options.h"
 #include "soundtrack/rate_converter.h"
 #include "soundtrack/soundtrack.h"
 
@@ -45,10 +45,10 @@ public:
     uint16_t player2 = 0;
     uint8_t service = 0;
     uint8_t testSwitchToggle = 0;
-    InputTable movie;                          // --movie: the words from each listed frame on
-    InputTable recorded;                       // --record: the frames at which the words changed
+    InputTable movie;     // --movie: the words from each listed frame on
+    InputTable recorded;  // --record: the frames at which the words changed
     InputPair lastRecorded{0xFFFF, 0xFFFF};
-    quillmar::OutputFile hashLog;              // --hash-log, put in place at the end
+    quillmar::OutputFile hashLog;  // --hash-log, put in place at the end
     uint64_t autoState = 0;
     uint16_t autoWords[4] = {0, 0, 0, 0};
     Menu menu;
@@ -66,16 +66,16 @@ public:
     uint64_t musicTestIndex = 0;
     uint64_t soundTestState = 0;
     uint16_t soundTestCount = 0;
-    LookAhead lookAhead;                // run-ahead's state buffer, kept for the run
-    WorkRamTrace trace;                 // --trace, open from the start
-    WavStream<int16_t> soundDump;       // --audio-dump of a headless run
-    Soundtrack soundtrack;              // destroyed before the machine whose music it follows
-    WavDump<float> soundtrackDump;      // --soundtrack-dump of a headless run
-    std::vector<float> soundtrackChunk; // one frame of the soundtrack, reused
-    int32_t soundtrackRate = 0;         // the dump's rate; 0 until known
-    RateConverter soundtrackConverter;  // each file's rate to the dump's
+    LookAhead lookAhead;                 // run-ahead's state buffer, kept for the run
+    WorkRamTrace trace;                  // --trace, open from the start
+    WavStream<int16_t> soundDump;        // --audio-dump of a headless run
+    Soundtrack soundtrack;               // destroyed before the machine whose music it follows
+    WavDump<float> soundtrackDump;       // --soundtrack-dump of a headless run
+    std::vector<float> soundtrackChunk;  // one frame of the soundtrack, reused
+    int32_t soundtrackRate = 0;          // the dump's rate; 0 until known
+    RateConverter soundtrackConverter;   // each file's rate to the dump's
     std::vector<float> soundtrackAtDumpRate;
-    uint8_t failed = 0;                 // an output could not be written, or a --state-load failed headless
+    uint8_t failed = 0;  // an output could not be written, or a --state-load failed headless
 
     Port() = default;
     ~Port();

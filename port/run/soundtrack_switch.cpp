@@ -5,9 +5,9 @@
 
 #include "core/base/env.h"
 #include "core/base/files.h"
+#include "port/run/port.h"
 #include "port/settings/feature_registry.h"
 #include "port/settings/feature_values.h"
-#include "port/run/port.h"
 
 namespace port {
 namespace fs = std::filesystem;

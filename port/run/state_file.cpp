@@ -67,10 +67,9 @@ bool DecodeStateFile(Machine& machine, StateHook hook, std::vector<uint8_t>& byt
     if (bytes.size() < 8) return fail(StateFault::CutShort, cutShort);
     const int32_t version = int32_t(ReadLe32(bytes.data() + 4));
     if (version < kOldestStateVersion || version > kStateVersion)
-        return fail(StateFault::OtherVersion, " is a state of another version (" + std::to_string(version) +
-                                                  "); this build reads versions " +
-                                                  std::to_string(kOldestStateVersion) + " to " +
-                                                  std::to_string(kStateVersion));
+        return fail(StateFault::OtherVersion,
+                    " is a state of another version (" + std::to_string(version) + "); this build reads versions " +
+                        std::to_string(kOldestStateVersion) + " to " + std::to_string(kStateVersion));
     // A section may fail after earlier ones were taken in: keep the board as
     // it is now, to put it back.
     std::vector<uint8_t> snapshot;
@@ -83,8 +82,9 @@ bool DecodeStateFile(Machine& machine, StateHook hook, std::vector<uint8_t>& byt
     if (!stream.ok) {
         RestoreMachine(machine, hook, snapshot);
         return stream.ranShort ? fail(StateFault::CutShort, cutShort)
-                               : fail(StateFault::Damaged, " is damaged: a part of the state is not what this build "
-                                                           "wrote there");
+                               : fail(StateFault::Damaged,
+                                      " is damaged: a part of the state is not what this build "
+                                      "wrote there");
     }
     ForgetComparedWrites(machine);
     if (fault) *fault = StateFault::None;
@@ -97,8 +97,7 @@ bool SaveStateFile(Machine& machine, StateHook hook, const std::string& path, st
     return quillmar::WriteFile(path, bytes.data(), bytes.size(), &error);
 }
 
-bool LoadStateFile(Machine& machine, StateHook hook, const std::string& path, std::string& error,
-                   StateFault* fault) {
+bool LoadStateFile(Machine& machine, StateHook hook, const std::string& path, std::string& error, StateFault* fault) {
     std::vector<uint8_t> bytes;
     if (!quillmar::ReadFile(path, bytes)) {
         if (fault) *fault = StateFault::Unreadable;

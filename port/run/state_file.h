@@ -34,8 +34,8 @@ enum class StateFault { None, Unreadable, NotAState, OtherVersion, CutShort, Dam
 // Loads a state file's bytes. False with a message naming the file and the
 // fault when it is not a state, a state of a version this build does not
 // read, cut short or damaged; the board is then as before.
-bool DecodeStateFile(quillmar::Machine& machine, StateHook hook, std::vector<uint8_t>& bytes,
-                     const std::string& name, std::string& error, StateFault* fault = nullptr);
+bool DecodeStateFile(quillmar::Machine& machine, StateHook hook, std::vector<uint8_t>& bytes, const std::string& name,
+                     std::string& error, StateFault* fault = nullptr);
 
 bool SaveStateFile(quillmar::Machine& machine, StateHook hook, const std::string& path, std::string& error);
 // "cannot read <path>" when the file cannot be read; else as DecodeStateFile.

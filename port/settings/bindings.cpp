@@ -23,15 +23,14 @@ const std::array<InputAction, kActionCount> InputActions = {{
     {"kkk", "3 kicks", 0x380},
 }};
 
-
 namespace {
 
 // Player 1's keys and both players' pad controls, in action order. A pad
 // control is a button, or (button -1) the right trigger axis.
 constexpr int32_t kDefaultKeys[kActionCount] = {82, 81, 80, 79, 4, 22, 7, 29, 27, 6, 30, 34, 0, 0};
-constexpr PadControl kDefaultPads[kActionCount] = {
-    {11, -1}, {12, -1}, {13, -1}, {14, -1}, {2, -1}, {3, -1}, {10, -1},
-    {0, -1},  {1, -1},  {-1, kAxisRightTrigger}, {6, -1}, {4, -1}, {-1, -1}, {-1, -1}};
+constexpr PadControl kDefaultPads[kActionCount] = {{11, -1}, {12, -1}, {13, -1}, {14, -1}, {2, -1},
+                                                   {3, -1},  {10, -1}, {0, -1},  {1, -1},  {-1, kAxisRightTrigger},
+                                                   {6, -1},  {4, -1},  {-1, -1}, {-1, -1}};
 
 std::string Trim(const std::string& text) {
     size_t begin = text.find_first_not_of(" \t\r");

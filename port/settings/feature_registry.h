@@ -13,16 +13,16 @@ class Machine;
 struct StateStream;
 
 // Feature flag bits.
-inline constexpr uint32_t kEnhancedDefault = 0x02;    // preset "enhanced": 1 when the file has no value
-inline constexpr uint32_t kExclusiveInPage = 0x04;    // at most one non-zero of these per page
-inline constexpr uint32_t kNotStored = 0x08;          // never read from nor written to the settings file
-inline constexpr uint32_t kMirroredToLauncher = 0x10; // also written under launcher.ini [video]
-inline constexpr uint32_t kGated = 0x20;              // reads 0 while featureGate says false
+inline constexpr uint32_t kEnhancedDefault = 0x02;     // preset "enhanced": 1 when the file has no value
+inline constexpr uint32_t kExclusiveInPage = 0x04;     // at most one non-zero of these per page
+inline constexpr uint32_t kNotStored = 0x08;           // never read from nor written to the settings file
+inline constexpr uint32_t kMirroredToLauncher = 0x10;  // also written under launcher.ini [video]
+inline constexpr uint32_t kGated = 0x20;               // reads 0 while featureGate says false
 
 // Texts are constant and live for the whole run.
 struct Feature {
-    const char* key;    // settings key and --features name
-    const char* page;   // menu page; also the group of kExclusiveInPage
+    const char* key;   // settings key and --features name
+    const char* page;  // menu page; also the group of kExclusiveInPage
     const char* label;
     const char* help;
     uint32_t flags = 0;

@@ -20,9 +20,7 @@ size_t BomLength(const std::vector<std::string>& lines, size_t i) {
     return (i == 0 && !lines.empty()) ? IniBomLength(lines[0].data(), lines[0].size()) : 0;
 }
 
-std::string LineText(const std::vector<std::string>& lines, size_t i) {
-    return lines[i].substr(BomLength(lines, i));
-}
+std::string LineText(const std::vector<std::string>& lines, size_t i) { return lines[i].substr(BomLength(lines, i)); }
 
 }  // namespace
 

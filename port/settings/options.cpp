@@ -86,8 +86,8 @@ struct OptionRow {
     const char* name;
     bool takesValue;
     Parser parse;
-    const char* form;              // what a value must be, for the message
-    bool endsRun = false;          // prints its text; the program ends with 0
+    const char* form;               // what a value must be, for the message
+    bool endsRun = false;           // prints its text; the program ends with 0
     const char* refusal = nullptr;  // its own message, the value after it
 };
 

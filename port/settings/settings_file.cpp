@@ -57,9 +57,7 @@ void WarnUnknownKeys(const IniFile& document, const std::vector<FeatureInfo>& fe
 
 }  // namespace
 
-bool IsOffWord(const std::string& text) {
-    return text == "0" || text == "off" || text == "false" || text == "no";
-}
+bool IsOffWord(const std::string& text) { return text == "0" || text == "off" || text == "false" || text == "no"; }
 
 std::string ReadPreset(const IniFile& document) {
     std::string preset = document.Get(kSection, "preset");
@@ -94,8 +92,7 @@ std::vector<int32_t> PresetValues(const IniFile& document, const std::vector<Fea
     return values;
 }
 
-void WriteFeatureChoice(IniFile& document, const std::vector<FeatureInfo>& features, size_t index,
-                        int32_t value) {
+void WriteFeatureChoice(IniFile& document, const std::vector<FeatureInfo>& features, size_t index, int32_t value) {
     if (index >= features.size() || (features[index].flags & quillmar::kNotStored)) return;
     if (ReadPreset(document) != "custom") {
         // Freeze what the preset gave every feature, so the other choices read

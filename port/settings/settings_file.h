@@ -20,8 +20,7 @@ void LoadFeatureValues(const std::string& settingsPath, const std::string& featu
 void SetFeature(const std::string& key, int32_t value);
 
 // Stores one feature's value in the document, freezing the preset first.
-void WriteFeatureChoice(IniFile& document, const std::vector<FeatureInfo>& features, size_t index,
-                        int32_t value);
+void WriteFeatureChoice(IniFile& document, const std::vector<FeatureInfo>& features, size_t index, int32_t value);
 std::vector<int32_t> PresetValues(const IniFile& document, const std::vector<FeatureInfo>& features);
 std::string ReadPreset(const IniFile& document);
 int32_t FeatureSetting(const IniFile& document, const FeatureInfo& feature, bool enhanced);

@@ -21,11 +21,14 @@ constexpr uint16_t kFullHealth = 0x90;
 
 void RegisterTrainingFeatures() {
     FeatureRegistry& registry = FeatureRegistry::Instance();
-    registry.features.push_back({"infinite_time", "Treino", "Tempo infinito",
-                                 "Mantem o relogio em 99 durante a luta.", 0, {}});
     registry.features.push_back(
-        {"refill_health", "Treino", "Repor vida em repouso",
-         "Recupera a vida dos dois lutadores ao voltarem ao repouso. Nao impede um nocaute.", 0, {}});
+        {"infinite_time", "Treino", "Tempo infinito", "Mantem o relogio em 99 durante a luta.", 0, {}});
+    registry.features.push_back({"refill_health",
+                                 "Treino",
+                                 "Repor vida em repouso",
+                                 "Recupera a vida dos dois lutadores ao voltarem ao repouso. Nao impede um nocaute.",
+                                 0,
+                                 {}});
     registry.postFrame = ApplyTrainingFeatures;
 }
 
@@ -39,8 +42,8 @@ void ApplyTrainingFeatures(quillmar::Machine*) {
         for (uint32_t fighter : {0xFF8400u, 0xFF8800u}) {
             uint16_t health = WordAt(fighter + 0x50);
             // At rest (state 2, no sub-state); a knocked-out fighter (0) stays out.
-            if (*WorkRam(fighter + 4) == 2 && *WorkRam(fighter + 5) == 0 && *WorkRam(fighter + 6) == 0 &&
-                health >= 1 && health < kFullHealth) {
+            if (*WorkRam(fighter + 4) == 2 && *WorkRam(fighter + 5) == 0 && *WorkRam(fighter + 6) == 0 && health >= 1 &&
+                health < kFullHealth) {
                 *WorkRam(fighter + 0x50) = 0x00;
                 *WorkRam(fighter + 0x51) = 0x90;
             }

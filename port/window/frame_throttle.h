@@ -6,8 +6,8 @@
 
 namespace port {
 
-constexpr uint64_t kFrameNs = 16768000;       // 512 x 262 Z80 cycles at 8 MHz
-constexpr uint64_t kGiveUpNs = 100000000;     // later than this, the loop stops catching up
+constexpr uint64_t kFrameNs = 16768000;    // 512 x 262 Z80 cycles at 8 MHz
+constexpr uint64_t kGiveUpNs = 100000000;  // later than this, the loop stops catching up
 
 // After a frame: moves the deadline one frame on and gives how long to wait
 // from `now` (0: none). Lateness up to 100 ms is caught up by frames that do

@@ -16,9 +16,12 @@ PictureRectF PictureRect(int32_t outW, int32_t outH, int32_t pictureW, int32_t p
     const float W = static_cast<float>(outW), H = static_cast<float>(outH);
     const float pw = static_cast<float>(pictureW), ph = static_cast<float>(pictureH);
     float a;
-    if (shape == kShapeSquare) a = pw / ph;
-    else if (shape == kShapeFill) a = outH > 0 ? W / H : 1.0f;
-    else a = pw * kFourThirds / 384.0f;
+    if (shape == kShapeSquare)
+        a = pw / ph;
+    else if (shape == kShapeFill)
+        a = outH > 0 ? W / H : 1.0f;
+    else
+        a = pw * kFourThirds / 384.0f;
 
     if (scaling == kScalingWhole && pictureH > 0) {
         for (int32_t n = outH / pictureH; n >= 1; --n) {

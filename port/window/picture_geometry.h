@@ -18,7 +18,8 @@ struct PictureRectF {
 constexpr float kFourThirds = 1.3333334f;
 
 float PixelAspect(int32_t width, int32_t height, int32_t shape, float fill);
-PictureRectF PictureRect(int32_t outW, int32_t outH, int32_t pictureW, int32_t pictureH, int32_t shape, int32_t scaling);
+PictureRectF PictureRect(int32_t outW, int32_t outH, int32_t pictureW, int32_t pictureH, int32_t shape,
+                         int32_t scaling);
 
 // The sharp-bilinear shader's whole-number scale for one axis: the ratio
 // rounded up, but a ratio at most 0.001 above a whole number keeps it.

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "core/machine/machine.h"
+#include "port/run/png_file.h"
+#include "port/run/port.h"
 #include "port/settings/colour_table.h"
 #include "port/settings/front_features.h"
 #include "port/window/picture_geometry.h"
-#include "port/run/png_file.h"
-#include "port/run/port.h"
 #include "port/window/presenter.h"
 #include "port/window/window_input.h"
 
@@ -29,10 +29,10 @@ int RunPresentTest(const Port& port) {
     const int32_t shape = DisplayShape();
     const int32_t scaling = DisplayScaling();
     const int32_t h = port.options.presentHeight > 0 ? port.options.presentHeight : 672;
-    const int32_t w = port.options.presentWidth > 0
-                          ? port.options.presentWidth
-                          : static_cast<int32_t>(std::lroundf(static_cast<float>(h) *
-                                                              PixelAspect(pw, ph, shape, kFourThirds)));
+    const int32_t w =
+        port.options.presentWidth > 0
+            ? port.options.presentWidth
+            : static_cast<int32_t>(std::lroundf(static_cast<float>(h) * PixelAspect(pw, ph, shape, kFourThirds)));
     const PictureRectF rect = PictureRect(w, h, pw, ph, shape, scaling);
     std::vector<uint32_t> out;
     std::string error;

@@ -176,8 +176,10 @@ void Presenter::Release() {
 
 void Presenter::OutputSize(int& width, int& height) const {
     width = height = 0;
-    if (renderer) SDL_GetRenderOutputSize(renderer, &width, &height);
-    else if (window) SDL_GetWindowSizeInPixels(window, &width, &height);
+    if (renderer)
+        SDL_GetRenderOutputSize(renderer, &width, &height);
+    else if (window)
+        SDL_GetWindowSizeInPixels(window, &width, &height);
 }
 
 bool Presenter::Upload(SDL_GPUCommandBuffer* commands, const uint32_t* pixels, int32_t width, int32_t height) {
@@ -275,8 +277,8 @@ bool Presenter::PresentRenderer(const uint32_t* pixels, int32_t width, int32_t h
         const int32_t f = RendererFactor(rect.h, height);
         if (f != factor) {
             if (scaled) SDL_DestroyTexture(scaled);
-            scaled = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_TARGET, width * f,
-                                       height * f);
+            scaled =
+                SDL_CreateTexture(renderer, SDL_PIXELFORMAT_XBGR8888, SDL_TEXTUREACCESS_TARGET, width * f, height * f);
             if (scaled) SDL_SetTextureScaleMode(scaled, SDL_SCALEMODE_LINEAR);
             factor = f;
         }

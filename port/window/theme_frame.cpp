@@ -51,13 +51,17 @@ void DrawArcade(SDL_Renderer* r, float W, float H, const SDL_FRect& R, float l) 
         const float cx = (k == 0 ? 0.15f : 0.55f) * W, p = 0.902f * H;
         Rounded(r, cx - 17 * l, p - 8 * l, 34 * l, 34 * l, 17 * l, 2, 3, 6);
         Rect(r, cx - 3 * l, p - 15 * l, 6 * l, 26 * l, 129, 140, 156);
-        if (k == 0) Rounded(r, cx - 12 * l, p - 28 * l, 24 * l, 24 * l, 12 * l, 177, 32, 86);
-        else Rounded(r, cx - 12 * l, p - 28 * l, 24 * l, 24 * l, 12 * l, 45, 129, 206);
+        if (k == 0)
+            Rounded(r, cx - 12 * l, p - 28 * l, 24 * l, 24 * l, 12 * l, 177, 32, 86);
+        else
+            Rounded(r, cx - 12 * l, p - 28 * l, 24 * l, 24 * l, 12 * l, 45, 129, 206);
         for (int j = 0; j < 6; ++j) {
             const float bx = cx + 54 * l + float(j % 3) * 26 * l, by = p - 9 * l + float(j / 3) * 25 * l;
             Rounded(r, bx - 10 * l, by - 8 * l, 20 * l, 20 * l, 10 * l, 0, 0, 0);
-            if (j < 3) Rounded(r, bx - 8 * l, by - 8 * l, 16 * l, 16 * l, 8 * l, 197, 54, 116);
-            else Rounded(r, bx - 8 * l, by - 8 * l, 16 * l, 16 * l, 8 * l, 35, 151, 181);
+            if (j < 3)
+                Rounded(r, bx - 8 * l, by - 8 * l, 16 * l, 16 * l, 8 * l, 197, 54, 116);
+            else
+                Rounded(r, bx - 8 * l, by - 8 * l, 16 * l, 16 * l, 8 * l, 35, 151, 181);
             Rounded(r, bx - 5 * l, by - 6 * l, 6 * l, 6 * l, 3 * l, 240, 228, 239, 80);
         }
     }
@@ -105,8 +109,8 @@ void DrawCabinet(SDL_Renderer* r, float W, float H, const SDL_FRect& R, float l)
     FillGradientQuad(r, {0.12f * W, 0.045f * H}, {0.88f * W, 0.045f * H}, {0.85f * W, 0.135f * H},
                      {0.15f * W, 0.135f * H}, 0.05f, 0.12f);
     Rect(r, 0.13f * W, 0.035f * H, 0.74f * W, 3 * l, 81, 83, 83);
-    FillGradientQuad(r, {0.13f * W, 0.11f * H}, {0.87f * W, 0.11f * H}, {0.89f * W, 0.79f * H},
-                     {0.11f * W, 0.79f * H}, 0.19f, 0.105f);
+    FillGradientQuad(r, {0.13f * W, 0.11f * H}, {0.87f * W, 0.11f * H}, {0.89f * W, 0.79f * H}, {0.11f * W, 0.79f * H},
+                     0.19f, 0.105f);
     Rounded(r, R.x - 28 * l, R.y - 26 * l, R.w + 56 * l, R.h + 52 * l, 9 * l, 23, 25, 25);
     Rounded(r, R.x - 21 * l, R.y - 19 * l, R.w + 42 * l, R.h + 38 * l, 7 * l, 56, 59, 58);
     Rounded(r, R.x - 15 * l, R.y - 14 * l, R.w + 30 * l, R.h + 28 * l, 10 * l, 7, 10, 10);
@@ -174,8 +178,8 @@ void FillRoundedRect(SDL_Renderer* renderer, float x, float y, float w, float h,
     }
 }
 
-void FillGradientQuad(SDL_Renderer* renderer, SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint p2, SDL_FPoint p3,
-                      float topGrey, float bottomGrey) {
+void FillGradientQuad(SDL_Renderer* renderer, SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint p2, SDL_FPoint p3, float topGrey,
+                      float bottomGrey) {
     const SDL_FColor top{topGrey, topGrey, topGrey, 1}, bottom{bottomGrey, bottomGrey, bottomGrey, 1};
     const SDL_Vertex v[4] = {{p0, top, {0, 0}}, {p1, top, {0, 0}}, {p2, bottom, {0, 0}}, {p3, bottom, {0, 0}}};
     const int indices[6] = {0, 1, 2, 0, 2, 3};
@@ -223,10 +227,10 @@ void DrawThemeFrame(ThemeFrameCache& cache, SDL_Renderer* renderer, Theme theme,
         const float W = float(width), H = float(height);
         const float l = std::max(1.0f, std::min(W / 960.0f, H / 720.0f));
         switch (theme) {
-        case Theme::Arcade: DrawArcade(renderer, W, H, picture, l); break;
-        case Theme::Crt: DrawCrt(renderer, W, H, picture, l); break;
-        case Theme::Cabinet: DrawCabinet(renderer, W, H, picture, l); break;
-        case Theme::Clean: break;
+            case Theme::Arcade: DrawArcade(renderer, W, H, picture, l); break;
+            case Theme::Crt: DrawCrt(renderer, W, H, picture, l); break;
+            case Theme::Cabinet: DrawCabinet(renderer, W, H, picture, l); break;
+            case Theme::Clean: break;
         }
         Colour(renderer, 0, 0, 0, 0);
         FillSolidRect(renderer, picture.x, picture.y, picture.w, picture.h);

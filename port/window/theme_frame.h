@@ -32,8 +32,8 @@ void ReleaseTexture(ThemeFrameCache& cache);
 // The drawing primitives the art is made of, in the renderer's current colour.
 void FillSolidRect(SDL_Renderer* renderer, float x, float y, float w, float h);
 void FillRoundedRect(SDL_Renderer* renderer, float x, float y, float w, float h, float radius);
-void FillGradientQuad(SDL_Renderer* renderer, SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint p2, SDL_FPoint p3,
-                      float topGrey, float bottomGrey);
+void FillGradientQuad(SDL_Renderer* renderer, SDL_FPoint p0, SDL_FPoint p1, SDL_FPoint p2, SDL_FPoint p3, float topGrey,
+                      float bottomGrey);
 void DrawJoystick(SDL_Renderer* renderer, float cx, float p, float l);
 
 }  // namespace port

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "core/machine/machine.h"
-#include "port/settings/bindings.h"
 #include "port/run/port.h"
+#include "port/settings/bindings.h"
 
 namespace port {
 
@@ -38,70 +38,63 @@ void KeyDown(Port& port, WindowInput& input, const SDL_KeyboardEvent& key) {
     }
     if (IsBoundKey(code)) return;  // the game reads it in the live input
     switch (code) {
-    case SDL_SCANCODE_F8:
-        if (!repeat && input.themeSwitch) input.themeSwitch();
-        return;
-    case SDL_SCANCODE_F5:
-    case SDL_SCANCODE_F9: {
-        if (menuOpen) return;
-        const int32_t slot = port.menu.model.slot;
-        const std::string path = port.SlotPath(slot);
-        std::string message;
-        const bool ok = code == SDL_SCANCODE_F5 ? port.SaveState(path, message) : port.LoadStateShown(path, message);
-        if (!ok) std::fprintf(stderr, "state %d: %s\n", slot, message.c_str());
-        return;
-    }
-    case SDL_SCANCODE_F6:
-    case SDL_SCANCODE_F7:
-        port.menu.model.slot = StepSlot(port.menu.model.slot, code == SDL_SCANCODE_F7 ? 1 : -1);
-        return;
-    case SDL_SCANCODE_P:
-        if (!menuOpen && !repeat) port.Command('p', 0);
-        return;
-    case SDL_SCANCODE_O:
-        if (!menuOpen) port.Command('o', 0);
-        return;
-    case SDL_SCANCODE_MINUS:
-        port.Command('-', 0);
-        return;
-    case SDL_SCANCODE_EQUALS:
-        port.Command('=', 0);
-        return;
-    case SDL_SCANCODE_BACKSPACE:
-        if (!menuOpen && !repeat) port.Command('k', 1);
-        return;
-    case SDL_SCANCODE_BACKSLASH:
-        if (!menuOpen && !repeat) port.Command('k', 2);
-        return;
-    case SDL_SCANCODE_F2:
-        if (!repeat) port.testSwitchToggle = !port.testSwitchToggle;
-        return;
-    case SDL_SCANCODE_F11:
-    case SDL_SCANCODE_RETURN:
-        if (repeat || (code == SDL_SCANCODE_RETURN && !(key.mod & SDL_KMOD_ALT))) return;
-        if (input.window)
-            SDL_SetWindowFullscreen(input.window, !(SDL_GetWindowFlags(input.window) & SDL_WINDOW_FULLSCREEN));
-        return;
-    default:
-        return;
+        case SDL_SCANCODE_F8:
+            if (!repeat && input.themeSwitch) input.themeSwitch();
+            return;
+        case SDL_SCANCODE_F5:
+        case SDL_SCANCODE_F9: {
+            if (menuOpen) return;
+            const int32_t slot = port.menu.model.slot;
+            const std::string path = port.SlotPath(slot);
+            std::string message;
+            const bool ok =
+                code == SDL_SCANCODE_F5 ? port.SaveState(path, message) : port.LoadStateShown(path, message);
+            if (!ok) std::fprintf(stderr, "state %d: %s\n", slot, message.c_str());
+            return;
+        }
+        case SDL_SCANCODE_F6:
+        case SDL_SCANCODE_F7:
+            port.menu.model.slot = StepSlot(port.menu.model.slot, code == SDL_SCANCODE_F7 ? 1 : -1);
+            return;
+        case SDL_SCANCODE_P:
+            if (!menuOpen && !repeat) port.Command('p', 0);
+            return;
+        case SDL_SCANCODE_O:
+            if (!menuOpen) port.Command('o', 0);
+            return;
+        case SDL_SCANCODE_MINUS: port.Command('-', 0); return;
+        case SDL_SCANCODE_EQUALS: port.Command('=', 0); return;
+        case SDL_SCANCODE_BACKSPACE:
+            if (!menuOpen && !repeat) port.Command('k', 1);
+            return;
+        case SDL_SCANCODE_BACKSLASH:
+            if (!menuOpen && !repeat) port.Command('k', 2);
+            return;
+        case SDL_SCANCODE_F2:
+            if (!repeat) port.testSwitchToggle = !port.testSwitchToggle;
+            return;
+        case SDL_SCANCODE_F11:
+        case SDL_SCANCODE_RETURN:
+            if (repeat || (code == SDL_SCANCODE_RETURN && !(key.mod & SDL_KMOD_ALT))) return;
+            if (input.window)
+                SDL_SetWindowFullscreen(input.window, !(SDL_GetWindowFlags(input.window) & SDL_WINDOW_FULLSCREEN));
+            return;
+        default: return;
     }
 }
 
 void PadButtonDown(Port& port, WindowInput& input, SDL_GamepadButton button) {
     if (PadBound(button)) return;
     switch (button) {
-    case SDL_GAMEPAD_BUTTON_GUIDE:
-    case SDL_GAMEPAD_BUTTON_LEFT_STICK:
-        ToggleMenu(port, input);
-        break;
-    case SDL_GAMEPAD_BUTTON_RIGHT_STICK:
-        if (!port.menu.IsOpen()) port.Command('p', 0);
-        break;
-    case SDL_GAMEPAD_BUTTON_LEFT_SHOULDER:
-        if (!port.menu.IsOpen()) port.Command('k', 1);
-        break;
-    default:
-        break;
+        case SDL_GAMEPAD_BUTTON_GUIDE:
+        case SDL_GAMEPAD_BUTTON_LEFT_STICK: ToggleMenu(port, input); break;
+        case SDL_GAMEPAD_BUTTON_RIGHT_STICK:
+            if (!port.menu.IsOpen()) port.Command('p', 0);
+            break;
+        case SDL_GAMEPAD_BUTTON_LEFT_SHOULDER:
+            if (!port.menu.IsOpen()) port.Command('k', 1);
+            break;
+        default: break;
     }
 }
 
@@ -141,35 +134,30 @@ void ToggleMenu(Port& port, WindowInput& input) {
 
 void HandleEvent(Port& port, WindowInput& input, const SDL_Event& event) {
     switch (event.type) {
-    case SDL_EVENT_QUIT:
-        input.running = false;
-        break;
-    case SDL_EVENT_KEY_DOWN:
-        KeyDown(port, input, event.key);
-        break;
-    case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
-        PadButtonDown(port, input, static_cast<SDL_GamepadButton>(event.gbutton.button));
-        break;
-    case SDL_EVENT_GAMEPAD_ADDED: {
-        // SDL may announce a pad again (as at start-up, for pads already there):
-        // one pad must never feed both players.
-        const bool known = std::any_of(input.pads.begin(), input.pads.end(),
-                                       [&](SDL_Gamepad* p) { return SDL_GetGamepadID(p) == event.gdevice.which; });
-        if (!known)
-            if (SDL_Gamepad* pad = SDL_OpenGamepad(event.gdevice.which)) input.pads.push_back(pad);
-        break;
-    }
-    case SDL_EVENT_GAMEPAD_REMOVED:
-        for (auto it = input.pads.begin(); it != input.pads.end(); ++it) {
-            if (SDL_GetGamepadID(*it) == event.gdevice.which) {
-                SDL_CloseGamepad(*it);
-                input.pads.erase(it);
-                break;
-            }
+        case SDL_EVENT_QUIT: input.running = false; break;
+        case SDL_EVENT_KEY_DOWN: KeyDown(port, input, event.key); break;
+        case SDL_EVENT_GAMEPAD_BUTTON_DOWN:
+            PadButtonDown(port, input, static_cast<SDL_GamepadButton>(event.gbutton.button));
+            break;
+        case SDL_EVENT_GAMEPAD_ADDED: {
+            // SDL may announce a pad again (as at start-up, for pads already there):
+            // one pad must never feed both players.
+            const bool known = std::any_of(input.pads.begin(), input.pads.end(),
+                                           [&](SDL_Gamepad* p) { return SDL_GetGamepadID(p) == event.gdevice.which; });
+            if (!known)
+                if (SDL_Gamepad* pad = SDL_OpenGamepad(event.gdevice.which)) input.pads.push_back(pad);
+            break;
         }
-        break;
-    default:
-        break;
+        case SDL_EVENT_GAMEPAD_REMOVED:
+            for (auto it = input.pads.begin(); it != input.pads.end(); ++it) {
+                if (SDL_GetGamepadID(*it) == event.gdevice.which) {
+                    SDL_CloseGamepad(*it);
+                    input.pads.erase(it);
+                    break;
+                }
+            }
+            break;
+        default: break;
     }
 }
 
@@ -250,8 +238,10 @@ void LiveInputStep(Port& port, WindowInput& input, const bool* keys, int numKeys
         input.menuRedraw = true;
     }
 
-    if (wasOpen && !port.menu.IsOpen()) input.heldMask = combined;
-    else input.heldMask &= combined;
+    if (wasOpen && !port.menu.IsOpen())
+        input.heldMask = combined;
+    else
+        input.heldMask &= combined;
     input.previousCombo = combo;
     input.previousMenuKeys = menuKeys;
     port.player1 = word1 & ~input.heldMask;

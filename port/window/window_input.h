@@ -2,8 +2,8 @@
 // The window loop's two input steps: SDL's events (pads coming and going, the
 // menu toggle, command keys) and the live input (keyboard and the first two
 // pads through the bindings into the players' words).
-#include "port/menu/menu.h"
 #include <SDL3/SDL.h>
+#include "port/menu/menu.h"
 
 #include <cstdint>
 #include <functional>

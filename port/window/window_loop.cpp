@@ -14,20 +14,20 @@
 #include "core/base/files.h"
 #include "core/machine/board_timing.h"
 #include "core/machine/machine.h"
+#include "port/menu/menu_draw.h"
+#include "port/run/port.h"
 #include "port/settings/bindings.h"
-#include "port/window/audio_output.h"
 #include "port/settings/colour_table.h"
 #include "port/settings/feature_registry.h"
 #include "port/settings/feature_values.h"
-#include "port/window/frame_throttle.h"
-#include "port/window/launcher_ini_watch.h"
 #include "port/settings/front_features.h"
 #include "port/settings/ini_file.h"
-#include "port/menu/menu_draw.h"
-#include "port/window/picture_geometry.h"
-#include "port/run/port.h"
-#include "port/window/presenter.h"
 #include "port/settings/sdl_binding_names.h"
+#include "port/window/audio_output.h"
+#include "port/window/frame_throttle.h"
+#include "port/window/launcher_ini_watch.h"
+#include "port/window/picture_geometry.h"
+#include "port/window/presenter.h"
 #include "port/window/theme_frame.h"
 #include "port/window/window_input.h"
 
@@ -49,8 +49,8 @@ PictureRectF ThemedRect(Theme theme, int W, int H, int32_t pw, int32_t shape, in
     struct Inner {
         float fx, fy, fw, fh;
     };
-    static constexpr Inner kInner[] = {{0, 0, 1, 1}, {0.065f, 0.16f, 0.87f, 0.64f}, {0.045f, 0.075f, 0.78f, 0.85f},
-                                       {0.16f, 0.17f, 0.68f, 0.58f}};
+    static constexpr Inner kInner[] = {
+        {0, 0, 1, 1}, {0.065f, 0.16f, 0.87f, 0.64f}, {0.045f, 0.075f, 0.78f, 0.85f}, {0.16f, 0.17f, 0.68f, 0.58f}};
     if (theme == Theme::Clean) return PictureRect(W, H, pw, kLines, shape, scaling);
     const Inner& in = kInner[static_cast<int32_t>(theme)];
     const int iw = std::max(1, static_cast<int>(static_cast<float>(W) * in.fw));
@@ -172,9 +172,10 @@ struct Loop {
             if (step.cleared) ++thrownAway;
             leastQueued = std::min(leastQueued, step.queued);
             if (audioLog && port.frameCount % 60 == 0) {
-                std::fprintf(stderr, "audio: frame %llu, %.0f ms waiting (least %.0f), ratio %.4f, thrown away %d times\n",
-                             static_cast<unsigned long long>(port.frameCount), step.queued * 1000,
-                             leastQueued * 1000, step.ratio, thrownAway);
+                std::fprintf(stderr,
+                             "audio: frame %llu, %.0f ms waiting (least %.0f), ratio %.4f, thrown away %d times\n",
+                             static_cast<unsigned long long>(port.frameCount), step.queued * 1000, leastQueued * 1000,
+                             step.ratio, thrownAway);
                 leastQueued = 1.0;
             }
             SDL_PutAudioStreamData(mainStream, samples.data(), static_cast<int>(samples.size() * 2));
@@ -194,8 +195,8 @@ struct Loop {
         if (switchFailed) return;
         presenter.Present(pixels, width, height, rect, themeFrame);
         if (probe && probe->presented)
-            probe->presented(PresentedPicture{pixels, width, height, rect, outW, outH, theme, menu, &presenter,
-                                              &frameCache});
+            probe->presented(
+                PresentedPicture{pixels, width, height, rect, outW, outH, theme, menu, &presenter, &frameCache});
     }
 
     void ShowMenu() {
@@ -234,8 +235,8 @@ int Loop::Run() {
     const int32_t scale = Scale(startWidth, shape);
     const float fill = static_cast<float>(startWidth) * kFourThirds / 384.0f;
     const int height = scale * kLines;
-    const int width = static_cast<int>(std::lroundf(static_cast<float>(height) *
-                                                    PixelAspect(startWidth, kLines, shape, fill)));
+    const int width =
+        static_cast<int>(std::lroundf(static_cast<float>(height) * PixelAspect(startWidth, kLines, shape, fill)));
     SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE;
     if (port.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN;
     if (std::getenv("QUILLMAR_HIDDEN_WINDOW")) flags |= SDL_WINDOW_HIDDEN;
@@ -267,8 +268,9 @@ int Loop::Run() {
     if (gpuWanted && !presenter.device)
         std::fprintf(stderr, "no GPU device (%s): the picture goes through SDL's renderer\n", presenterError.c_str());
     if (port.options.stats)
-        std::fprintf(stderr, "picture: %s\n",
-                     presenter.device ? SDL_GetGPUDeviceDriver(presenter.device) : SDL_GetRendererName(presenter.renderer));
+        std::fprintf(
+            stderr, "picture: %s\n",
+            presenter.device ? SDL_GetGPUDeviceDriver(presenter.device) : SDL_GetRendererName(presenter.renderer));
 
     audioLog = std::getenv("QUILLMAR_AUDIO_LOG") != nullptr;
     port.menu.muted = port.options.mute;

@@ -44,13 +44,14 @@ inline constexpr uint32_t kTremoloDepths = 0x3C85;
 inline constexpr uint32_t kDetunes = 0x3D85;
 
 // Z80 addresses the sound check watches (the program's own RAM use).
-inline constexpr uint16_t kCommandSlotEnd = shared_ram::kZ80SharedBase + shared_ram::kSlotEnd;  // written 0xFF when taken
-inline constexpr uint16_t kMusicStep = 0xF002;        // music updates pending, lowered by one per update
-inline constexpr uint16_t kAdpcmStep = 0xF003;        // ADPCM updates pending, the same
-inline constexpr uint16_t kStereoFlag = 0xF008;       // the program's copy of the stereo switch
-inline constexpr uint16_t kCommandReadIndex = 0xF016; // written once per command step
+inline constexpr uint16_t kCommandSlotEnd =
+    shared_ram::kZ80SharedBase + shared_ram::kSlotEnd;  // written 0xFF when taken
+inline constexpr uint16_t kMusicStep = 0xF002;          // music updates pending, lowered by one per update
+inline constexpr uint16_t kAdpcmStep = 0xF003;          // ADPCM updates pending, the same
+inline constexpr uint16_t kStereoFlag = 0xF008;         // the program's copy of the stereo switch
+inline constexpr uint16_t kCommandReadIndex = 0xF016;   // written once per command step
 inline constexpr uint16_t kCommandRing = 0xF100;
-inline constexpr uint16_t kChannelRecords = 0xF200;   // 32 records: effects 0-15, then music 0-15
+inline constexpr uint16_t kChannelRecords = 0xF200;  // 32 records: effects 0-15, then music 0-15
 inline constexpr uint32_t kChannelRecordSize = 104;
 inline constexpr uint16_t kAdpcmRecords = 0xFF00;
 inline constexpr uint32_t kAdpcmRecordSize = 24;

@@ -20,9 +20,12 @@ uint16_t BigWord(const uint8_t* bytes) { return uint16_t(bytes[0] << 8 | bytes[1
 // A partial sum of volume offsets leaving -64..63 ends the sum at its bound.
 bool ClampedAdd(int32_t& sum, int32_t term) {
     sum += term;
-    if (sum > 63) sum = 63;
-    else if (sum < -64) sum = -64;
-    else return false;
+    if (sum > 63)
+        sum = 63;
+    else if (sum < -64)
+        sum = -64;
+    else
+        return false;
     return true;
 }
 }  // namespace
@@ -139,15 +142,9 @@ bool SoundDriver::SetupPan(PanMove& pan, const uint8_t* command) {
             }
             break;
         case 3:
-        case 7:
-            pan.mode = 1, pan.target = high, pan.speed = speed;
-            break;
-        case 4:
-            pan.mode = 1, pan.target = low, pan.speed = int16_t(-speed);
-            break;
-        case 5:
-            pan.mode = 2, pan.target = high, pan.speed = speed, pan.speed2 = speed2;
-            break;
+        case 7: pan.mode = 1, pan.target = high, pan.speed = speed; break;
+        case 4: pan.mode = 1, pan.target = low, pan.speed = int16_t(-speed); break;
+        case 5: pan.mode = 2, pan.target = high, pan.speed = speed, pan.speed2 = speed2; break;
         default:  // 6
             pan.mode = 2, pan.target = low, pan.speed = int16_t(-speed), pan.speed2 = int16_t(-speed2);
             break;

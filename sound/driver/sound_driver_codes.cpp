@@ -32,8 +32,10 @@ void SoundDriver::UpdateLfoFlags(SoundChannel& channel) {
 uint32_t SoundDriver::CodeNothing(SoundChannel&, const SequenceOperands& at) { return at.place + 1; }
 
 uint32_t SoundDriver::CodeTempo(SoundChannel& channel, const SequenceOperands& at) {
-    if (musicPass) state.tempo = int16_t(at.p1 << 8 | at.p2);
-    else channel.tempo = uint16_t(at.p1 << 8 | at.p2);
+    if (musicPass)
+        state.tempo = int16_t(at.p1 << 8 | at.p2);
+    else
+        channel.tempo = uint16_t(at.p1 << 8 | at.p2);
     return at.place + 3;
 }
 

@@ -82,9 +82,7 @@ void SoundDriver::SpecialCommand(const uint8_t* command) {
                 EndEffect();
             }
             break;
-        case 3:
-            StopAllAdpcm();
-            break;
+        case 3: StopAllAdpcm(); break;
         case 4:
             if (command[4] <= 2 && state.adpcm[command[4]].left != 0) {
                 state.adpcm[command[4]].priority = 0;
@@ -109,15 +107,12 @@ void SoundDriver::SpecialCommand(const uint8_t* command) {
             state.tempoOffset = int16_t(command[3] == 0xFF ? -offset : offset);
             break;
         }
-        case 9:
-            state.pitchOffset = int16_t(command[3] == 0xFF ? -(command[4] * 16) : command[4] * 16);
-            break;
+        case 9: state.pitchOffset = int16_t(command[3] == 0xFF ? -(command[4] * 16) : command[4] * 16); break;
         case 12:
         case 13:
             StartFade(command[1] == 12, operand, state.masterFadeState, state.masterFadeLevel, state.masterFadeSpeed);
             break;
-        default:
-            break;
+        default: break;
     }
 }
 

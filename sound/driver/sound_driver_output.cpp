@@ -28,8 +28,10 @@ void SoundDriver::UpdateChannels() {
                     voiceTaken = 1;
                 }
             } else {
-                if (effect.state & 0x80) TickSequence(effect, effect.tempo);
-                else TickVoiceEffect(effect);
+                if (effect.state & 0x80)
+                    TickSequence(effect, effect.tempo);
+                else
+                    TickVoiceEffect(effect);
                 voiceTaken = effect.state != 0;
             }
         }
@@ -154,8 +156,7 @@ bool SoundDriver::StepEnvelope(SoundChannel& channel) {
                 c = 0;
             }
             break;
-        default:
-            return false;  // off: nothing is written
+        default: return false;  // off: nothing is written
     }
     channel.envelopeLevel = uint16_t(c);
     return true;

@@ -77,7 +77,8 @@ void SoundDriver::RunSequence(SoundChannel& channel) {
             // A wait: seven bits a byte, most significant first.
             pendingCycles += kWaitCost;
             uint32_t value = 0;
-            while (place < romSize && RomByte(place) < kFirstNote) value = ((value << 7) | RomByte(place++)) & kNumberMask;
+            while (place < romSize && RomByte(place) < kFirstNote)
+                value = ((value << 7) | RomByte(place++)) & kNumberMask;
             channel.time += value * 256;
             channel.place = place;
             UpdateChannel(channel);

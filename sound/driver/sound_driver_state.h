@@ -17,13 +17,13 @@ enum SoundEnvelope : uint8_t {
 
 // SoundChannel::flags, bit by bit.
 enum ChannelFlag : uint8_t {
-    kFlagWritePitch = 0x01,    // the pitch must be written at the next update
-    kFlagSongPitch = 0x02,     // the instrument's sample word had bit 15: the song's pitch offset applies
+    kFlagWritePitch = 0x01,  // the pitch must be written at the next update
+    kFlagSongPitch = 0x02,   // the instrument's sample word had bit 15: the song's pitch offset applies
     kFlagVibrato = 0x04,
     kFlagTremolo = 0x08,
-    kFlagTie = 0x10,           // the next note does not restart the sample
-    kFlagLfoRestart = 0x20,    // the LFO restarts at every note
-    kFlagLfoQuarter = 0x40,    // bits 6-7 count the LFO's quarter periods
+    kFlagTie = 0x10,         // the next note does not restart the sample
+    kFlagLfoRestart = 0x20,  // the LFO restarts at every note
+    kFlagLfoQuarter = 0x40,  // bits 6-7 count the LFO's quarter periods
     kFlagLfoFalling = 0x80,
     kFlagLfoQuarters = 0xC0,
 };

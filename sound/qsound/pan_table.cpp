@@ -9,7 +9,10 @@ constexpr uint64_t IntegerSqrt(uint64_t n) {
     uint64_t lo = 0, hi = n < 2 ? n : n / 2 + 1;
     while (lo < hi) {
         uint64_t mid = (lo + hi + 1) / 2;
-        if (mid * mid <= n) lo = mid; else hi = mid - 1;
+        if (mid * mid <= n)
+            lo = mid;
+        else
+            hi = mid - 1;
     }
     return lo;
 }
@@ -31,8 +34,8 @@ struct PanTable {
 };
 
 constexpr PanTable kPan;
-static_assert(kPan.gain[0] == 16384 && kPan.gain[16] == 11585 && kPan.gain[24] == 8192 &&
-              kPan.gain[31] == 2896 && kPan.gain[32] == 0);
+static_assert(kPan.gain[0] == 16384 && kPan.gain[16] == 11585 && kPan.gain[24] == 8192 && kPan.gain[31] == 2896 &&
+              kPan.gain[32] == 0);
 
 }  // namespace
 

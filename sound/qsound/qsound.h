@@ -37,8 +37,8 @@ struct QSoundLanes {
     alignas(16) int32_t position[QSoundVoiceCount];  // address and phase as 16.12 fixed point
     alignas(16) int32_t rate[QSoundVoiceCount];
     alignas(16) int32_t end[QSoundVoiceCount];
-    alignas(16) int32_t loopStep[QSoundVoiceCount];  // loop x 4096
-    alignas(16) uint32_t bankBase[QSoundVoiceCount]; // (bank & 0x7FFF) << 16
+    alignas(16) int32_t loopStep[QSoundVoiceCount];   // loop x 4096
+    alignas(16) uint32_t bankBase[QSoundVoiceCount];  // (bank & 0x7FFF) << 16
     alignas(16) int16_t volume[QSoundVoiceCount];
     alignas(16) int16_t echo[QSoundVoiceCount];
     alignas(16) int16_t gainLeft[QSoundVoiceCount];
@@ -52,16 +52,16 @@ struct QSound {
     uint16_t pan[QSoundVoiceCount] = {};  // 0x110 full left, 0x120 centre, 0x130 full right
     uint16_t echoLength = 0;
     int16_t echoFeedback = 0;
-    int16_t echoDelay = 0;      // recomputed every frame from echoLength
+    int16_t echoDelay = 0;  // recomputed every frame from echoLength
     int16_t echoLast = 0;
     int16_t echoBuffer[QSoundEchoSize] = {};
-    int16_t echoPosition = 0;   // always within the delay line
+    int16_t echoPosition = 0;  // always within the delay line
     uint16_t latch = 0;
     uint16_t programSelect = 0;
-    uint8_t status = 0;         // 0x80 once a frame was made since the last commit
+    uint8_t status = 0;  // 0x80 once a frame was made since the last commit
     uint32_t silentSamples = 0;
     uint32_t checkCounter = 0;
-    uint8_t programFlag = 0;    // 1 after a reset for program 0x61A
+    uint8_t programFlag = 0;  // 1 after a reset for program 0x61A
     QSoundLanes lanes;
 
     QSound(const uint8_t* sampleRom, uint64_t sampleRomSize);

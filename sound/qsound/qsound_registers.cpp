@@ -6,9 +6,7 @@
 
 namespace quillmar {
 
-QSound::QSound(const uint8_t* sampleRom, uint64_t sampleRomSize) : rom(sampleRom), romSize(sampleRomSize) {
-    Init();
-}
+QSound::QSound(const uint8_t* sampleRom, uint64_t sampleRomSize) : rom(sampleRom), romSize(sampleRomSize) { Init(); }
 
 void QSound::Init() {
     status = 0;

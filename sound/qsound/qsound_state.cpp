@@ -27,8 +27,10 @@ void QSound::Serialize(StateStream& s) {
     int16_t position = echoPosition;
     s.Value(position);
     if (!s.writing) {
-        if (position >= 0 && position < QSoundEchoSize) echoPosition = position;
-        else s.ok = 0;
+        if (position >= 0 && position < QSoundEchoSize)
+            echoPosition = position;
+        else
+            s.ok = 0;
     }
 
     s.Value(latch);

@@ -13,8 +13,10 @@ namespace quillmar {
 }
 
 [[gnu::always_inline]] inline void Z80Context::Write8(uint16_t address, uint8_t value) {
-    if (uint8_t* page = bus->writePages[address >> 8]) page[address & 0xFF] = value;
-    else bus->Write(address, value);
+    if (uint8_t* page = bus->writePages[address >> 8])
+        page[address & 0xFF] = value;
+    else
+        bus->Write(address, value);
 }
 
 [[gnu::always_inline]] inline uint16_t Z80Context::Read16(uint16_t address) {
@@ -43,7 +45,8 @@ namespace quillmar {
 
 [[gnu::always_inline]] inline uint8_t Z80Context::FetchByte() {
     const uint16_t address = pc++;
-    if (address < bus->codeEnd) [[likely]] return bus->code[address];
+    if (address < bus->codeEnd) [[likely]]
+        return bus->code[address];
     return Read8(address);
 }
 
@@ -69,9 +72,12 @@ inline void Z80Context::SetPair(int code, int index, uint16_t value) {
         case 0: SetBC(value); break;
         case 1: SetDE(value); break;
         case 2:
-            if (index == kIndexHL) SetHL(value);
-            else if (index == kIndexIX) ix = value;
-            else iy = value;
+            if (index == kIndexHL)
+                SetHL(value);
+            else if (index == kIndexIX)
+                ix = value;
+            else
+                iy = value;
             break;
         default: sp = value; break;
     }

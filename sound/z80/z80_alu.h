@@ -22,9 +22,9 @@ inline void Z80Context::Alu8(int kind, uint8_t operand) {
         case 3:  // SBC
         case 7:  // CP: bits 5 and 3 from the operand, A kept
             result = a - v - (kind == 3 ? (f & kFlagC) : 0);
-            f = uint8_t(((kind == 7 ? v : result) & 0x28) | (result & kFlagS) |
-                        (uint8_t(result) == 0 ? kFlagZ : 0) | ((a ^ v ^ result) & kFlagH) |
-                        (((a ^ v) & (a ^ result) & 0x80) >> 5) | kFlagN | ((result >> 8) & kFlagC));
+            f = uint8_t(((kind == 7 ? v : result) & 0x28) | (result & kFlagS) | (uint8_t(result) == 0 ? kFlagZ : 0) |
+                        ((a ^ v ^ result) & kFlagH) | (((a ^ v) & (a ^ result) & 0x80) >> 5) | kFlagN |
+                        ((result >> 8) & kFlagC));
             if (kind != 7) regs[kRegA] = uint8_t(result);
             return;
         case 4:  // AND
@@ -90,14 +90,38 @@ inline void Z80Context::Bit(int bit, uint8_t value, uint8_t source) {
 inline uint8_t Z80Context::RotateShift(int kind, uint8_t value) {
     uint8_t result, carry;
     switch (kind) {
-        case 0: result = uint8_t(value << 1 | value >> 7); carry = value >> 7; break;            // RLC
-        case 1: result = uint8_t(value >> 1 | value << 7); carry = value & 1; break;             // RRC
-        case 2: result = uint8_t(value << 1 | (f & kFlagC)); carry = value >> 7; break;         // RL
-        case 3: result = uint8_t(value >> 1 | (f & kFlagC) << 7); carry = value & 1; break;     // RR
-        case 4: result = uint8_t(value << 1); carry = value >> 7; break;                        // SLA
-        case 5: result = uint8_t(value >> 1 | (value & 0x80)); carry = value & 1; break;        // SRA
-        case 6: result = uint8_t(value << 1 | 1); carry = value >> 7; break;                    // SLL
-        default: result = uint8_t(value >> 1); carry = value & 1; break;                        // SRL
+        case 0:
+            result = uint8_t(value << 1 | value >> 7);
+            carry = value >> 7;
+            break;  // RLC
+        case 1:
+            result = uint8_t(value >> 1 | value << 7);
+            carry = value & 1;
+            break;  // RRC
+        case 2:
+            result = uint8_t(value << 1 | (f & kFlagC));
+            carry = value >> 7;
+            break;  // RL
+        case 3:
+            result = uint8_t(value >> 1 | (f & kFlagC) << 7);
+            carry = value & 1;
+            break;  // RR
+        case 4:
+            result = uint8_t(value << 1);
+            carry = value >> 7;
+            break;  // SLA
+        case 5:
+            result = uint8_t(value >> 1 | (value & 0x80));
+            carry = value & 1;
+            break;  // SRA
+        case 6:
+            result = uint8_t(value << 1 | 1);
+            carry = value >> 7;
+            break;  // SLL
+        default:
+            result = uint8_t(value >> 1);
+            carry = value & 1;
+            break;  // SRL
     }
     f = uint8_t(SzpTable[result] | carry);
     return result;
@@ -107,10 +131,22 @@ inline void Z80Context::RotateA(int kind) {
     uint8_t a = regs[kRegA];
     uint8_t result, carry;
     switch (kind) {
-        case 0: result = uint8_t(a << 1 | a >> 7); carry = a >> 7; break;                 // RLCA
-        case 1: result = uint8_t(a >> 1 | a << 7); carry = a & 1; break;                  // RRCA
-        case 2: result = uint8_t(a << 1 | (f & kFlagC)); carry = a >> 7; break;           // RLA
-        default: result = uint8_t(a >> 1 | (f & kFlagC) << 7); carry = a & 1; break;     // RRA
+        case 0:
+            result = uint8_t(a << 1 | a >> 7);
+            carry = a >> 7;
+            break;  // RLCA
+        case 1:
+            result = uint8_t(a >> 1 | a << 7);
+            carry = a & 1;
+            break;  // RRCA
+        case 2:
+            result = uint8_t(a << 1 | (f & kFlagC));
+            carry = a >> 7;
+            break;  // RLA
+        default:
+            result = uint8_t(a >> 1 | (f & kFlagC) << 7);
+            carry = a & 1;
+            break;  // RRA
     }
     regs[kRegA] = result;
     f = uint8_t((f & (kFlagS | kFlagZ | kFlagPV)) | (result & 0x28) | carry);

@@ -13,9 +13,8 @@ void BuildZ80BlockTable(const TranslationTables& tables, Z80BlockTable& table) {
 }
 
 const Z80BlockTable& Z80BlockTable::For(const TranslationTables& tables) {
-    return BuiltFor<Z80BlockTable>(tables, [](Z80BlockTable& table, const TranslationTables& rows) {
-        BuildZ80BlockTable(rows, table);
-    });
+    return BuiltFor<Z80BlockTable>(
+        tables, [](Z80BlockTable& table, const TranslationTables& rows) { BuildZ80BlockTable(rows, table); });
 }
 
 const Z80BlockTable& Z80BlockTable::Instance() { return For(ActiveTranslation()); }

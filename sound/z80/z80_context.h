@@ -20,27 +20,27 @@ enum Z80Reg : int { kRegB = 0, kRegC = 1, kRegD = 2, kRegE = 3, kRegH = 4, kRegL
 enum Z80Index : int { kIndexHL = 0, kIndexIX = 1, kIndexIY = 2 };
 
 struct Z80Context {
-    uint8_t regs[8] = {};     // B C D E H L (code-6 slot) A
+    uint8_t regs[8] = {};  // B C D E H L (code-6 slot) A
     uint8_t f = 0;
     uint8_t altRegs[8] = {};  // the alternate set, same order
     uint8_t altF = 0;
     uint16_t ix = 0, iy = 0, sp = 0, pc = 0;
     uint8_t i = 0;
-    uint8_t r = 0;            // all eight bits count opcode fetches
+    uint8_t r = 0;  // all eight bits count opcode fetches
     uint8_t iff1 = 0, iff2 = 0;
     uint8_t halted = 0;
     uint8_t im = 0;
-    uint64_t cycles = 0;      // T-states since the Machine's reset: the sound side's clock
-    uint64_t deadline = 0;    // translated routines stop at a block start once cycles reach it
-    uint32_t depth = 0;       // native calls between translated routines
-    Z80Bus* bus = nullptr;    // not owned
+    uint64_t cycles = 0;    // T-states since the Machine's reset: the sound side's clock
+    uint64_t deadline = 0;  // translated routines stop at a block start once cycles reach it
+    uint32_t depth = 0;     // native calls between translated routines
+    Z80Bus* bus = nullptr;  // not owned
     uint8_t recordEntries = 0;
     std::vector<uint16_t> entries;  // computed-jump targets without a routine, for the translator
     uint64_t interpreted = 0;
-    uint8_t irqLine = 0;      // raised by the Machine, lowered on acceptance
-    uint8_t eiDelay = 0;      // the instruction after EI runs before any interrupt
+    uint8_t irqLine = 0;  // raised by the Machine, lowered on acceptance
+    uint8_t eiDelay = 0;  // the instruction after EI runs before any interrupt
     uint32_t instructionCycles = 0;
-    uint8_t pcChanged = 0;    // the interpreted instruction jumped to a computed address
+    uint8_t pcChanged = 0;  // the interpreted instruction jumped to a computed address
 
     // Memory and stack, through the bus, byte by byte.
     uint8_t Read8(uint16_t address);
@@ -97,9 +97,18 @@ struct Z80Context {
     uint16_t BC() const { return uint16_t(regs[kRegB] << 8 | regs[kRegC]); }
     uint16_t DE() const { return uint16_t(regs[kRegD] << 8 | regs[kRegE]); }
     uint16_t HL() const { return uint16_t(regs[kRegH] << 8 | regs[kRegL]); }
-    void SetBC(uint16_t v) { regs[kRegB] = uint8_t(v >> 8); regs[kRegC] = uint8_t(v); }
-    void SetDE(uint16_t v) { regs[kRegD] = uint8_t(v >> 8); regs[kRegE] = uint8_t(v); }
-    void SetHL(uint16_t v) { regs[kRegH] = uint8_t(v >> 8); regs[kRegL] = uint8_t(v); }
+    void SetBC(uint16_t v) {
+        regs[kRegB] = uint8_t(v >> 8);
+        regs[kRegC] = uint8_t(v);
+    }
+    void SetDE(uint16_t v) {
+        regs[kRegD] = uint8_t(v >> 8);
+        regs[kRegE] = uint8_t(v);
+    }
+    void SetHL(uint16_t v) {
+        regs[kRegH] = uint8_t(v >> 8);
+        regs[kRegL] = uint8_t(v);
+    }
 };
 
 // Section tag of the Z80's saved state.

@@ -49,8 +49,10 @@ template <bool Direct, typename Body>
         z.r = uint8_t(z.r + 1);
         op = z.FetchOpcode();
     } while (op == 0xDD || op == 0xFD);
-    if (prefix == 0xDD) Dispatch<kIndexIX>(z, op);
-    else Dispatch<kIndexIY>(z, op);
+    if (prefix == 0xDD)
+        Dispatch<kIndexIX>(z, op);
+    else
+        Dispatch<kIndexIY>(z, op);
 }
 
 inline int8_t FetchDisplacement(Z80Context& z) { return int8_t(z.FetchByte()); }
@@ -152,12 +154,17 @@ template <int I, int Op, bool Direct>
     } else if constexpr (Op == 0x76) {  // HALT: PC already points past it
         z.halted = 1;
     } else if constexpr (Op >= 0x40 && Op < 0x80) {
-        if constexpr (src == 6) z.regs[y] = z.Read8(IndexedAddress<I>(z, t));  // LD r,(IX+d): plain H and L
-        else if constexpr (y == 6) z.Write8(IndexedAddress<I>(z, t), z.regs[src]);
-        else z.SetReg8(y, I, z.GetReg8(src, I));
+        if constexpr (src == 6)
+            z.regs[y] = z.Read8(IndexedAddress<I>(z, t));  // LD r,(IX+d): plain H and L
+        else if constexpr (y == 6)
+            z.Write8(IndexedAddress<I>(z, t), z.regs[src]);
+        else
+            z.SetReg8(y, I, z.GetReg8(src, I));
     } else if constexpr (Op >= 0x80 && Op < 0xC0) {
-        if constexpr (src == 6) z.Alu8(y, z.Read8(IndexedAddress<I>(z, t)));
-        else z.Alu8(y, z.GetReg8(src, I));
+        if constexpr (src == 6)
+            z.Alu8(y, z.Read8(IndexedAddress<I>(z, t)));
+        else
+            z.Alu8(y, z.GetReg8(src, I));
     } else if constexpr ((Op & 0xC7) == 0xC0) {  // RET cc
         if (z.Condition(y)) {
             z.pc = z.Pop();
@@ -228,8 +235,10 @@ template <int I, int Op, bool Direct>
             t += 4;
             z.r = uint8_t(z.r + 1);
             const uint8_t next = z.FetchOpcode();
-            if (next == 0xDD || next == 0xFD) CountedApart<true>(z, [&] { ExecutePrefixed(z, next); });
-            else Dispatch<Op == 0xDD ? kIndexIX : kIndexIY, true>(z, next);
+            if (next == 0xDD || next == 0xFD)
+                CountedApart<true>(z, [&] { ExecutePrefixed(z, next); });
+            else
+                Dispatch<Op == 0xDD ? kIndexIX : kIndexIY, true>(z, next);
         } else {
             CountedApart<Direct>(z, [&] { ExecutePrefixed(z, uint8_t(Op)); });
         }
@@ -258,8 +267,10 @@ template <int I, int Op, bool Direct>
         z.Push(z.pc);
         z.pc = uint16_t(y * 8);
     }
-    if constexpr (Direct) z.cycles += t;
-    else z.instructionCycles += t;
+    if constexpr (Direct)
+        z.cycles += t;
+    else
+        z.instructionCycles += t;
 }
 
 // True after the opcodes that may halt, delay interrupts after EI or enable
@@ -335,8 +346,10 @@ void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table
 
 template <RunMode Mode>
 void InterpretRunIn(Z80Context& z, uint64_t deadline, const Z80BlockTable& table) {
-    if (z.recordEntries) InterpretRunAs<Mode, true>(z, deadline, table);
-    else InterpretRunAs<Mode, false>(z, deadline, table);
+    if (z.recordEntries)
+        InterpretRunAs<Mode, true>(z, deadline, table);
+    else
+        InterpretRunAs<Mode, false>(z, deadline, table);
 }
 
 }  // namespace

@@ -10,9 +10,12 @@ namespace {
 template <int Op>
 inline uint8_t Operate(Z80Context& z, uint8_t value) {
     constexpr int x = Op >> 6, y = (Op >> 3) & 7;
-    if constexpr (x == 0) return z.RotateShift(y, value);
-    else if constexpr (x == 2) return uint8_t(value & ~(1u << y));
-    else return uint8_t(value | (1u << y));
+    if constexpr (x == 0)
+        return z.RotateShift(y, value);
+    else if constexpr (x == 2)
+        return uint8_t(value & ~(1u << y));
+    else
+        return uint8_t(value | (1u << y));
 }
 
 // One operation; address is the operand's for the indexed forms.
@@ -22,8 +25,10 @@ template <int I, int Op>
     if constexpr (I == kIndexHL && reg != 6) {
         z.instructionCycles += 8;
         uint8_t value = z.regs[reg];
-        if constexpr (x == 1) z.Bit(y, value, value);
-        else z.regs[reg] = Operate<Op>(z, value);
+        if constexpr (x == 1)
+            z.Bit(y, value, value);
+        else
+            z.regs[reg] = Operate<Op>(z, value);
     } else {
         if constexpr (I == kIndexHL) address = z.HL();
         uint8_t value = z.Read8(address);

@@ -6,9 +6,7 @@ namespace quillmar {
 
 namespace {
 
-inline void BlockIoFlags(Z80Context& z) {
-    z.f = uint8_t((z.f & kFlagC) | (z.regs[kRegB] == 0 ? kFlagZ : 0) | kFlagN);
-}
+inline void BlockIoFlags(Z80Context& z) { z.f = uint8_t((z.f & kFlagC) | (z.regs[kRegB] == 0 ? kFlagZ : 0) | kFlagN); }
 
 // One step of a block instruction; true when a repeating form must run again.
 bool BlockStep(Z80Context& z, int kind, int step, bool repeat) {
@@ -24,8 +22,8 @@ bool BlockStep(Z80Context& z, int kind, int step, bool repeat) {
             uint8_t d = uint8_t(a - v);
             uint8_t h = uint8_t((a ^ v ^ d) & kFlagH);
             uint8_t n = uint8_t(d - (h ? 1 : 0));
-            z.f = uint8_t((z.f & kFlagC) | (d & kFlagS) | (d == 0 ? kFlagZ : 0) | h | (bc != 0 ? kFlagPV : 0) |
-                          kFlagN | ((n & 0x02) << 4) | (n & kFlag3));
+            z.f = uint8_t((z.f & kFlagC) | (d & kFlagS) | (d == 0 ? kFlagZ : 0) | h | (bc != 0 ? kFlagPV : 0) | kFlagN |
+                          ((n & 0x02) << 4) | (n & kFlag3));
             return repeat && bc != 0 && v != a;
         }
         case 2: {  // INI IND INIR INDR: the port is read with B before the decrement
@@ -85,14 +83,18 @@ void Z80Context::ExecuteED(uint8_t op) {
             instructionCycles += 4;
             return;
         case 2:
-            if (q) Adc16(GetPair(p, kIndexHL));
-            else Sbc16(GetPair(p, kIndexHL));
+            if (q)
+                Adc16(GetPair(p, kIndexHL));
+            else
+                Sbc16(GetPair(p, kIndexHL));
             instructionCycles += 7;
             return;
         case 3: {
             uint16_t address = Fetch16();
-            if (q) SetPair(p, kIndexHL, Read16(address));
-            else Write16(address, GetPair(p, kIndexHL));
+            if (q)
+                SetPair(p, kIndexHL, Read16(address));
+            else
+                Write16(address, GetPair(p, kIndexHL));
             instructionCycles += 12;
             return;
         }
@@ -112,8 +114,14 @@ void Z80Context::ExecuteED(uint8_t op) {
         default: break;
     }
     switch (y) {
-        case 0: i = a; instructionCycles += 1; return;
-        case 1: r = a; instructionCycles += 1; return;
+        case 0:
+            i = a;
+            instructionCycles += 1;
+            return;
+        case 1:
+            r = a;
+            instructionCycles += 1;
+            return;
         case 2:
         case 3:
             a = y == 2 ? i : r;

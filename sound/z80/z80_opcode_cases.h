@@ -2,6 +2,8 @@
 // The case labels of a switch over every value of an opcode byte, for the
 // decoders that give each opcode its own template instance:
 // Z80_OPCODE_CASES(CASE) expands to CASE(0x00) CASE(0x01) ... CASE(0xFF).
+// clang-format does not settle on one layout of these lines.
+// clang-format off
 #define Z80_OPCODE_CASES8(CASE, n) \
     CASE(n) CASE(n + 1) CASE(n + 2) CASE(n + 3) CASE(n + 4) CASE(n + 5) CASE(n + 6) CASE(n + 7)
 #define Z80_OPCODE_CASES64(CASE, n) \
@@ -11,3 +13,4 @@
 #define Z80_OPCODE_CASES(CASE) \
     Z80_OPCODE_CASES64(CASE, 0x00) Z80_OPCODE_CASES64(CASE, 0x40) Z80_OPCODE_CASES64(CASE, 0x80) \
     Z80_OPCODE_CASES64(CASE, 0xC0)
+// clang-format on

@@ -39,9 +39,7 @@ void Z80Context::FailNoSoundBlock(uint16_t entry) {
     FatalError(line);
 }
 
-void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode) {
-    RunZ80(z, deadline, mode, Z80BlockTable::Instance());
-}
+void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode) { RunZ80(z, deadline, mode, Z80BlockTable::Instance()); }
 
 void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable& table) {
     z.deadline = deadline;

@@ -219,7 +219,8 @@ static int Mp3SeekDecoded(struct Mp3Handle* h, uint64_t frame) {
     ma_dr_mp3* m = &h->mp3;
     /* Within the frame being read, or from the start: the library's own way. */
     if (h->frames && frame > h->total) return 0;
-    if (!h->frames || frame == 0 || (frame >= m->currentPCMFrame && frame - m->currentPCMFrame <= m->pcmFramesRemainingInMP3Frame))
+    if (!h->frames || frame == 0 ||
+        (frame >= m->currentPCMFrame && frame - m->currentPCMFrame <= m->pcmFramesRemainingInMP3Frame))
         return ma_dr_mp3_seek_to_pcm_frame(m, frame) != 0;
     if (Mp3SeekIndexed(h, frame)) return 1;
     /* A frame that would not decode where a linear read decodes it. */
@@ -270,7 +271,8 @@ static void Mp3ReadEncoderTag(struct Mp3Handle* h) {
         tag = at + 4 + ((f[1] & 1) ? 0 : 2) + (size_t)sideInfo;
         if (tag + 8 > got || (memcmp(b + tag, "Xing", 4) != 0 && memcmp(b + tag, "Info", 4) != 0)) return;
         flags = Be32(b + tag + 4);
-        lame = tag + 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
+        lame =
+            tag + 8 + ((flags & 1) ? 4 : 0) + ((flags & 2) ? 4 : 0) + ((flags & 4) ? 100 : 0) + ((flags & 8) ? 4 : 0);
         if (lame + 24 > got ||
             (memcmp(b + lame, "LAME", 4) != 0 && memcmp(b + lame, "Lavc", 4) != 0 && memcmp(b + lame, "Lavf", 4) != 0))
             return;
@@ -339,8 +341,7 @@ static int Mp3SourceOpen(struct Mp3Source* s, const char* path) {
 void* Mp3OpenFile(const char* path, unsigned* rate, unsigned* channels, uint64_t* total) {
     struct Mp3Handle* h = (struct Mp3Handle*)calloc(1, sizeof(struct Mp3Handle));
     if (!h) return NULL;
-    if (!Mp3SourceOpen(&h->source, path) ||
-        !ma_dr_mp3_init(&h->mp3, Mp3SourceRead, Mp3SourceSeek, &h->source, NULL)) {
+    if (!Mp3SourceOpen(&h->source, path) || !ma_dr_mp3_init(&h->mp3, Mp3SourceRead, Mp3SourceSeek, &h->source, NULL)) {
         if (h->source.file) fclose(h->source.file);
         free(h);
         return NULL;

@@ -59,8 +59,7 @@ struct Board {
     // Drives the interpreter until the program leaves its done marker.
     bool RunUntilDone(int maxInstructions = 200000) {
         for (int i = 0; i < maxInstructions; ++i) {
-            if (machine->workRam[2] == (kDoneMarker >> 8) && machine->workRam[3] == (kDoneMarker & 0xFF))
-                return true;
+            if (machine->workRam[2] == (kDoneMarker >> 8) && machine->workRam[3] == (kDoneMarker & 0xFF)) return true;
             InterpretOne(&machine->m68k, machine->m68k.pc);
         }
         return false;

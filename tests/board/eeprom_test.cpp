@@ -26,9 +26,19 @@ struct Wire {
         Bits(opcode, 2);
         Bits(address, 6);
     }
-    void Ewen() { Command(0, 0x30); Deselect(); }
-    void Ewds() { Command(0, 0x00); Deselect(); }
-    void Write(uint32_t address, uint16_t value) { Command(1, address); Bits(value, 16); Deselect(); }
+    void Ewen() {
+        Command(0, 0x30);
+        Deselect();
+    }
+    void Ewds() {
+        Command(0, 0x00);
+        Deselect();
+    }
+    void Write(uint32_t address, uint16_t value) {
+        Command(1, address);
+        Bits(value, 16);
+        Deselect();
+    }
     uint32_t ReadBits(int count) {
         uint32_t v = 0;
         for (int i = 0; i < count; ++i) v = v << 1 | Bit(0);

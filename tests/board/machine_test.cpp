@@ -82,7 +82,7 @@ TEST(Machine, DriverOnlyForTheKnownSoundProgram) {
     Board board;
     board.set.z80.assign(0x8000, 0);
     std::memcpy(&board.set.z80[0x16], kSoundProgramId, 29);
-    EXPECT_EQ(Machine(board.set).driver, nullptr);                      // no text given
+    EXPECT_EQ(Machine(board.set).driver, nullptr);  // no text given
     EXPECT_EQ(Machine(board.set, "another program 00000000000000").driver, nullptr);
 
     struct Case {
@@ -90,8 +90,8 @@ TEST(Machine, DriverOnlyForTheKnownSoundProgram) {
         bool restarted;
         uint8_t follower;
     };
-    for (const Case& c : {Case{SoundMode::Z80, false, 0}, Case{SoundMode::Driver, true, 0},
-                          Case{SoundMode::Check, true, 1}}) {
+    for (const Case& c :
+         {Case{SoundMode::Z80, false, 0}, Case{SoundMode::Driver, true, 0}, Case{SoundMode::Check, true, 1}}) {
         SCOPED_TRACE(int(c.mode));
         Machine m(board.set, kSoundProgramId);
         ASSERT_NE(m.driver, nullptr);

@@ -17,7 +17,7 @@ struct Row {
     Read read;
     uint16_t constant;  // Read::Constant
     Write write;
-    uint16_t lanes;     // Write::Lanes: lanes a write reaches
+    uint16_t lanes;  // Write::Lanes: lanes a write reaches
     // Puts a word in the row's store / reads the store back as a word.
     std::function<void(Machine&, uint16_t)> seed;
     std::function<uint16_t(Machine&)> observe;
@@ -33,7 +33,12 @@ uint16_t BigEndian(const std::vector<uint8_t>& memory, uint32_t offset) {
 
 Row MemoryRow(const char* name, uint32_t address, std::vector<uint8_t> Machine::*memory, uint32_t offset,
               Read read = Read::Store) {
-    return Row{name, address, read, 0, Write::Lanes, 0xFFFF,
+    return Row{name,
+               address,
+               read,
+               0,
+               Write::Lanes,
+               0xFFFF,
                [=](Machine& m, uint16_t v) { SeedBigEndian(m.*memory, offset, v); },
                [=](Machine& m) { return BigEndian(m.*memory, offset); }};
 }
@@ -44,8 +49,7 @@ Row SilentRow(const char* name, uint32_t address, Read read, uint16_t constant, 
 
 std::vector<Row> MapRows() {
     std::vector<Row> rows;
-    rows.push_back(Row{"program ROM", 0x000100, Read::Store, 0, Write::Report, 0,
-                       [](Machine&, uint16_t) {},
+    rows.push_back(Row{"program ROM", 0x000100, Read::Store, 0, Write::Report, 0, [](Machine&, uint16_t) {},
                        [](Machine& m) { return BigEndian(m.romSet->program, 0x100); }});
     rows.push_back(SilentRow("program ROM past its size", 0x3FFFFE, Read::Constant, 0xFFFF, Write::Report));
     rows.push_back(Row{"output register 2", 0x400004, Read::Store, 0, Write::Lanes, 0xFFFF,
@@ -137,8 +141,9 @@ TEST_F(MemoryMap, EveryRowByAccessKind) {
             ::testing::internal::CaptureStderr();
             const uint16_t got = access.size == 2 ? m.Read16(a) : m.Read8(a);
             const std::string readErr = ::testing::internal::GetCapturedStderr();
-            const uint16_t expected =
-                access.size == 2 ? expectedWord : access.offset ? uint8_t(expectedWord) : uint8_t(expectedWord >> 8);
+            const uint16_t expected = access.size == 2 ? expectedWord
+                                      : access.offset  ? uint8_t(expectedWord)
+                                                       : uint8_t(expectedWord >> 8);
             EXPECT_EQ(got, expected);
             EXPECT_EQ(readErr, row.read == Read::Report ? ReportLine("read", row.address) : "");
 
@@ -226,8 +231,7 @@ TEST_F(MemoryMap, EveryPlayerBitMovesExactlyItsPortBit) {
         m.player1 = in.player == 1 ? uint16_t(1u << in.bit) : 0;
         m.player2 = in.player == 2 ? uint16_t(1u << in.bit) : 0;
         for (int p = 0; p < 3; ++p) {
-            const uint16_t want =
-                kPorts[p] == in.port ? uint16_t(released[p] & ~(1u << in.portBit)) : released[p];
+            const uint16_t want = kPorts[p] == in.port ? uint16_t(released[p] & ~(1u << in.portBit)) : released[p];
             EXPECT_EQ(m.Read16(kPorts[p]), want) << std::hex << kPorts[p];
         }
     }

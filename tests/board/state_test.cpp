@@ -13,10 +13,10 @@ namespace {
 
 // Where each part of the board's state sits in a saved stream.
 struct Layout {
-    size_t m68k, z80, sdrv, qsnd, vide, eepr, workRam, videoRam, objectRam, extraRam, shared, z80Ram, regsA,
-        regsB, outputRegs, frameCount, scanline, lineEnd, vblank, rasterPending, counters, reloads, objectBank,
-        z80Running, z80Bank, soundClock, nextIrq, samplesMade, nextSample, tickPending, queueCount, queue,
-        headDue, lastApplied, song, palette, end;
+    size_t m68k, z80, sdrv, qsnd, vide, eepr, workRam, videoRam, objectRam, extraRam, shared, z80Ram, regsA, regsB,
+        outputRegs, frameCount, scanline, lineEnd, vblank, rasterPending, counters, reloads, objectBank, z80Running,
+        z80Bank, soundClock, nextIrq, samplesMade, nextSample, tickPending, queueCount, queue, headDue, lastApplied,
+        song, palette, end;
 };
 
 using quillmar::test::SectionSize;
@@ -194,9 +194,9 @@ TEST(State, OlderVersionsEndEarlier) {
         bool musicKept;
     };
     // Any version outside 1..6 reads the whole current format, the extremes included.
-    for (const Case& c : {Case{5, layout.song, false}, Case{6, layout.palette, true}, Case{7, layout.end, true},
-                          Case{INT32_MIN, layout.end, true}, Case{INT32_MAX, layout.end, true},
-                          Case{0, layout.end, true}}) {
+    for (const Case& c :
+         {Case{5, layout.song, false}, Case{6, layout.palette, true}, Case{7, layout.end, true},
+          Case{INT32_MIN, layout.end, true}, Case{INT32_MAX, layout.end, true}, Case{0, layout.end, true}}) {
         SCOPED_TRACE(c.version);
         Board b;
         b.m().music.song = 9;
@@ -264,9 +264,10 @@ TEST(State, EveryTruncationFailsCleanly) {
     // every 509th byte: every cut inside a memory's bytes meets the same case.
     auto insideMemory = [&](size_t cut) {
         for (size_t start : {layout.workRam, layout.videoRam, layout.objectRam, layout.extraRam}) {
-            const size_t end = start + 8 + (start == layout.workRam     ? kWorkRamSize
-                                             : start == layout.videoRam ? kVideoRamSize
-                                                                        : kObjectRamSize);
+            const size_t end = start + 8 +
+                               (start == layout.workRam    ? kWorkRamSize
+                                : start == layout.videoRam ? kVideoRamSize
+                                                           : kObjectRamSize);
             if (cut > start + 10 && cut + 2 < end) return (cut - start) % 509 != 0;
         }
         return false;

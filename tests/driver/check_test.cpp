@@ -35,7 +35,8 @@ std::vector<uint8_t> MirrorImage() {
     program.resize(0x8000, 0);
     // The program names itself as the synthetic set does; the profile's text is
     // what the board compares it with.
-    EXPECT_EQ(std::memcmp(&program[known_sound::kIdOffset], TestSetProfile().soundProgramId, known_sound::kIdLength), 0);
+    EXPECT_EQ(std::memcmp(&program[known_sound::kIdOffset], TestSetProfile().soundProgramId, known_sound::kIdLength),
+              0);
     SoundRomBuilder b(std::move(program));
     b.DspList({{0x10, 0x1111}, {0x20, 0x2222}, {0xE3, 0x3333}});
     b.SampleTable(0x4A00);
@@ -44,9 +45,8 @@ std::vector<uint8_t> MirrorImage() {
     b.TableEntry(known_sound::kVolumes, 2, 0x1234);
     b.TableEntry(known_sound::kVolumes, 3, 0x7FFF);  // large enough to be held at 0x7FF4
     b.TableEntry(known_sound::kExpression, 64, 0x0321);
-    const uint32_t song = b.SequenceHeader(0x00, {{0, {0xC1, 0x10, 0x00, 0x08, 0xC1, 0x08, 0x00, 0x04}},
-                                                  {3, {0xC1, 0x08, 0x00, 0x20}},
-                                                  {7, {0x40}}});
+    const uint32_t song = b.SequenceHeader(
+        0x00, {{0, {0xC1, 0x10, 0x00, 0x08, 0xC1, 0x08, 0x00, 0x04}}, {3, {0xC1, 0x08, 0x00, 0x20}}, {7, {0x40}}});
     const uint32_t oneShot = b.Place({0x90, 0x05, 0x02, 0x00, 0x01});
     const uint32_t repeating = b.Place({0x91, 0x86, 0x03, 0x00, 0x02});
     const uint32_t third = b.Place({0x92, 0x03, 0x02, 0x00, 0x01});
@@ -95,17 +95,17 @@ struct Board {
 };
 
 std::deque<Command> AllCommands() {
-    return {{0x00, 0x00},                       // song: three channels, tempo, waits, ends
-            {0x00, 0x01, 0, 0, 0, 0, 0, 9},     // one-shot ADPCM, pan 9
-            {0x00, 0x02, 0, 0, 0, 0, 0, 40},    // repeating ADPCM of 64 bytes, pan held at 32
-            {0x00, 0x05},                       // another song over the first
-            {0xFF, 0x05},                       // stop the music
-            {0x00, 0x03, 0, 0, 0, 0, 0, 16},    // ADPCM voice 2
-            {0x00, 0x04},                       // an empty entry
-            {0xFF, 0x03},                       // stop the ADPCM voices
-            {0x00, 0x06},                       // 6 modulo 6: the first song again
+    return {{0x00, 0x00},                     // song: three channels, tempo, waits, ends
+            {0x00, 0x01, 0, 0, 0, 0, 0, 9},   // one-shot ADPCM, pan 9
+            {0x00, 0x02, 0, 0, 0, 0, 0, 40},  // repeating ADPCM of 64 bytes, pan held at 32
+            {0x00, 0x05},                     // another song over the first
+            {0xFF, 0x05},                     // stop the music
+            {0x00, 0x03, 0, 0, 0, 0, 0, 16},  // ADPCM voice 2
+            {0x00, 0x04},                     // an empty entry
+            {0xFF, 0x03},                     // stop the ADPCM voices
+            {0x00, 0x06},                     // 6 modulo 6: the first song again
             {0x00, 0x02, 0, 0, 0, 0, 0, 20},
-            {0xFF, 0x00}};                      // stop everything
+            {0xFF, 0x00}};  // stop everything
 }
 
 TEST(SoundCheck, TheMirroringProgramMatchesTheDriver) {
@@ -130,20 +130,20 @@ TEST(SoundCheck, TheMirroringProgramMatchesTheDriver) {
 TEST(SoundCheck, TheSetsSoundProgramMatchesTheDriver) {
     Board b(SetSoundImage(MirrorProgram()), SoundMode::Check);
     b.m->sharedRam[0xFFE] = 1;
-    b.commands = {{0x01, 0x01},                        // the first song: channels 0, 1 and 3
-                  {0x00, 0x05, 0, 0, 0, 0, 0, 12},     // a note on voice 9, pan 12
-                  {0x00, 0x06, 0, 0, 0, 0, 0, 40},     // a note on voice 10, pan held at 32
-                  {0x00, 0x1D, 0, 0, 0, 0, 0, 3},      // voice 9 again, replacing the first
-                  {0x00, 0x07, 0, 0, 0, 0, 0, 20},     // an ADPCM voice
-                  {0x03, 0x03},                        // the second song over the first
-                  {0x07, 0x06, 0, 0, 0, 0, 0, 7},      // 0x706 modulo 0x304: a note on voice 6
-                  {0xFF, 0x05},                        // stop the music
-                  {0x00, 0x0E, 0, 0, 0, 0, 0, 16},     // a note on the saw, a little flat
-                  {0x00, 0x0B},                        // ADPCM voice 2
-                  {0x00, 0x04},                        // an empty entry
+    b.commands = {{0x01, 0x01},                     // the first song: channels 0, 1 and 3
+                  {0x00, 0x05, 0, 0, 0, 0, 0, 12},  // a note on voice 9, pan 12
+                  {0x00, 0x06, 0, 0, 0, 0, 0, 40},  // a note on voice 10, pan held at 32
+                  {0x00, 0x1D, 0, 0, 0, 0, 0, 3},   // voice 9 again, replacing the first
+                  {0x00, 0x07, 0, 0, 0, 0, 0, 20},  // an ADPCM voice
+                  {0x03, 0x03},                     // the second song over the first
+                  {0x07, 0x06, 0, 0, 0, 0, 0, 7},   // 0x706 modulo 0x304: a note on voice 6
+                  {0xFF, 0x05},                     // stop the music
+                  {0x00, 0x0E, 0, 0, 0, 0, 0, 16},  // a note on the saw, a little flat
+                  {0x00, 0x0B},                     // ADPCM voice 2
+                  {0x00, 0x04},                     // an empty entry
                   {0x00, 0x11},
                   {0x01, 0x01},
-                  {0xFF, 0x00}};                       // stop everything, a note still sounding
+                  {0xFF, 0x00}};  // stop everything, a note still sounding
     b.Run(24000);
     EXPECT_TRUE(b.commands.empty());
     EXPECT_EQ(b.m->z80Ram[0x016], b.m->z80Ram[0x010]);

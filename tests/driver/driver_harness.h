@@ -29,8 +29,10 @@ struct DriverHarness {
     std::unique_ptr<SoundDriver> driver;
 
     explicit DriverHarness(std::vector<uint8_t> image) : rom(std::move(image)) {
-        driver = std::make_unique<SoundDriver>(rom.data(), rom.size(), shared,
-                                               [this](uint8_t r, uint16_t d, uint32_t c) { writes.push_back({r, d, c}); });
+        driver =
+            std::make_unique<SoundDriver>(rom.data(), rom.size(), shared, [this](uint8_t r, uint16_t d, uint32_t c) {
+                writes.push_back({r, d, c});
+            });
     }
 
     // Ticks until the start-up has run, answers the handshake and opens the

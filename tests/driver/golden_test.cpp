@@ -36,7 +36,7 @@ struct GoldenRom {
         b.Word(kLevels + 4, 0x8000);              // attack level of note code 1
         b.TableEntry(kLevels, 3, 0x4000);         // sustain level
         b.TableEntry(kAttackRates, 1, 0x4000);
-        b.TableEntry(kDecayRates, 5, 0x2000);     // release rate
+        b.TableEntry(kDecayRates, 5, 0x2000);  // release rate
         // Note 60 + 16 = 76: shift 2 from first note 72, fine step 5, base rate 0x1234.
         b.Byte(known_sound::kNoteShift + 76, 2);
         b.Byte(known_sound::kOctaveFirstNote + 2, 72);
@@ -123,10 +123,18 @@ TEST(DriverGolden, MusicNoteWithInstrument) {
     h.driver->Step(2);
     const std::vector<Write> note = {
         // C4 00: the instrument's sample 2 (150 pair + 350 tick + 250 code + 1000 programming)
-        {0x06, 0, 1850}, {0x02, 0, 100}, {0x01, 0x1000, 100}, {0x05, 0x2000, 100}, {0x04, 0x0800, 100},
+        {0x06, 0, 1850},
+        {0x02, 0, 100},
+        {0x01, 0x1000, 100},
+        {0x05, 0x2000, 100},
+        {0x04, 0x0800, 100},
         {0x78, 0x8003, 100},
         // C6 01 (250 + 250 volume + 3 x 677), then the note (700): restart
-        {0x06, 0, 3331}, {0x02, 0, 100}, {0xBA, 0, 100}, {0x01, 0x1000, 100}, {0x03, 0x8000, 100},
+        {0x06, 0, 3331},
+        {0x02, 0, 100},
+        {0xBA, 0, 100},
+        {0x01, 0x1000, 100},
+        {0x03, 0x8000, 100},
         // attack rate 677, volume 250 + 3 x 677, wait 250, update 400 + 720, Scale16 677
         {0x06, 0x0400, 5105},
         {0x02, 0x1248, 880},
@@ -161,17 +169,17 @@ TEST(DriverGolden, StereoPairWithMovingPan) {
         for (auto p : DriverHarness::Pairs(h.Take())) got.push_back(p);
     }
     const std::vector<std::pair<uint8_t, uint16_t>> want = {
-        {0x80, 0x118},                                                                          // U1
-        {0x80, 0x119},                                                                          // U2
-        {0x80, 0x119},                                                                          // U3
-        {0x80, 0x11A}, {0x81, 0x118}, {0xBB, 0}, {0x0E, 0}, {0x0A, 0}, {0x0A, 0x1000},          // U4: partner starts
-        {0x80, 0x11A}, {0x81, 0x117},                                                           // U5
-        {0x80, 0x11B}, {0x81, 0x117},                                                           // U6
-        {0x80, 0x11B}, {0x81, 0x116},                                                           // U7
-        {0x80, 0x11C}, {0x81, 0x116},                                                           // U8
-        {0x80, 0x11C}, {0x81, 0x115},                                                           // U9
-        {0x80, 0x11C}, {0x81, 0x115},                                                           // U10: target 12 reached
-        {0x81, 0x114},                                                                          // U11: high byte 4, target reached
+        {0x80, 0x118},                                                                  // U1
+        {0x80, 0x119},                                                                  // U2
+        {0x80, 0x119},                                                                  // U3
+        {0x80, 0x11A}, {0x81, 0x118}, {0xBB, 0}, {0x0E, 0}, {0x0A, 0}, {0x0A, 0x1000},  // U4: partner starts
+        {0x80, 0x11A}, {0x81, 0x117},                                                   // U5
+        {0x80, 0x11B}, {0x81, 0x117},                                                   // U6
+        {0x80, 0x11B}, {0x81, 0x116},                                                   // U7
+        {0x80, 0x11C}, {0x81, 0x116},                                                   // U8
+        {0x80, 0x11C}, {0x81, 0x115},                                                   // U9
+        {0x80, 0x11C}, {0x81, 0x115},                                                   // U10: target 12 reached
+        {0x81, 0x114},  // U11: high byte 4, target reached
     };
     EXPECT_EQ(got, want);
 }
@@ -182,15 +190,25 @@ TEST(DriverGolden, VoiceEffectWithInstrument) {
     h.Started();
     h.Command({0x00, 0x02, 0, 0, 0, 0, 0, 16});
     h.driver->Step(1);
-    EXPECT_EQ(h.Take(), (std::vector<Write>{
-                            {0x83, 0x120, 700 + 3200 + 677 + 100}, {0xBD, 0, 200}, {0x1E, 0, 100}, {0x1A, 0, 100},
-                            {0x1A, 0x1000, 100}}));
+    EXPECT_EQ(h.Take(), (std::vector<Write>{{0x83, 0x120, 700 + 3200 + 677 + 100},
+                                            {0xBD, 0, 200},
+                                            {0x1E, 0, 100},
+                                            {0x1A, 0, 100},
+                                            {0x1A, 0x1000, 100}}));
     h.driver->Step(2);  // key on: program, restart, first update
-    EXPECT_EQ(h.Take(), (std::vector<Write>{
-                            {0x1E, 0, 2050}, {0x1A, 0, 100}, {0x19, 0x1000, 100}, {0x1D, 0x2000, 100},
-                            {0x1C, 0x0800, 100}, {0x10, 0x8003, 100},
-                            {0x1E, 0, 100}, {0x1A, 0, 100}, {0xBD, 0, 100}, {0x19, 0x1000, 100}, {0x1B, 0x8000, 100},
-                            {0x1E, 0x0400, 1897}, {0x1A, 0x1248, 880}}));
+    EXPECT_EQ(h.Take(), (std::vector<Write>{{0x1E, 0, 2050},
+                                            {0x1A, 0, 100},
+                                            {0x19, 0x1000, 100},
+                                            {0x1D, 0x2000, 100},
+                                            {0x1C, 0x0800, 100},
+                                            {0x10, 0x8003, 100},
+                                            {0x1E, 0, 100},
+                                            {0x1A, 0, 100},
+                                            {0xBD, 0, 100},
+                                            {0x19, 0x1000, 100},
+                                            {0x1B, 0x8000, 100},
+                                            {0x1E, 0x0400, 1897},
+                                            {0x1A, 0x1248, 880}}));
     h.driver->Step(2);  // attack goes on; the gate 2 loses 1
     EXPECT_EQ(h.Take(), (std::vector<Write>{{0x1E, 0x0800, 2847}}));
     h.driver->Step(2);  // the gate runs out: release at rate 0x2000

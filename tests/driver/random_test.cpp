@@ -42,7 +42,7 @@ std::vector<uint8_t> RandomImage(uint32_t seed) {
             const int items = 4 + int(rng() % 24);
             for (int i = 0; i < items; ++i) {
                 switch (rng() % 4) {
-                    case 0: seq.push_back(uint8_t(rng() % 0x40)); break;                        // wait
+                    case 0: seq.push_back(uint8_t(rng() % 0x40)); break;  // wait
                     case 1: seq.insert(seq.end(), {uint8_t(0x80 | rng() % 0x40), byte(), uint8_t(rng() % 0x80)}); break;
                     default: seq.insert(seq.end(), {uint8_t(0xC0 + rng() % 0x3F), byte(), byte()}); break;
                 }
@@ -69,8 +69,10 @@ struct RandomRun {
         if (tick == 40) h.shared[0xFFF] = 0xFF;
         if (commands() % 16 == 0 && h.shared[0x00F] == 0xFF) {
             for (int i = 0; i < 16; ++i) h.shared[i] = uint8_t(commands());
-            if (commands() % 4 == 0) h.shared[0] = 0xFF, h.shared[1] = uint8_t(commands() % 16);
-            else h.shared[0] = 0;
+            if (commands() % 4 == 0)
+                h.shared[0] = 0xFF, h.shared[1] = uint8_t(commands() % 16);
+            else
+                h.shared[0] = 0;
             h.shared[0x00F] = 0;
             h.shared[0xFFE] = uint8_t(commands() % 2);
         }

@@ -39,108 +39,223 @@ struct CodeCase {
 TEST(DriverSequence, EveryCode) {
     const uint32_t seq = 0x5000 + 33;  // where channel 0's data starts
     const std::vector<CodeCase> cases = {
-        {"wait of two bytes", {0x01, 0x00}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.time, 32768u); EXPECT_EQ(+c.place, seq + 2); }},
-        {"wait then note", {0x01, 0x81, 0x10, 0x00}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.time, 256u); EXPECT_EQ(+c.place, seq + 1); }},
-        {"wait keeps 23 bits", {0x7F, 0x7F, 0x7F, 0x7F}, {},
+        {"wait of two bytes",
+         {0x01, 0x00},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.time, 32768u);
+             EXPECT_EQ(+c.place, seq + 2);
+         }},
+        {"wait then note",
+         {0x01, 0x81, 0x10, 0x00},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.time, 256u);
+             EXPECT_EQ(+c.place, seq + 1);
+         }},
+        {"wait keeps 23 bits",
+         {0x7F, 0x7F, 0x7F, 0x7F},
+         {},
          [&](auto&, auto& c) { EXPECT_EQ(+c.time, 0x7FFFFFu * 256); }},
-        {"C1 sets the song tempo", {0xC1, 0x01, 0x20, 0x10}, {},
+        {"C1 sets the song tempo",
+         {0xC1, 0x01, 0x20, 0x10},
+         {},
          [&](auto& h, auto&) { EXPECT_EQ(+h.driver->state.tempo, 0x120); }},
-        {"C2 chooses a bank", {0xC2, 0x01, 0x10}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.bank, 0x4900); }},
-        {"C3 detune up", {0xC3, 0x02, 0x10}, [](auto& b) { b.TableEntry(known_sound::kDetunes, 2, 0x30); },
-         [&](auto&, auto& c) { EXPECT_EQ(+c.detune, 0x30); EXPECT_EQ(+c.pitchOffset, 0x30); }},
-        {"C3 detune down", {0xC3, 0xFE, 0x10}, [](auto& b) { b.TableEntry(known_sound::kDetunes, 2, 0x30); },
-         [&](auto&, auto& c) { EXPECT_EQ(+c.detune, -0x30); EXPECT_EQ(+c.pitchOffset, -0x30); }},
-        {"C4 instrument", {0xC4, 0x01, 0x10},
+        {"C2 chooses a bank", {0xC2, 0x01, 0x10}, {}, [&](auto&, auto& c) { EXPECT_EQ(+c.bank, 0x4900); }},
+        {"C3 detune up",
+         {0xC3, 0x02, 0x10},
+         [](auto& b) { b.TableEntry(known_sound::kDetunes, 2, 0x30); },
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.detune, 0x30);
+             EXPECT_EQ(+c.pitchOffset, 0x30);
+         }},
+        {"C3 detune down",
+         {0xC3, 0xFE, 0x10},
+         [](auto& b) { b.TableEntry(known_sound::kDetunes, 2, 0x30); },
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.detune, -0x30);
+             EXPECT_EQ(+c.pitchOffset, -0x30);
+         }},
+        {"C4 instrument",
+         {0xC4, 0x01, 0x10},
          [](auto& b) {
              b.Instrument(0, 1, 0x8005, 0xFE, 1, 2, 3, 4, 5);
              b.TableEntry(known_sound::kLevels, 3, 0x1234);
          },
          [&](auto& h, auto& c) {
-             EXPECT_EQ(+c.sample, 5); EXPECT_EQ(c.flags & 0x02, 0x02); EXPECT_EQ(+c.sustainLevel, 0x1234);
-             EXPECT_EQ(+c.attackIndex, 1); EXPECT_EQ(+c.decayIndex, 2); EXPECT_EQ(+c.sustainIndex, 4);
-             EXPECT_EQ(+c.releaseIndex, 5); EXPECT_EQ(+c.pitchOffset, -2); EXPECT_EQ(+c.envelope, 5);
+             EXPECT_EQ(+c.sample, 5);
+             EXPECT_EQ(c.flags & 0x02, 0x02);
+             EXPECT_EQ(+c.sustainLevel, 0x1234);
+             EXPECT_EQ(+c.attackIndex, 1);
+             EXPECT_EQ(+c.decayIndex, 2);
+             EXPECT_EQ(+c.sustainIndex, 4);
+             EXPECT_EQ(+c.releaseIndex, 5);
+             EXPECT_EQ(+c.pitchOffset, -2);
+             EXPECT_EQ(+c.envelope, 5);
              EXPECT_EQ(h.writes.size(), 6u);  // the voice programmed
          }},
-        {"C5 vibrato with an LFO", {0xE1, 0x01, 0xC5, 0x01, 0x10},
+        {"C5 vibrato with an LFO",
+         {0xE1, 0x01, 0xC5, 0x01, 0x10},
          [](auto& b) {
              b.TableEntry(known_sound::kLfoSpeeds, 1, 0x100);
              b.TableEntry(known_sound::kVibratoDepths, 1, 0x40);
          },
-         [&](auto&, auto& c) { EXPECT_EQ(c.flags & 0x0C, 0x04); EXPECT_EQ(+c.vibratoDepth, 0x40); }},
-        {"C5 vibrato without an LFO", {0xC5, 0x01, 0x10},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(c.flags & 0x0C, 0x04);
+             EXPECT_EQ(+c.vibratoDepth, 0x40);
+         }},
+        {"C5 vibrato without an LFO",
+         {0xC5, 0x01, 0x10},
          [](auto& b) { b.TableEntry(known_sound::kVibratoDepths, 1, 0x40); },
          [&](auto&, auto& c) { EXPECT_EQ(c.flags & 0x0C, 0); }},
-        {"C6 volume", {0xC6, 0x03, 0x10}, [](auto& b) { b.TableEntry(known_sound::kVolumes, 3, 0x777); },
+        {"C6 volume",
+         {0xC6, 0x03, 0x10},
+         [](auto& b) { b.TableEntry(known_sound::kVolumes, 3, 0x777); },
          [&](auto&, auto& c) { EXPECT_EQ(+c.volume, 0x777); }},
-        {"C7 pans a music channel", {0xC7, 0x7F, 0x10}, {},
+        {"C7 pans a music channel",
+         {0xC7, 0x7F, 0x10},
+         {},
          [&](auto& h, auto& c) {
              EXPECT_EQ(c.pan.position >> 8, 32);
              ASSERT_EQ(h.writes.size(), 1u);
-             EXPECT_EQ(+h.writes[0].reg, 0x80); EXPECT_EQ(+h.writes[0].data, 0x120);  // mono: centred
+             EXPECT_EQ(+h.writes[0].reg, 0x80);
+             EXPECT_EQ(+h.writes[0].data, 0x120);  // mono: centred
          }},
         {"C8 expression", {0xC8, 0x22, 0x10}, {}, [&](auto&, auto& c) { EXPECT_EQ(+c.expression, 0x22); }},
         {"C9 glide speed", {0xC9, 0x05, 0x10}, {}, [&](auto&, auto& c) { EXPECT_EQ(+c.glideSpeed, 10); }},
-        {"CB outside a repeat goes on", {0xCB, 0x10}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.state, 0xFF); EXPECT_EQ(+c.place, seq + 2); }},
-        {"CC enters the repeat and jumps", {0xCC, 0x00, 0x01, 0xFF, 0x10}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.state, 0x80); EXPECT_EQ(+c.place, seq + 5); }},
-        {"CD outside the repeat goes on", {0xCD, 0x00, 0x01, 0x10, 0xFF}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.state, 0xFF); EXPECT_EQ(+c.place, seq + 4); }},
-        {"CD in the repeat leaves it and jumps", {0xCC, 0x00, 0x00, 0xCD, 0x00, 0x01, 0xFF, 0x10}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.state, 0xFF); EXPECT_EQ(+c.place, seq + 8); }},
-        {"CE jumps on and back", {0xCE, 0x00, 0x04, 0x10, 0xFF, 0xFF, 0xFF, 0xCE, 0xFF, 0xF9}, {},
+        {"CB outside a repeat goes on",
+         {0xCB, 0x10},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.state, 0xFF);
+             EXPECT_EQ(+c.place, seq + 2);
+         }},
+        {"CC enters the repeat and jumps",
+         {0xCC, 0x00, 0x01, 0xFF, 0x10},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.state, 0x80);
+             EXPECT_EQ(+c.place, seq + 5);
+         }},
+        {"CD outside the repeat goes on",
+         {0xCD, 0x00, 0x01, 0x10, 0xFF},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.state, 0xFF);
+             EXPECT_EQ(+c.place, seq + 4);
+         }},
+        {"CD in the repeat leaves it and jumps",
+         {0xCC, 0x00, 0x00, 0xCD, 0x00, 0x01, 0xFF, 0x10},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.state, 0xFF);
+             EXPECT_EQ(+c.place, seq + 8);
+         }},
+        {"CE jumps on and back",
+         {0xCE, 0x00, 0x04, 0x10, 0xFF, 0xFF, 0xFF, 0xCE, 0xFF, 0xF9},
+         {},
          [&](auto&, auto& c) { EXPECT_EQ(+c.place, seq + 4); }},
-        {"CF goes to a music channel's start", {0xCF, 0x00}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.state, 0); EXPECT_EQ(+c.place, seq); }},  // loops without waiting: ends
-        {"D4 with count 2 runs its body three times", {0xD0, 0xDD, 0x01, 0xD4, 0x02, 0x10}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.transposeB, 3); EXPECT_EQ(+c.loopCount[0], 0); }},
-        {"D5 with count 0 loops for ever and ends the channel", {0xD1, 0xD5, 0x00}, {},
-         [&](auto& h, auto& c) { EXPECT_EQ(+c.state, 0); EXPECT_EQ(h.writes.size(), 4u); }},
+        {"CF goes to a music channel's start",
+         {0xCF, 0x00},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.state, 0);
+             EXPECT_EQ(+c.place, seq);
+         }},  // loops without waiting: ends
+        {"D4 with count 2 runs its body three times",
+         {0xD0, 0xDD, 0x01, 0xD4, 0x02, 0x10},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.transposeB, 3);
+             EXPECT_EQ(+c.loopCount[0], 0);
+         }},
+        {"D5 with count 0 loops for ever and ends the channel",
+         {0xD1, 0xD5, 0x00},
+         {},
+         [&](auto& h, auto& c) {
+             EXPECT_EQ(+c.state, 0);
+             EXPECT_EQ(h.writes.size(), 4u);
+         }},
         {"D6 above 0x80 never ends", {0xD2, 0xD6, 0x85}, {}, [&](auto&, auto& c) { EXPECT_EQ(+c.state, 0); }},
-        {"D8 leaves on the last pass", {0xD0, 0xDD, 0x01, 0xD8, 0x00, 0x02, 0xD4, 0x02, 0x10, 0x20}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.transposeB, 3); EXPECT_EQ(+c.place, seq + 10); }},
+        {"D8 leaves on the last pass",
+         {0xD0, 0xDD, 0x01, 0xD8, 0x00, 0x02, 0xD4, 0x02, 0x10, 0x20},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.transposeB, 3);
+             EXPECT_EQ(+c.place, seq + 10);
+         }},
         {"DC transposes", {0xDC, 0x05, 0x10}, {}, [&](auto&, auto& c) { EXPECT_EQ(+c.pitchOffset, 0x500); }},
-        {"DD clamps at 63", {0xDD, 0x50, 0xDD, 0x50, 0x10}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.transposeB, 63); }},
-        {"DD clamps at -64", {0xDD, 0xB0, 0xDD, 0xB0, 0x10}, {},
+        {"DD clamps at 63", {0xDD, 0x50, 0xDD, 0x50, 0x10}, {}, [&](auto&, auto& c) { EXPECT_EQ(+c.transposeB, 63); }},
+        {"DD clamps at -64",
+         {0xDD, 0xB0, 0xDD, 0xB0, 0x10},
+         {},
          [&](auto&, auto& c) { EXPECT_EQ(+c.transposeB, -64); }},
         {"DE volume offset", {0xDE, 0xF0, 0x10}, {}, [&](auto&, auto& c) { EXPECT_EQ(+c.volumeOffsetA, -16); }},
         {"DF clamps", {0xDF, 0x70, 0x10}, {}, [&](auto&, auto& c) { EXPECT_EQ(+c.volumeOffsetB, 63); }},
         {"E0 LFO restart flag off", {0xE0, 0x00, 0x10}, {}, [&](auto&, auto& c) { EXPECT_EQ(c.flags & 0x20, 0); }},
-        {"E2 tremolo", {0xE1, 0x01, 0xE2, 0x02, 0x10},
+        {"E2 tremolo",
+         {0xE1, 0x01, 0xE2, 0x02, 0x10},
          [](auto& b) {
              b.TableEntry(known_sound::kLfoSpeeds, 1, 0x100);
              b.TableEntry(known_sound::kTremoloDepths, 2, 0x99);
          },
-         [&](auto&, auto& c) { EXPECT_EQ(c.flags & 0x0C, 0x08); EXPECT_EQ(+c.tremoloDepth, 0x99); }},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(c.flags & 0x0C, 0x08);
+             EXPECT_EQ(+c.tremoloDepth, 0x99);
+         }},
         {"E3 priority", {0xE3, 0x33, 0x10}, {}, [&](auto&, auto& c) { EXPECT_EQ(+c.priority, 0x33); }},
-        {"E4 shorter echo clears the program first", {0xE4, 0x01, 0x00, 0x10}, {},
+        {"E4 shorter echo clears the program first",
+         {0xE4, 0x01, 0x00, 0x10},
+         {},
          [&](auto& h, auto&) {
              EXPECT_EQ(DriverHarness::Pairs(h.writes),
                        (std::vector<std::pair<uint8_t, uint16_t>>{{0xE3, 0}, {0xD9, 0x100}}));
              EXPECT_EQ(+h.driver->state.echoLength, 0x100);
          }},
-        {"E4 longer echo", {0xE4, 0x10, 0x00, 0x10}, {},
+        {"E4 longer echo",
+         {0xE4, 0x10, 0x00, 0x10},
+         {},
          [&](auto& h, auto&) {
              EXPECT_EQ(DriverHarness::Pairs(h.writes), (std::vector<std::pair<uint8_t, uint16_t>>{{0xD9, 0x1000}}));
          }},
-        {"E5 echo feedback", {0xE5, 0x12, 0x34, 0x10}, {},
+        {"E5 echo feedback",
+         {0xE5, 0x12, 0x34, 0x10},
+         {},
          [&](auto& h, auto&) {
              EXPECT_EQ(DriverHarness::Pairs(h.writes), (std::vector<std::pair<uint8_t, uint16_t>>{{0x93, 0x1234}}));
          }},
-        {"E6 echo send", {0xE6, 0x04, 0x10}, [](auto& b) { b.TableEntry(known_sound::kVolumes, 4, 0x4321); },
+        {"E6 echo send",
+         {0xE6, 0x04, 0x10},
+         [](auto& b) { b.TableEntry(known_sound::kVolumes, 4, 0x4321); },
          [&](auto&, auto& c) { EXPECT_EQ(+c.echo, 0x0C84); }},
-        {"C0 and E7-FE take no operand", {0xC0, 0xE7, 0xFE, 0x10}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.place, seq + 4); EXPECT_EQ(+c.state, 0xFF); }},
-        {"FF ends the channel", {0xFF}, {},
-         [&](auto& h, auto& c) { EXPECT_EQ(+c.state, 0); EXPECT_EQ(h.writes.size(), 4u); }},
-        {"a tied note", {0x81, 0x90, 0x05, 0x10}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.gate, 0u); EXPECT_EQ(c.flags & 0x10, 0x10); }},
-        {"a gate of two bytes", {0x81, 0x10, 0x81, 0x00, 0x10}, {},
-         [&](auto&, auto& c) { EXPECT_EQ(+c.gate, 128u * 256); EXPECT_EQ(c.flags & 0x10, 0); }},
+        {"C0 and E7-FE take no operand",
+         {0xC0, 0xE7, 0xFE, 0x10},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.place, seq + 4);
+             EXPECT_EQ(+c.state, 0xFF);
+         }},
+        {"FF ends the channel",
+         {0xFF},
+         {},
+         [&](auto& h, auto& c) {
+             EXPECT_EQ(+c.state, 0);
+             EXPECT_EQ(h.writes.size(), 4u);
+         }},
+        {"a tied note",
+         {0x81, 0x90, 0x05, 0x10},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.gate, 0u);
+             EXPECT_EQ(c.flags & 0x10, 0x10);
+         }},
+        {"a gate of two bytes",
+         {0x81, 0x10, 0x81, 0x00, 0x10},
+         {},
+         [&](auto&, auto& c) {
+             EXPECT_EQ(+c.gate, 128u * 256);
+             EXPECT_EQ(c.flags & 0x10, 0);
+         }},
     };
     for (const CodeCase& t : cases) {
         SCOPED_TRACE(t.name);
@@ -337,8 +452,8 @@ TEST(DriverSequence, PanStepCarry) {
 
 TEST(DriverSequence, Fades) {
     SoundRomBuilder b;
-    b.TableEntry(known_sound::kLevels, 2, 0x8000);       // music fade target of byte 2 = 4 or 5
-    b.TableEntry(known_sound::kLevels, 0x7F, 0xFFFE);    // the self-ending target
+    b.TableEntry(known_sound::kLevels, 2, 0x8000);     // music fade target of byte 2 = 4 or 5
+    b.TableEntry(known_sound::kLevels, 0x7F, 0xFFFE);  // the self-ending target
     DriverHarness h(b.rom);
     h.Started();
     SoundDriverState& s = h.driver->state;

@@ -12,26 +12,27 @@
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
 #include "tests/frame/board_fixture.h"
-#include "tests/m68k/test_bus.h"
 #include "tests/frame/hand_routines.h"
+#include "tests/m68k/test_bus.h"
 
 namespace {
 
-using quillmar::M68KContext;
-using quillmar::RunM68K;
-using quillmar::RunMode;
-using m68ktest::TestBus;
 using frame_test::HandBlock;
 using frame_test::HandRoutine;
 using frame_test::RoutineCall;
 using frame_test::RoutineCalls;
+using m68ktest::TestBus;
+using quillmar::M68KContext;
+using quillmar::RunM68K;
+using quillmar::RunMode;
 namespace sym = frame_prog;
 
 // R1 and R2 overlap on [ovB, ovC); R3 is a loop that calls R4; R5 to R8 are the
 // idle loop and the interrupt handlers.
 constexpr HandBlock kR1Blocks[] = {{sym::ovA, sym::ovC}};
 constexpr HandBlock kR2Blocks[] = {{sym::ovB, sym::ovD}};
-constexpr HandBlock kR3Blocks[] = {{sym::loop, sym::loopBack}, {sym::loopBack, sym::loopEnd}, {sym::loopEnd, sym::twice}};
+constexpr HandBlock kR3Blocks[] = {
+    {sym::loop, sym::loopBack}, {sym::loopBack, sym::loopEnd}, {sym::loopEnd, sym::twice}};
 constexpr HandBlock kR4Blocks[] = {{sym::twice, sym::twiceEnd}};
 constexpr HandBlock kR5Blocks[] = {{sym::start, sym::idle}, {sym::idle, sym::idle + 4}, {sym::idle + 4, sym::vblank}};
 constexpr HandBlock kR6Blocks[] = {{sym::vblank, sym::raster}};
@@ -56,17 +57,17 @@ void Routine(M68KContext& cpu) {
 }
 
 const quillmar::BlockEntry kEntries[] = {
-    {sym::start, Routine<kR5>},       {sym::idle, Routine<kR5>},     {sym::idle + 4, Routine<kR5>},
-    {sym::vblank, Routine<kR6>},      {sym::raster, Routine<kR7>},   {sym::both, Routine<kR8>},
-    {sym::ovA, Routine<kR1>},         {sym::ovB, Routine<kR2>},      {sym::loop, Routine<kR3>},
-    {sym::loopBack, Routine<kR3>},    {sym::loopEnd, Routine<kR3>},  {sym::twice, Routine<kR4>},
-    {sym::jumper, Routine<kR9>},      {sym::jumpTo, Routine<kR9>},
+    {sym::start, Routine<kR5>},    {sym::idle, Routine<kR5>},    {sym::idle + 4, Routine<kR5>},
+    {sym::vblank, Routine<kR6>},   {sym::raster, Routine<kR7>},  {sym::both, Routine<kR8>},
+    {sym::ovA, Routine<kR1>},      {sym::ovB, Routine<kR2>},     {sym::loop, Routine<kR3>},
+    {sym::loopBack, Routine<kR3>}, {sym::loopEnd, Routine<kR3>}, {sym::twice, Routine<kR4>},
+    {sym::jumper, Routine<kR9>},   {sym::jumpTo, Routine<kR9>},
 };
 const quillmar::BlockRange kRanges[] = {
-    {sym::start, sym::idle},      {sym::idle, sym::idle + 4},      {sym::idle + 4, sym::vblank},
-    {sym::vblank, sym::raster},   {sym::raster, sym::both},        {sym::both, sym::nmi},
-    {sym::ovA, sym::ovC},         {sym::ovB, sym::ovD},            {sym::loop, sym::loopBack},
-    {sym::loopBack, sym::loopEnd}, {sym::loopEnd, sym::twice},     {sym::twice, sym::twiceEnd},
+    {sym::start, sym::idle},        {sym::idle, sym::idle + 4},   {sym::idle + 4, sym::vblank},
+    {sym::vblank, sym::raster},     {sym::raster, sym::both},     {sym::both, sym::nmi},
+    {sym::ovA, sym::ovC},           {sym::ovB, sym::ovD},         {sym::loop, sym::loopBack},
+    {sym::loopBack, sym::loopEnd},  {sym::loopEnd, sym::twice},   {sym::twice, sym::twiceEnd},
     {sym::jumper, sym::jumper + 6}, {sym::jumpTo, sym::waitBack},
 };
 // A hook the translation knew of: it may sit at a block start.
@@ -104,7 +105,7 @@ TEST_F(Blocks, TableCoversTheUnionOfOverlappingBlocks) {
     for (uint32_t pc = sym::ovA; pc < sym::ovD; pc += 2) EXPECT_TRUE(table.IsInside(pc)) << std::hex << pc;
     EXPECT_FALSE(table.IsInside(sym::ovD));
     EXPECT_FALSE(table.IsInside(sym::nmi));
-    EXPECT_EQ(table.RoutineAt(sym::ovA + 1), nullptr);         // odd
+    EXPECT_EQ(table.RoutineAt(sym::ovA + 1), nullptr);           // odd
     EXPECT_EQ(table.RoutineAt(sym::twiceEnd + 0x100), nullptr);  // past the limit
 }
 
@@ -126,7 +127,8 @@ TEST_F(Blocks, TheRunLoopFollowsTheTranslationInstalled) {
     }
     // Each translation's table is built once.
     EXPECT_EQ(&quillmar::BlockTable::Instance(), &ours);
-    EXPECT_EQ(&quillmar::BlockTable::For(quillmar::kNoTranslation).limit, &quillmar::BlockTable::For(quillmar::kNoTranslation).limit);
+    EXPECT_EQ(&quillmar::BlockTable::For(quillmar::kNoTranslation).limit,
+              &quillmar::BlockTable::For(quillmar::kNoTranslation).limit);
     EXPECT_EQ(quillmar::BlockTable::For(quillmar::kNoTranslation).limit, 0u);
 }
 
@@ -136,10 +138,10 @@ TEST_F(Blocks, NativeDispatchFollowsTheEntryRows) {
         std::vector<RoutineCall> calls;
     };
     const Case cases[] = {
-        {sym::ovA, {{1, sym::ovA}}},      // R1 runs to ovC, inside R2's block: interpreted from there
-        {sym::ovB, {{2, sym::ovB}}},      // the overlapping block's own routine
-        {sym::ovA + 2, {{2, sym::ovB}}},  // mid-block: interpreted up to the next block start
-        {sym::ovC, {}},                   // inside, no start ahead but ovD: never a routine
+        {sym::ovA, {{1, sym::ovA}}},        // R1 runs to ovC, inside R2's block: interpreted from there
+        {sym::ovB, {{2, sym::ovB}}},        // the overlapping block's own routine
+        {sym::ovA + 2, {{2, sym::ovB}}},    // mid-block: interpreted up to the next block start
+        {sym::ovC, {}},                     // inside, no start ahead but ovD: never a routine
         {sym::jumper, {{9, sym::jumper}}},  // a routine entered at a block below its entry
     };
     for (const Case& c : cases) {

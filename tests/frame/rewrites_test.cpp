@@ -9,25 +9,25 @@
 #include "core/hooks/rewrites.h"
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
-#include "tests/m68k/test_bus.h"
 #include "tests/frame/test_program.h"
+#include "tests/m68k/test_bus.h"
 
 namespace {
 
 using frame_test::SetEnvironment;
 
+using m68ktest::TestBus;
 using quillmar::M68KContext;
 using quillmar::RunM68K;
 using quillmar::RunMode;
-using m68ktest::TestBus;
 namespace sym = frame_prog;
 
 // What the rewrites and the hook saw.
 struct Seen {
     int twiceRuns = 0;
     int hookRuns = 0;
-    bool wrong = false;         // the rewrite of twice computes three times instead
-    bool allowTwice = true;     // its precondition
+    bool wrong = false;      // the rewrite of twice computes three times instead
+    bool allowTwice = true;  // its precondition
     uint32_t waitStatesInside = 99;
 } seen;
 
@@ -163,7 +163,7 @@ TEST_F(Rewrites, ARequestedWaitIdlesWhereTheRewriteReturned) {
     EXPECT_FALSE(cpu.rewriteWait.active);
     EXPECT_EQ(cpu.rewriteWait.cyclesLeft, 0u);
     EXPECT_EQ(bus.data[TestBus::kWorkRam + 0x300], 0);  // cleared when the wait ended
-    EXPECT_EQ(cpu.d[3], 0u);        // and nothing ran in the slice it ended
+    EXPECT_EQ(cpu.d[3], 0u);                            // and nothing ran in the slice it ended
     RunM68K(cpu, 10000, RunMode::Interp);
     EXPECT_GT(cpu.d[3], 0u);
 }
@@ -213,8 +213,8 @@ TEST_F(Rewrites, TheCheckFindsNothingInARightRewriteAndReportsAWrongOne) {
     std::snprintf(expected, sizeof expected,
                   "rewrite twice (%s), call %llu, differs: d1 %08X (the game's: %08X) [FF0201] %02X (the game's: "
                   "%02X, was %02X)\n",
-                  Hex6(sym::twice).c_str(), static_cast<unsigned long long>(n), 3 * n, 2 * n,
-                  (3 * n) & 0xFF, (2 * n) & 0xFF, (2 * (n - 1)) & 0xFF);
+                  Hex6(sym::twice).c_str(), static_cast<unsigned long long>(n), 3 * n, 2 * n, (3 * n) & 0xFF,
+                  (2 * n) & 0xFF, (2 * (n - 1)) & 0xFF);
     EXPECT_EQ(report.substr(0, report.find('\n') + 1), expected);
     // At most five reports per entry, however many calls differ.
     EXPECT_EQ(std::count(report.begin(), report.end(), '\n'), 5);
@@ -224,8 +224,9 @@ TEST_F(Rewrites, TheCheckFindsNothingInARightRewriteAndReportsAWrongOne) {
     EXPECT_FALSE(quillmar::ReportRewrites());
     const std::string summary = testing::internal::GetCapturedStderr();
     char line[200];
-    std::snprintf(line, sizeof line, "rewrite %-24s %10llu calls, %llu differed; cycles short by 0 to 0, 0 on average\n",
-                  "twice", 1000ull, static_cast<unsigned long long>(1000 - rounds));
+    std::snprintf(line, sizeof line,
+                  "rewrite %-24s %10llu calls, %llu differed; cycles short by 0 to 0, 0 on average\n", "twice", 1000ull,
+                  static_cast<unsigned long long>(1000 - rounds));
     EXPECT_NE(summary.find(line), std::string::npos) << summary;
 }
 

@@ -7,15 +7,15 @@
 #include "core/run/entries.h"
 #include "core/run/run_m68k.h"
 #include "frame_prog_symbols.h"
-#include "tests/m68k/test_bus.h"
 #include "tests/frame/test_program.h"
+#include "tests/m68k/test_bus.h"
 
 namespace {
 
+using m68ktest::TestBus;
 using quillmar::M68KContext;
 using quillmar::RunM68K;
 using quillmar::RunMode;
-using m68ktest::TestBus;
 namespace sym = frame_prog;
 
 class RunLoop : public ::testing::Test {

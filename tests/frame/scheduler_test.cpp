@@ -269,7 +269,8 @@ TEST(SchedulerDeath, WideMarginFromTheEnvironment) {
                 SetEnvironment("QUILLMAR_WIDE", c.text);
                 Board board("frame_prog.bin");
                 board->RunFrame();
-                const bool first = board->renderer.margin == c.margin && board->lineWidth == int32_t(384 + 2 * c.margin);
+                const bool first =
+                    board->renderer.margin == c.margin && board->lineWidth == int32_t(384 + 2 * c.margin);
                 board->renderer.margin = 7;  // every frame sets it again
                 board->RunFrame();
                 std::exit(first && board->renderer.margin == c.margin ? 0 : 2);
@@ -295,7 +296,8 @@ TEST(SchedulerDeath, BusLogLinePerFrame) {
     // The child is a new run of this program: the name goes to it through the environment.
     static const std::string path = [] {
         if (const char* given = std::getenv("FRAME_TEST_BUS_LOG")) return std::string(given);
-        const std::string name = ::testing::TempDir() + "frame_bus_log_" + std::to_string(std::random_device{}()) + ".txt";
+        const std::string name =
+            ::testing::TempDir() + "frame_bus_log_" + std::to_string(std::random_device{}()) + ".txt";
         SetEnvironment("FRAME_TEST_BUS_LOG", name.c_str());
         return name;
     }();

@@ -62,11 +62,11 @@ TEST_F(BindingsTest, LineRules) {
         {"[keyboard1]\nup = NoSuchKey\n", 0, kUp, 82},  // unknown keeps
         {"[keyboard1]\r\n\tlp=  \tA \r\n", 0, kLp, A},
         {"[keyboard1]\nlp = B\n", 0, kLp, SDL_SCANCODE_B},
-        {"[ keyboard1 ]\nlp = B\n", 0, kLp, A},     // spaces inside the brackets: no such section
-        {"lp = B\n[keyboard2]\n", 0, kLp, A},        // before any section
-        {"[keyboard1\nlp = B\n", 0, kLp, SDL_SCANCODE_B},  // no closing bracket
+        {"[ keyboard1 ]\nlp = B\n", 0, kLp, A},               // spaces inside the brackets: no such section
+        {"lp = B\n[keyboard2]\n", 0, kLp, A},                 // before any section
+        {"[keyboard1\nlp = B\n", 0, kLp, SDL_SCANCODE_B},     // no closing bracket
         {"[keyboard1]=x\nlp = B\n", 0, kLp, SDL_SCANCODE_B},  // a section line may hold "="
-        {"[Keyboard1]\nlp = B\n", 0, kLp, A},        // case-sensitive
+        {"[Keyboard1]\nlp = B\n", 0, kLp, A},                 // case-sensitive
         {"[keyboard1]\nLP = B\n", 0, kLp, A},
         {"[keyboard3]\nlp = B\n", 0, kLp, A},
         {"[keyboard1]\n; lp = B\n# lp = B\nlp B\n", 0, kLp, A},
@@ -134,7 +134,8 @@ TEST_F(BindingsTest, EveryWrittenNameReadsBack) {
         EXPECT_EQ(t.keys[1][11], static_cast<int32_t>(SDL_GetScancodeFromName(name))) << name;
         EXPECT_EQ(std::string(SDL_GetScancodeName(static_cast<SDL_Scancode>(t.keys[1][11]))), name);
     }
-    for (const char* awkward : {"=", ";", "#", "[", "]", "Return", "Keypad ="}) EXPECT_TRUE(seen.count(awkward)) << awkward;
+    for (const char* awkward : {"=", ";", "#", "[", "]", "Return", "Keypad ="})
+        EXPECT_TRUE(seen.count(awkward)) << awkward;
 
     for (int b = 0; b < SDL_GAMEPAD_BUTTON_COUNT; ++b) {
         const char* name = SDL_GetGamepadStringForButton(static_cast<SDL_GamepadButton>(b));

@@ -70,24 +70,30 @@ TEST_F(GameProgram, RefusalsAndTheirExitCodes) {
         {{"--rom", set, "--headless", "--frames", "-5"}, 2, "Invalid --frames \"-5\": a whole number, 0 or more"},
         {{"--help", "--bogus"}, 0, ""},
         {{"--theme", "CRT"}, 2, "Unknown theme: CRT"},
-        {{"--rom", set, "--headless", "--cpu", "fast"}, 1,
+        {{"--rom", set, "--headless", "--cpu", "fast"},
+         1,
          "Gorsefell Marrow 6 Vesper: --cpu: native, blocks, interp or check"},
-        {{"--rom", set, "--headless", "--sound", "Z80"}, 1,
-         "Gorsefell Marrow 6 Vesper: --sound: driver, z80 or check"},
-        {{"--rom", set, "--headless", "--frames", "1", "--cpu", "check"}, 1,
+        {{"--rom", set, "--headless", "--sound", "Z80"}, 1, "Gorsefell Marrow 6 Vesper: --sound: driver, z80 or check"},
+        {{"--rom", set, "--headless", "--frames", "1", "--cpu", "check"},
+         1,
          "this build cannot check translated code (build the check target)"},
         {{"--rom", dir.File("missing"), "--headless"}, 1, ""},
-        {{"--rom", "", "--headless"}, 1,
+        {{"--rom", "", "--headless"},
+         1,
          "Gorsefell Marrow 6 Vesper: --rom names no ROM set (--rom PATH: the set's folder or its zip)"},
         {{"--rom", set, "--frames", "1"}, 0, ""},  // a window run on the dummy driver
-        {{"--rom", set, "--frames", "1", "--scale", "50000"}, 0,
+        {{"--rom", set, "--frames", "1", "--scale", "50000"},
+         0,
          "window size 50000x is larger than the display's usable 1024x768: 3x"},  // the dummy driver's display
-        {{"--rom", set, "--headless", "--frames", "1", "--features", "run_ahed=2"}, 0,
+        {{"--rom", set, "--headless", "--frames", "1", "--features", "run_ahed=2"},
+         0,
          "--features: run_ahed: no such feature"},
-        {{"--rom", set, "--headless", "--frames", "1", "--soundtrack", dir.File("music")}, 0,
+        {{"--rom", set, "--headless", "--frames", "1", "--soundtrack", dir.File("music")},
+         0,
          "--soundtrack: the custom soundtrack is off (--features custom_soundtrack, or the menu's Music page, "
          "switches it on)"},
-        {{"--rom", set, "--headless", "--present-test", dir.File("p.png"), "--theme", "crt"}, 2,
+        {{"--rom", set, "--headless", "--present-test", dir.File("p.png"), "--theme", "crt"},
+         2,
          "--present-test draws the GPU path, which has no theme frame: --theme crt cannot apply"},
         {{"--list-features", "--bogus"}, 0, ""},
     };
@@ -125,8 +131,7 @@ TEST_F(GameProgram, WithoutArgumentsOrLauncherItPrintsTheStartMessage) {
     test::ProcessResult r = Run({}, copy);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_EQ(r.err.rfind("Gorsefell Marrow 6 Vesper: ", 0), 0u) << r.err;
-    const std::string hint =
-        "\n\nRun it with --rom PATH, PATH the synthetic set's folder or its zip.\n";
+    const std::string hint = "\n\nRun it with --rom PATH, PATH the synthetic set's folder or its zip.\n";
     ASSERT_GE(r.err.size(), hint.size());
     EXPECT_EQ(r.err.substr(r.err.size() - hint.size()), hint);
     EXPECT_EQ(r.err.find("launcher"), std::string::npos);  // this build has none
@@ -153,8 +158,7 @@ TEST_F(GameProgram, ListFeaturesPrintsOnStandardOutput) {
         start = end + 1;
     }
     EXPECT_EQ(keys, (std::vector<std::string>{"infinite_time", "refill_health", "run_ahead", "arcade_timing",
-                                              "display_scaling", "display_shape", "window_size",
-                                              "custom_soundtrack"}));
+                                              "display_scaling", "display_shape", "window_size", "custom_soundtrack"}));
     EXPECT_NE(r.out.find("window_size\tDisplay\t0\tWindow size\t"), std::string::npos);
     EXPECT_NE(r.out.find("\t3x|2x|4x|5x|6x\n"), std::string::npos);
 }
@@ -174,8 +178,8 @@ TEST_F(GameProgram, HeadlessRunsOfTheSetFromItsFolderAndItsZip) {
 // The set's sound program does the commands its 68000 program sends as the
 // driver does them: the sound check runs the whole way and ends with exit 0.
 TEST_F(GameProgram, NativeAndCheckStatisticsHaveTheirLines) {
-    test::ProcessResult r = Run({"--rom", quillmar::TestSetZip(), "--headless", "--frames", "600", "--stats",
-                                 "--cpu", "native", "--sound", "check"});
+    test::ProcessResult r = Run({"--rom", quillmar::TestSetZip(), "--headless", "--frames", "600", "--stats", "--cpu",
+                                 "native", "--sound", "check"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> lines;
     for (size_t start = 0; start < r.err.size();) {
@@ -186,7 +190,8 @@ TEST_F(GameProgram, NativeAndCheckStatisticsHaveTheirLines) {
     ASSERT_EQ(lines.size(), 4u) << r.err;
     EXPECT_TRUE(Shaped(lines[0], StatsShape("native"))) << lines[0];
     EXPECT_TRUE(Shaped(lines[1], "sound driver: # instructions had no translation")) << lines[1];
-    EXPECT_TRUE(Shaped(lines[2], "# instructions had no translation and ran in the interpreter (about #.#% of the run)"))
+    EXPECT_TRUE(
+        Shaped(lines[2], "# instructions had no translation and ran in the interpreter (about #.#% of the run)"))
         << lines[2];
     EXPECT_EQ(lines[2][lines[2].find('.') + 4], '%') << "three decimals: " << lines[2];
     EXPECT_TRUE(Shaped(lines[3], "# writes to the sound chip the same from the driver and the Z80")) << lines[3];
@@ -281,8 +286,8 @@ TEST_F(GameProgram, UnicodePathsForTheSetTheSettingsAndTheEeprom) {
     quillmar::WriteFile(eeprom, words.data(), words.size());
 
     for (const std::string& set : {folder + "/tvtest", folder + "/tvtest ç.zip"}) {
-        test::ProcessResult r = Run({"--rom", set, "--headless", "--frames", "20", "--stats", "--settings", settings,
-                                     "--eeprom", eeprom});
+        test::ProcessResult r =
+            Run({"--rom", set, "--headless", "--frames", "20", "--stats", "--settings", settings, "--eeprom", eeprom});
         EXPECT_EQ(r.exitCode, 0) << set << "\n" << r.err;
         EXPECT_EQ(r.FirstErrorLine().rfind("20 frames in ", 0), 0u) << r.err;
     }
@@ -339,9 +344,9 @@ TEST_F(GameProgram, WithoutArgumentsTheLauncherBesideItStarts) {
             std::filesystem::remove(quillmar::PathFromUtf8(dir.File("game/quillmar-launcher")));
             std::string record = dir.File("args.txt");
             std::filesystem::remove(quillmar::PathFromUtf8(record));
-            std::string stub = dir.Write(std::string("game/") + launcher,
-                                         "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + record + ".part\"\nmv \"" + record +
-                                             ".part\" \"" + record + "\"\n");
+            std::string stub = dir.Write(std::string("game/") + launcher, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" +
+                                                                              record + ".part\"\nmv \"" + record +
+                                                                              ".part\" \"" + record + "\"\n");
             std::filesystem::permissions(quillmar::PathFromUtf8(stub), std::filesystem::perms::owner_all);
             bool generic = std::string(launcher) == "quillmar-launcher";
             dir.Write(generic ? "data/Quillmar/launcher.ini" : "data/Gorsefell Marrow 6 Vesper/launcher.ini",
@@ -353,8 +358,8 @@ TEST_F(GameProgram, WithoutArgumentsTheLauncherBesideItStarts) {
             env.pop_back();
             EXPECT_EQ(r.exitCode, 0) << launcher << " " << r.err;
             for (int i = 0; i < 500 && !dir.Exists("args.txt"); ++i) SDL_Delay(10);
-            std::string expected = generic ? std::string(romNamed ? "--play" : "--page") + "\ntvtest\n"
-                                           : (romNamed ? "--play\n" : "\n");
+            std::string expected =
+                generic ? std::string(romNamed ? "--play" : "--page") + "\ntvtest\n" : (romNamed ? "--play\n" : "\n");
             EXPECT_EQ(dir.Read("args.txt"), expected) << launcher << " " << romNamed;
         }
     }

@@ -28,11 +28,11 @@ TEST(HashGame, DriverAndZ80RunsLogTheSameHashes) {
     const char* sides[2] = {"driver", "z80"};
     for (int i = 0; i < 2; ++i) {
         const fs::path log = dir / (std::string(sides[i]) + ".log");
-        port::test::ProcessResult r = port::test::RunProgram(
-            GAME_PROGRAM,
-            {"--rom", quillmar::TestSetZip(), "--headless", "--frames", "300", "--sound", sides[i], "--hash-game",
-             "--hash-log", log.string()},
-            {});
+        port::test::ProcessResult r =
+            port::test::RunProgram(GAME_PROGRAM,
+                                   {"--rom", quillmar::TestSetZip(), "--headless", "--frames", "300", "--sound",
+                                    sides[i], "--hash-game", "--hash-log", log.string()},
+                                   {});
         ASSERT_EQ(r.exitCode, 0) << sides[i] << ": " << r.err;
         logs[i] = Text(log);
     }

@@ -46,8 +46,8 @@ protected:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 2, log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        std::vector<std::string> args = {game.string(), "--rom", TESTSET_ZIP, "--stats", "--brightness", "5",
-                                         "--frames", "200000"};
+        std::vector<std::string> args = {game.string(),  "--rom", TESTSET_ZIP, "--stats",
+                                         "--brightness", "5",     "--frames",  "200000"};
         std::vector<char*> argv;
         for (std::string& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);

@@ -107,8 +107,8 @@ TEST(CommandLine, NumbersAreTakenOnlyWhole) {
         const std::string value = c.args.size() > 1 ? c.args[1] : "";
         EXPECT_EQ(p.errors, std::string("Invalid ") + c.args[0] + " \"" + value + "\": " + c.refusal + "\n") << shown;
     }
-    Parsed p = Parse({"--frames", "18446744073709551615", "--cpu-speed", "-3", "--scale", "0", "--shot-every",
-                      "60", "--present-size", "1280", "--watch", "0x10-0XfF"});
+    Parsed p = Parse({"--frames", "18446744073709551615", "--cpu-speed", "-3", "--scale", "0", "--shot-every", "60",
+                      "--present-size", "1280", "--watch", "0x10-0XfF"});
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.options.frames, std::numeric_limits<uint64_t>::max());
     EXPECT_EQ(p.options.cpuSpeed, -3);  // Prepare makes it 1
@@ -158,14 +158,9 @@ TEST(CommandLine, CountsAndPeriodsAreClampedToWhatTheRunCanUse) {
         int32_t autoPlayers, soundTestPeriod, musicTest;
     };
     const Case cases[] = {
-        {{"--auto", "1:0:9"}, 4, 30, 0},
-        {{"--auto", "1:0:-2"}, 0, 30, 0},
-        {{"--auto", "1:0:0"}, 0, 30, 0},
-        {{"--sound-test", "3:-4"}, 2, 1, 0},
-        {{"--sound-test", "3:1"}, 2, 1, 0},
-        {{"--sound-test", "3:0"}, 2, 1, 0},
-        {{"--music-test", "-9"}, 2, 30, 1},
-        {{"--music-test", "240"}, 2, 30, 240},
+        {{"--auto", "1:0:9"}, 4, 30, 0},     {{"--auto", "1:0:-2"}, 0, 30, 0},      {{"--auto", "1:0:0"}, 0, 30, 0},
+        {{"--sound-test", "3:-4"}, 2, 1, 0}, {{"--sound-test", "3:1"}, 2, 1, 0},    {{"--sound-test", "3:0"}, 2, 1, 0},
+        {{"--music-test", "-9"}, 2, 30, 1},  {{"--music-test", "240"}, 2, 30, 240},
     };
     for (const Case& c : cases) {
         Parsed p = Parse(c.args);
@@ -178,8 +173,8 @@ TEST(CommandLine, CountsAndPeriodsAreClampedToWhatTheRunCanUse) {
 }
 
 TEST(CommandLine, LaterValuesReplaceButFeaturesJoin) {
-    Parsed p = Parse({"--features", "a", "--cpu", "interp", "--watch", "10-20", "--cpu", "native", "--features",
-                      "-b,c=2"});
+    Parsed p =
+        Parse({"--features", "a", "--cpu", "interp", "--watch", "10-20", "--cpu", "native", "--features", "-b,c=2"});
     ASSERT_TRUE(p.ok);
     EXPECT_EQ(p.options.features, "a,-b,c=2");
     EXPECT_EQ(p.options.cpu, "native");
@@ -194,10 +189,10 @@ TEST(CommandLine, ImageAdjustmentsAreCheckedWhole) {
         bool ok;
     };
     const Case cases[] = {
-        {"--brightness", "-50", true}, {"--brightness", "50", true},   {"--brightness", "51", false},
-        {"--brightness", "5x", false}, {"--brightness", "", false},    {"--brightness", " 5", false},
-        {"--contrast", "50", true},    {"--contrast", "150", true},    {"--contrast", "49", false},
-        {"--contrast", "151", false},  {"--contrast", "-", false},     {"--contrast", "99999999999", false},
+        {"--brightness", "-50", true}, {"--brightness", "50", true}, {"--brightness", "51", false},
+        {"--brightness", "5x", false}, {"--brightness", "", false},  {"--brightness", " 5", false},
+        {"--contrast", "50", true},    {"--contrast", "150", true},  {"--contrast", "49", false},
+        {"--contrast", "151", false},  {"--contrast", "-", false},   {"--contrast", "99999999999", false},
     };
     for (const Case& c : cases) {
         Parsed p = Parse({c.option, c.value});

@@ -39,9 +39,7 @@ public:
         const bool failed = Fail();
         return real.Close(f) && !failed;
     }
-    bool Replace(const std::string& from, const std::string& to) override {
-        return !Fail() && real.Replace(from, to);
-    }
+    bool Replace(const std::string& from, const std::string& to) override { return !Fail() && real.Replace(from, to); }
     bool Remove(const std::string& p) override { return real.Remove(p); }  // the clean-up itself
 
 private:

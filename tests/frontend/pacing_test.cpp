@@ -62,11 +62,11 @@ TEST(Throttle, LatenessIsCaughtUpByFramesThatDoNotWait) {
 // at 48 kHz pulling 256 of its frames at a time.
 struct Simulation {
     std::mt19937 random{20261217};
-    uint64_t now = 0;             // ns
-    uint64_t nextPull = 0;        // ns of the device's next buffer
-    double queue = 0;             // input frames waiting in the stream
-    double ratio = 1;             // the stream's frequency ratio
-    double produced = 0;          // the board's sample frames so far, fractional
+    uint64_t now = 0;       // ns
+    uint64_t nextPull = 0;  // ns of the device's next buffer
+    double queue = 0;       // input frames waiting in the stream
+    double ratio = 1;       // the stream's frequency ratio
+    double produced = 0;    // the board's sample frames so far, fractional
     uint64_t underruns = 0;
 
     void AdvanceTo(uint64_t t) {

@@ -75,8 +75,8 @@ TEST(PictureGeometry, QueueControllerSteps) {
         double ratio;
     };
     const Case cases[] = {
-        {0.028, 1, 1.0}, {0.038, 1, 1.005}, {0.068, 1, 1.02}, {0.2, 1, 1.02},
-        {0.018, 1, 0.995}, {0.0, 1, 0.986}, {-1.0, 1, 0.98}, {0.028, 2, 0.5}, {0.068, 4, 1.02 / 4},
+        {0.028, 1, 1.0}, {0.038, 1, 1.005}, {0.068, 1, 1.02}, {0.2, 1, 1.02},       {0.018, 1, 0.995},
+        {0.0, 1, 0.986}, {-1.0, 1, 0.98},   {0.028, 2, 0.5},  {0.068, 4, 1.02 / 4},
     };
     for (const Case& c : cases) EXPECT_NEAR(QueueRatio(c.queued, c.divisor), c.ratio, 1e-12) << c.queued;
     // 60 ms of input at divisor 2 counts as 120 ms: over the limit.
@@ -103,14 +103,12 @@ TEST(FittingScale, TheWindowFitsTheUsableArea) {
         int32_t scale;
     };
     const Case cases[] = {
-        {3, 1920, 1040, 4.0f / 3, 3},           // fits as asked
-        {6, 1280, 984, 4.0f / 3, 4},             // 6x and 5x are taller than 984 lines
-        {4, 1280, 984, 16.0f / 9, 3},            // 4x is 1593 wide
-        {50000, 1024, 768, 4.0f / 3, 3},         // no product overflows
-        {2147483647, 1024, 768, 4.0f / 3, 3},
-        {2, 300, 200, 4.0f / 3, 1},              // nothing fits: the smallest window
-        {0, 1920, 1080, 4.0f / 3, 1},
-        {4, 1195, 896, 4.0f / 3, 4},             // 896 x 1.3333334 rounds to 1195
+        {3, 1920, 1040, 4.0f / 3, 3},                                       // fits as asked
+        {6, 1280, 984, 4.0f / 3, 4},                                        // 6x and 5x are taller than 984 lines
+        {4, 1280, 984, 16.0f / 9, 3},                                       // 4x is 1593 wide
+        {50000, 1024, 768, 4.0f / 3, 3},                                    // no product overflows
+        {2147483647, 1024, 768, 4.0f / 3, 3}, {2, 300, 200, 4.0f / 3, 1},   // nothing fits: the smallest window
+        {0, 1920, 1080, 4.0f / 3, 1},         {4, 1195, 896, 4.0f / 3, 4},  // 896 x 1.3333334 rounds to 1195
         {4, 1194, 896, 4.0f / 3, 3},
     };
     for (const Case& c : cases)

@@ -29,7 +29,8 @@ inline bool ReadPng(const std::string& path, std::vector<uint32_t>& pixels, int&
     }
     std::vector<uint8_t> raw(static_cast<size_t>(h) * (1 + 3 * static_cast<size_t>(w)));
     uLongf size = static_cast<uLongf>(raw.size());
-    if (uncompress(raw.data(), &size, z.data(), static_cast<uLong>(z.size())) != Z_OK || size != raw.size()) return false;
+    if (uncompress(raw.data(), &size, z.data(), static_cast<uLong>(z.size())) != Z_OK || size != raw.size())
+        return false;
     pixels.resize(static_cast<size_t>(w) * h);
     for (int y = 0; y < h; ++y) {
         const uint8_t* row = &raw[static_cast<size_t>(y) * (1 + 3 * static_cast<size_t>(w))];

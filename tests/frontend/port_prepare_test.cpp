@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "core/base/files.h"
+#include "port/run/port.h"
 #include "port/settings/feature_values.h"
 #include "port/settings/game_profile.h"
-#include "port/run/port.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/frontend/test_profile.h"
 #include "tests/testset/test_set.h"
@@ -207,7 +207,8 @@ TEST_F(Prepare, TheEepromFileIsWrittenBackOnlyWhenStoredToAndOnlyOverItsOwnKind)
     port->machine->eeprom.dirty = 1;
     ::testing::internal::CaptureStderr();
     port->Finish();  // the folder does not exist: said, not silent
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + port->options.eeprom + " (" + std::string(std::strerror(ENOENT)) + ")\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "cannot write " + port->options.eeprom + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 
     dir.Write("ã/keep", "");
     port->Finish();

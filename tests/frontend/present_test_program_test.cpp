@@ -29,15 +29,18 @@ protected:
     test::FrontendTemp dir;
 
     test::ProcessResult Run(const std::vector<std::string>& extra, const char* videoDriver) {
-        std::vector<std::string> args = {"--headless", "--rom", quillmar::TestSetFolder(), "--frames",
-                                          std::to_string(kFrames), "--shot-every",
-                                          std::to_string(kFrames) + ":" + dir.File("shot")};
+        std::vector<std::string> args = {"--headless",
+                                         "--rom",
+                                         quillmar::TestSetFolder(),
+                                         "--frames",
+                                         std::to_string(kFrames),
+                                         "--shot-every",
+                                         std::to_string(kFrames) + ":" + dir.File("shot")};
         args.insert(args.end(), extra.begin(), extra.end());
         // The Vulkan driver keeps allocations LeakSanitizer cannot name.
-        return test::RunProgram(GAME_PROGRAM, args,
-                                {{"SDL_VIDEODRIVER", videoDriver},
-                                 {"SDL_AUDIO_DRIVER", "dummy"},
-                                 {"ASAN_OPTIONS", "detect_leaks=0"}});
+        return test::RunProgram(
+            GAME_PROGRAM, args,
+            {{"SDL_VIDEODRIVER", videoDriver}, {"SDL_AUDIO_DRIVER", "dummy"}, {"ASAN_OPTIONS", "detect_leaks=0"}});
     }
     std::string Shot() const { return dir.File("shot0000" + std::to_string(kFrames) + ".png"); }
 };
@@ -51,14 +54,32 @@ TEST_F(PresentTestRun, TheFileIsTheFormulaOverTheLastPicture) {
     };
     const Case cases[] = {
         {"default size, 4:3, sharp", {}, 896, 672, kShape43, kScalingSharp},
-        {"1280x720, whole pixels", {"--present-size", "1280x720", "--features", "display_scaling=1"}, 1280, 720,
-         kShape43, kScalingWhole},
-        {"1000x600, smooth", {"--present-size", "1000x600", "--features", "display_scaling=2"}, 1000, 600, kShape43,
+        {"1280x720, whole pixels",
+         {"--present-size", "1280x720", "--features", "display_scaling=1"},
+         1280,
+         720,
+         kShape43,
+         kScalingWhole},
+        {"1000x600, smooth",
+         {"--present-size", "1000x600", "--features", "display_scaling=2"},
+         1000,
+         600,
+         kShape43,
          kScalingSmooth},
-        {"square pixels, sharp", {"--present-size", "800x500", "--features", "display_shape=1"}, 800, 500,
-         kShapeSquare, kScalingSharp},
-        {"brightness and contrast", {"--brightness", "-20", "--contrast", "130"}, 896, 672, kShape43, kScalingSharp,
-         -20, 130},
+        {"square pixels, sharp",
+         {"--present-size", "800x500", "--features", "display_shape=1"},
+         800,
+         500,
+         kShapeSquare,
+         kScalingSharp},
+        {"brightness and contrast",
+         {"--brightness", "-20", "--contrast", "130"},
+         896,
+         672,
+         kShape43,
+         kScalingSharp,
+         -20,
+         130},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

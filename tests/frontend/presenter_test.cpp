@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -45,7 +45,7 @@ const Case kCases[] = {
     {1280, 720, kShape43, kScalingWhole},   // exact 3 x 3
     {1280, 720, kShape43, kScalingSmooth},  // plain bilinear
     {800, 600, kShapeFill, kScalingSharp},
-    {400, 300, kShape43, kScalingSharp},    // scale 2 x 2, below the picture's width
+    {400, 300, kShape43, kScalingSharp},  // scale 2 x 2, below the picture's width
 };
 
 class PresenterTest : public ::testing::Test {
@@ -208,13 +208,15 @@ TEST(ShaderForms, MetalWhereTheDeviceReadsItElseSpirv) {
         std::memcpy(&magic, spirv.code, 4);
         EXPECT_EQ(magic, 0x07230203u);
 
-        for (SDL_GPUShaderFormat formats : {SDL_GPUShaderFormat(SDL_GPU_SHADERFORMAT_MSL),
-                                            SDL_GPUShaderFormat(SDL_GPU_SHADERFORMAT_MSL | SDL_GPU_SHADERFORMAT_SPIRV)}) {
+        for (SDL_GPUShaderFormat formats :
+             {SDL_GPUShaderFormat(SDL_GPU_SHADERFORMAT_MSL),
+              SDL_GPUShaderFormat(SDL_GPU_SHADERFORMAT_MSL | SDL_GPU_SHADERFORMAT_SPIRV)}) {
             const ShaderProgram msl = ShaderFor(formats, stage);
             EXPECT_EQ(msl.format, SDL_GPU_SHADERFORMAT_MSL);
             EXPECT_STREQ(msl.entry, "main0");
             const std::string text(reinterpret_cast<const char*>(msl.code), msl.size);
-            const std::string entry = stage == SDL_GPU_SHADERSTAGE_VERTEX ? "vertex main0_out main0(" : "fragment main0_out main0(";
+            const std::string entry =
+                stage == SDL_GPU_SHADERSTAGE_VERTEX ? "vertex main0_out main0(" : "fragment main0_out main0(";
             EXPECT_NE(text.find(entry), std::string::npos) << text;
         }
     }
@@ -222,7 +224,8 @@ TEST(ShaderForms, MetalWhereTheDeviceReadsItElseSpirv) {
     // them: buffer, texture and sampler slot 0.
     const ShaderProgram msl = ShaderFor(SDL_GPU_SHADERFORMAT_MSL, SDL_GPU_SHADERSTAGE_FRAGMENT);
     const std::string text(reinterpret_cast<const char*>(msl.code), msl.size);
-    for (const char* binding : {"constant Sizes& ", "[[buffer(0)]]", "texture2d<float> picture [[texture(0)]]", "[[sampler(0)]]"})
+    for (const char* binding :
+         {"constant Sizes& ", "[[buffer(0)]]", "texture2d<float> picture [[texture(0)]]", "[[sampler(0)]]"})
         EXPECT_NE(text.find(binding), std::string::npos) << binding;
 }
 

@@ -69,7 +69,7 @@ struct Case {
     std::string setup;    // shell lines run first, in the folder
     std::string command;  // the run, in the folder; G is the program, Z the set
     int code;
-    std::string says;     // a line standard error must hold ("" none)
+    std::string says;  // a line standard error must hold ("" none)
     std::vector<std::pair<std::string, Left>> files;
     std::function<void(const test::FrontendTemp&)> check;
 };
@@ -81,49 +81,117 @@ TEST(RunOutputs, FailuresEndTheRunWithTheirMessageAndLeaveWholeFiles) {
     const std::string missing = Reason(ENOENT);
     const Case cases[] = {
         {"a state saved over a good one on a full disk",
-         good + " --state-save 30:s.bin", full + good + " --state-save 30:s.bin", 1,
-         "cannot write s.bin" + tooLarge, {{"s.bin", Left::Unchanged}}, nullptr},
+         good + " --state-save 30:s.bin",
+         full + good + " --state-save 30:s.bin",
+         1,
+         "cannot write s.bin" + tooLarge,
+         {{"s.bin", Left::Unchanged}},
+         nullptr},
         {"a movie recorded over a good one on a full disk",
-         "G --headless --frames 20 --auto 3 --record rec.txt", "trap '' XFSZ; ulimit -f 1; " + good +
-         " --frames 3000 --record rec.txt", 1, "cannot write rec.txt" + tooLarge, {{"rec.txt", Left::Unchanged}},
+         "G --headless --frames 20 --auto 3 --record rec.txt",
+         "trap '' XFSZ; ulimit -f 1; " + good + " --frames 3000 --record rec.txt",
+         1,
+         "cannot write rec.txt" + tooLarge,
+         {{"rec.txt", Left::Unchanged}},
          nullptr},
         {"a hash log on a full device, the movie still finished",
-         "", good + " --hash-log /dev/full --record rec.txt", 1, "cannot write /dev/full" + Reason(ENOSPC),
-         {{"rec.txt", Left::Written}}, nullptr},
-        {"a trace on a full device", "", good + " --trace ff8000-ff80ff:/dev/full --hash-log h.log", 1,
-         "cannot write /dev/full" + Reason(ENOSPC), {{"h.log", Left::Written}}, nullptr},
-        {"a read-only audio dump", "printf old > a.wav; chmod a-w a.wav", good + " --audio-dump a.wav --hash-log h.log",
-         1, "Gorsefell Marrow 6 Vesper: cannot write a.wav (the file is read-only)", {{"a.wav", Left::Unchanged}, {"h.log", Left::Absent}},
+         "",
+         good + " --hash-log /dev/full --record rec.txt",
+         1,
+         "cannot write /dev/full" + Reason(ENOSPC),
+         {{"rec.txt", Left::Written}},
          nullptr},
-        {"an audio dump growing past a full disk", "printf old > a.wav",
-         full + good + " --frames 3000 --audio-dump a.wav --record rec.txt", 1, "cannot write a.wav" + tooLarge,
-         {{"a.wav", Left::Unchanged}, {"rec.txt", Left::Written}}, nullptr},
-        {"a movie to a missing folder, before the first frame", "", good + " --record no/rec.txt --hash-log h.log", 1,
-         "Gorsefell Marrow 6 Vesper: cannot write no/rec.txt" + missing, {{"h.log", Left::Absent}}, nullptr},
-        {"pictures to a missing folder", "", good + " --shot-every 10:no/shot", 1,
-         "Gorsefell Marrow 6 Vesper: cannot write no/shot000010.png" + missing, {}, nullptr},
-        {"a memory dump to a missing folder", "", good + " --dump-ram 10:no/ram", 1,
-         "Gorsefell Marrow 6 Vesper: cannot write no/ram" + missing, {}, nullptr},
-        {"a state to a missing folder", "", good + " --state-save 10:no/s.bin", 1,
-         "Gorsefell Marrow 6 Vesper: cannot write no/s.bin" + missing, {}, nullptr},
-        {"a hash log to a missing folder", "", good + " --hash-log no/h.log --record rec.txt", 1,
-         "Gorsefell Marrow 6 Vesper: cannot write no/h.log" + missing, {{"rec.txt", Left::Absent}}, nullptr},
-        {"a soundtrack dump to a missing folder", "", good + " --soundtrack-dump no/s.wav", 1,
-         "Gorsefell Marrow 6 Vesper: cannot write no/s.wav" + missing, {}, nullptr},
-        {"a headless state load that fails", "", good + " --state-load 5:none.bin --hash-log h.log", 1,
-         "cannot read none.bin", {{"h.log", Left::Written}},
+        {"a trace on a full device",
+         "",
+         good + " --trace ff8000-ff80ff:/dev/full --hash-log h.log",
+         1,
+         "cannot write /dev/full" + Reason(ENOSPC),
+         {{"h.log", Left::Written}},
+         nullptr},
+        {"a read-only audio dump",
+         "printf old > a.wav; chmod a-w a.wav",
+         good + " --audio-dump a.wav --hash-log h.log",
+         1,
+         "Gorsefell Marrow 6 Vesper: cannot write a.wav (the file is read-only)",
+         {{"a.wav", Left::Unchanged}, {"h.log", Left::Absent}},
+         nullptr},
+        {"an audio dump growing past a full disk",
+         "printf old > a.wav",
+         full + good + " --frames 3000 --audio-dump a.wav --record rec.txt",
+         1,
+         "cannot write a.wav" + tooLarge,
+         {{"a.wav", Left::Unchanged}, {"rec.txt", Left::Written}},
+         nullptr},
+        {"a movie to a missing folder, before the first frame",
+         "",
+         good + " --record no/rec.txt --hash-log h.log",
+         1,
+         "Gorsefell Marrow 6 Vesper: cannot write no/rec.txt" + missing,
+         {{"h.log", Left::Absent}},
+         nullptr},
+        {"pictures to a missing folder",
+         "",
+         good + " --shot-every 10:no/shot",
+         1,
+         "Gorsefell Marrow 6 Vesper: cannot write no/shot000010.png" + missing,
+         {},
+         nullptr},
+        {"a memory dump to a missing folder",
+         "",
+         good + " --dump-ram 10:no/ram",
+         1,
+         "Gorsefell Marrow 6 Vesper: cannot write no/ram" + missing,
+         {},
+         nullptr},
+        {"a state to a missing folder",
+         "",
+         good + " --state-save 10:no/s.bin",
+         1,
+         "Gorsefell Marrow 6 Vesper: cannot write no/s.bin" + missing,
+         {},
+         nullptr},
+        {"a hash log to a missing folder",
+         "",
+         good + " --hash-log no/h.log --record rec.txt",
+         1,
+         "Gorsefell Marrow 6 Vesper: cannot write no/h.log" + missing,
+         {{"rec.txt", Left::Absent}},
+         nullptr},
+        {"a soundtrack dump to a missing folder",
+         "",
+         good + " --soundtrack-dump no/s.wav",
+         1,
+         "Gorsefell Marrow 6 Vesper: cannot write no/s.wav" + missing,
+         {},
+         nullptr},
+        {"a headless state load that fails",
+         "",
+         good + " --state-load 5:none.bin --hash-log h.log",
+         1,
+         "cannot read none.bin",
+         {{"h.log", Left::Written}},
          [](const test::FrontendTemp& d) { EXPECT_EQ(Lines(d.Read("h.log")).size(), 5u); }},
-        {"a state frame after the last frame", "", good + " --state-save 31:s.bin --state-load 30:t.bin", 0,
+        {"a state frame after the last frame",
+         "",
+         good + " --state-save 31:s.bin --state-load 30:t.bin",
+         0,
          "warning: --state-save 31:s.bin: the run ends at frame 30 (--frames), so nothing is saved",
-         {{"s.bin", Left::Absent}}, nullptr},
-        {"a settings file that is no text", "printf 'PK\\003\\004\\000\\000[features]\\n' > z.zip",
-         good + " --settings z.zip --keys 5:frun_ahead=1", 1,
+         {{"s.bin", Left::Absent}},
+         nullptr},
+        {"a settings file that is no text",
+         "printf 'PK\\003\\004\\000\\000[features]\\n' > z.zip",
+         good + " --settings z.zip --keys 5:frun_ahead=1",
+         1,
          "Gorsefell Marrow 6 Vesper: z.zip is not a settings file: line 1 holds a NUL byte",
-         {{"z.zip", Left::Unchanged}}, nullptr},
-        {"Ctrl+C finishes the movie and the hash log", "",
+         {{"z.zip", Left::Unchanged}},
+         nullptr},
+        {"Ctrl+C finishes the movie and the hash log",
+         "",
          "timeout --preserve-status -s INT 3 G --headless --frames 100000000 --auto 3 --record rec.txt "
          "--hash-log h.log",
-         130, "", {{"rec.txt", Left::Written}, {"h.log", Left::Written}},
+         130,
+         "",
+         {{"rec.txt", Left::Written}, {"h.log", Left::Written}},
          [](const test::FrontendTemp& d) {
              EXPECT_EQ(d.Read("rec.txt").rfind("# quillmar input movie", 0), 0u);
              const std::string log = d.Read("h.log");
@@ -135,8 +203,11 @@ TEST(RunOutputs, FailuresEndTheRunWithTheirMessageAndLeaveWholeFiles) {
                  ASSERT_EQ(lines[i].substr(0, lines[i].find(' ')), std::to_string(i + 1));
              }
          }},
-        {"SIGTERM finishes the audio dump's header", "",
-         "timeout --preserve-status -s TERM 3 G --headless --frames 100000000 --audio-dump a.wav", 143, "",
+        {"SIGTERM finishes the audio dump's header",
+         "",
+         "timeout --preserve-status -s TERM 3 G --headless --frames 100000000 --audio-dump a.wav",
+         143,
+         "",
          {{"a.wav", Left::Written}},
          [](const test::FrontendTemp& d) {
              const std::string wav = d.Read("a.wav");
@@ -180,16 +251,12 @@ TEST(RunOutputs, FailuresEndTheRunWithTheirMessageAndLeaveWholeFiles) {
         for (const auto& [name, left] : c.files) {
             const bool there = after.count(name) != 0;
             switch (left) {
-            case Left::Unchanged:
-                ASSERT_TRUE(before.count(name)) << name;
-                EXPECT_TRUE(there && after.at(name) == before.at(name)) << name;
-                break;
-            case Left::Absent:
-                EXPECT_FALSE(there) << name;
-                break;
-            case Left::Written:
-                EXPECT_TRUE(there && !after.at(name).empty()) << name;
-                break;
+                case Left::Unchanged:
+                    ASSERT_TRUE(before.count(name)) << name;
+                    EXPECT_TRUE(there && after.at(name) == before.at(name)) << name;
+                    break;
+                case Left::Absent: EXPECT_FALSE(there) << name; break;
+                case Left::Written: EXPECT_TRUE(there && !after.at(name).empty()) << name; break;
             }
         }
         for (const auto& [name, bytes] : after) EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;

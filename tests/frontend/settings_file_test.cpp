@@ -70,10 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "infinite_time,-refill_health,run_ahead=2,, \tarcade_timing\r ",
                   {{"infinite_time", 1}, {"refill_health", 0}, {"run_ahead", 2}, {"arcade_timing", 1}}},
         ValueCase{"a later item wins", nullptr, "run_ahead=2,run_ahead", {{"run_ahead", 1}}},
-        ValueCase{"blanks around = make another key",
-                  nullptr,
-                  "run_ahead = 2",
-                  {{"run_ahead", 0}, {"run_ahead ", 2}}},
+        ValueCase{"blanks around = make another key", nullptr, "run_ahead = 2", {{"run_ahead", 0}, {"run_ahead ", 2}}},
         ValueCase{"= with nothing after it", nullptr, "run_ahead=", {{"run_ahead", 0}}},
         ValueCase{"stored words and numbers",
                   "[features]\ndisplay_scaling=yes\ndisplay_shape=7\nwindow_size=false\ninfinite_time=5\n"
@@ -94,10 +91,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "[features]\ninfinite_time=1\nwindow_size=3\n",
                   "-infinite_time",
                   {{"infinite_time", 0}, {"window_size", 3}}},
-        ValueCase{"keys of other sections do not count",
-                  "[video]\nrun_ahead=2\n[features]\n",
-                  "",
-                  {{"run_ahead", 0}}},
+        ValueCase{"keys of other sections do not count", "[video]\nrun_ahead=2\n[features]\n", "", {{"run_ahead", 0}}},
         ValueCase{"a byte-order mark before the section",
                   "\xEF\xBB\xBF[features]\r\nrun_ahead=1\r\n",
                   "",
@@ -114,15 +108,13 @@ TEST_F(FeatureValuesTest, UnknownNamesAndValuesOutsideTheMenusRangeAreNamed) {
     const Case cases[] = {
         {nullptr, "run_ahead=9", "run_ahead", 2, "--features: run_ahead=9 is outside 0..2; 2 is taken\n"},
         {nullptr, "run_ahead=-1", "run_ahead", 0, "--features: run_ahead=-1 is outside 0..2; 0 is taken\n"},
-        {nullptr, "infinite_time=2", "infinite_time", 1,
-         "--features: infinite_time=2 is outside 0..1; 1 is taken\n"},
+        {nullptr, "infinite_time=2", "infinite_time", 1, "--features: infinite_time=2 is outside 0..1; 1 is taken\n"},
         {nullptr, "run_ahead=2,window_size=4,-infinite_time", "run_ahead", 2, ""},
         {nullptr, "run_ahed=2", "run_ahead", 0, "--features: run_ahed: no such feature\n"},
         {nullptr, "-run_ahed", "run_ahead", 0, "--features: run_ahed: no such feature\n"},
         {"[features]\nrun_ahead=9\n", "", "run_ahead", 2, "FILE: run_ahead=9 is outside 0..2; 2 is taken\n"},
         {"[features]\nwindow_size=5\n", "", "window_size", 4, "FILE: window_size=5 is outside 0..4; 4 is taken\n"},
-        {"[features]\nrun_ahead=9\n", "run_ahead=1", "run_ahead", 1,
-         "FILE: run_ahead=9 is outside 0..2; 2 is taken\n"},
+        {"[features]\nrun_ahead=9\n", "run_ahead=1", "run_ahead", 1, "FILE: run_ahead=9 is outside 0..2; 2 is taken\n"},
         {"[features]\npreset=enhanced\nrun_ahead=on\nrefill_health=-2\nwindow_size=4\n[video]\nrun_ahed=1\n", "",
          "run_ahead", 1, ""},
         {"[features]\nrun_ahed=2\n", "", "run_ahead", 0, "FILE: [features] run_ahed: no such feature\n"},
@@ -158,8 +150,7 @@ TEST_F(FeatureValuesTest, EnhancedPresetAndExclusivePages) {
     // is frozen first, so soundtrack keeps the 1 the preset gave it.
     SetFeature("second", 1);
     EXPECT_EQ(RawFeatureValue("first"), 0);
-    EXPECT_EQ(dir.Read("s.ini"),
-              "[features]\npreset=custom\nfirst=0\nsecond=1\nsession=1\nsoundtrack=1\n");
+    EXPECT_EQ(dir.Read("s.ini"), "[features]\npreset=custom\nfirst=0\nsecond=1\nsession=1\nsoundtrack=1\n");
     LoadFeatureValues(path, "");
     EXPECT_EQ(RawFeatureValue("soundtrack"), 1);
     EXPECT_EQ(RawFeatureValue("second"), 1);

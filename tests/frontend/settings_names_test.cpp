@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "launcher/core/controls_save.h"
+#include "launcher/core/sdl_value_names.h"
 #include "port/settings/bindings.h"
 #include "port/settings/feature_values.h"
 #include "port/settings/front_features.h"
@@ -17,7 +18,6 @@
 #include "port/settings/sdl_binding_names.h"
 #include "port/settings/settings_file.h"
 #include "port/settings/training_features.h"
-#include "launcher/core/sdl_value_names.h"
 #include "tests/frontend/frontend_temp.h"
 
 namespace port {
@@ -31,9 +31,8 @@ struct ActionName {
     uint16_t bits;
 };
 const ActionName kActions[] = {
-    {"up", 0x008}, {"down", 0x004}, {"left", 0x002}, {"right", 0x001}, {"lp", 0x010},    {"mp", 0x020},
-    {"hp", 0x040}, {"lk", 0x080},   {"mk", 0x100},   {"hk", 0x200},    {"start", 0x400}, {"coin", 0x800},
-    {"ppp", 0x070}, {"kkk", 0x380},
+    {"up", 0x008}, {"down", 0x004}, {"left", 0x002}, {"right", 0x001}, {"lp", 0x010},   {"mp", 0x020},  {"hp", 0x040},
+    {"lk", 0x080}, {"mk", 0x100},   {"hk", 0x200},   {"start", 0x400}, {"coin", 0x800}, {"ppp", 0x070}, {"kkk", 0x380},
 };
 
 struct FeatureName {
@@ -42,16 +41,27 @@ struct FeatureName {
 };
 // The training rows, then the front end's, the soundtrack's last (a game with a song table).
 const FeatureName kFeatures[] = {
-    {"infinite_time", 1}, {"refill_health", 1}, {"run_ahead", 2},   {"arcade_timing", 1},
+    {"infinite_time", 1},   {"refill_health", 1}, {"run_ahead", 2},   {"arcade_timing", 1},
     {"display_scaling", 2}, {"display_shape", 2}, {"window_size", 4}, {"custom_soundtrack", 2},
 };
 const char* const kFeatureSection = "features";
 
 // Keyboard names and pad names the file holds, one per action.
 const char* const kKeyNames[] = {"Q", "W", "E", "R", "T", "Y", "U", "I", "O", "P", "A", "S", "D", "F"};
-const char* const kPadNames[] = {"a",         "b",          "x",           "y",           "back",
-                                 "guide",     "start",      "leftstick",   "rightstick",  "leftshoulder",
-                                 "rightshoulder", "dpup",   "lefttrigger", "righttrigger"};
+const char* const kPadNames[] = {"a",
+                                 "b",
+                                 "x",
+                                 "y",
+                                 "back",
+                                 "guide",
+                                 "start",
+                                 "leftstick",
+                                 "rightstick",
+                                 "leftshoulder",
+                                 "rightshoulder",
+                                 "dpup",
+                                 "lefttrigger",
+                                 "righttrigger"};
 
 class SettingsNames : public ::testing::Test {
 protected:
@@ -129,8 +139,7 @@ TEST_F(SettingsNames, TheGameRegistersReadsAndWritesEveryFeatureKey) {
     std::string text = std::string("[") + kFeatureSection + "]\n";
     for (size_t i = 0; i < registered.size(); ++i) {
         EXPECT_EQ(registered[i].key, kFeatures[i].key) << i;
-        EXPECT_EQ(registered[i].choices.empty() ? 1 : int32_t(registered[i].choices.size()) - 1,
-                  kFeatures[i].highest)
+        EXPECT_EQ(registered[i].choices.empty() ? 1 : int32_t(registered[i].choices.size()) - 1, kFeatures[i].highest)
             << kFeatures[i].key;
         text += std::string(kFeatures[i].key) + "=" + std::to_string(kFeatures[i].highest) + "\n";
     }

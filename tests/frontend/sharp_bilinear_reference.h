@@ -32,7 +32,8 @@ inline double Sample(const Picture& pic, double tx, double ty, int c) {
         return Channel(pic.pixels[static_cast<size_t>(y) * pic.width + x], c);
     };
     const int x0 = static_cast<int>(fu), y0 = static_cast<int>(fv);
-    return (at(x0, y0) * (1 - a) + at(x0 + 1, y0) * a) * (1 - b) + (at(x0, y0 + 1) * (1 - a) + at(x0 + 1, y0 + 1) * a) * b;
+    return (at(x0, y0) * (1 - a) + at(x0 + 1, y0) * a) * (1 - b) +
+           (at(x0, y0 + 1) * (1 - a) + at(x0 + 1, y0 + 1) * a) * b;
 }
 
 // The shader's formula for one axis: the texture coordinate for uv.
@@ -64,8 +65,7 @@ inline std::vector<uint32_t> SharpBilinear(const Picture& pic, int W, int H, Pic
             const double tx = SharpCoordinate((cx - r.x) / r.w, pic.width, scaleX);
             const double ty = SharpCoordinate((cy - r.y) / r.h, pic.height, scaleY);
             uint32_t p = 0xFF000000u;
-            for (int c = 0; c < 3; ++c)
-                p |= static_cast<uint32_t>(std::lround(Sample(pic, tx, ty, c))) << (8 * c);
+            for (int c = 0; c < 3; ++c) p |= static_cast<uint32_t>(std::lround(Sample(pic, tx, ty, c))) << (8 * c);
             out[static_cast<size_t>(y) * W + x] = p;
         }
     }

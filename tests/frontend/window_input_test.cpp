@@ -16,10 +16,10 @@
 #include <string>
 
 #include "core/machine/machine.h"
+#include "port/run/port.h"
 #include "port/settings/bindings.h"
 #include "port/settings/feature_registry.h"
 #include "port/settings/feature_values.h"
-#include "port/run/port.h"
 #include "port/window/window_input.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/testset/test_set.h"
@@ -294,9 +294,9 @@ TEST_F(CommandKeys, WhatAPressAndItsRepeatsDo) {
         SDL_Keymod mod;
         bool menuOpen;
         std::function<int(CommandKeys&)> read;
-        int start;   // read before the press
-        int once;    // after the press alone
-        int repeats; // after the press and three repeats
+        int start;    // read before the press
+        int once;     // after the press alone
+        int repeats;  // after the press and three repeats
     };
     auto open = [](CommandKeys& t) { return int(t.port->menu.IsOpen()); };
     auto stopped = [](CommandKeys& t) { return int(t.port->stopped); };
@@ -439,7 +439,8 @@ TEST_F(CommandKeys, ClosingTheMenuMasksTheButtonThatClosedIt) {
     SDL_Joystick* pad = Plug();
     ToggleMenu(*port, input);
     const auto& rows = port->menu.model.rows;
-    const auto resume = std::find_if(rows.begin(), rows.end(), [](const MenuRow& r) { return r.kind == MenuRowKind::Resume; });
+    const auto resume =
+        std::find_if(rows.begin(), rows.end(), [](const MenuRow& r) { return r.kind == MenuRowKind::Resume; });
     ASSERT_NE(resume, rows.end());
     port->menu.model.cursor = int32_t(resume - rows.begin());
     SDL_SetJoystickVirtualButton(pad, SDL_GAMEPAD_BUTTON_SOUTH, true);  // Select; light kick in the game

@@ -104,8 +104,8 @@ TEST(WindowRun, SyntheticSetInARealWindow) {
     const std::string movie = temp.Path() + "/movie.txt";
 
     const std::string env = "DISPLAY=" + display.Name() + " SDL_AUDIO_DRIVER=dummy ASAN_OPTIONS=detect_leaks=0 ";
-    const std::string game = std::string(GAME_PROGRAM) + " --rom " + TESTSET_ZIP + " --frames 420 --record " +
-                             movie + " --shot-every 1:" + shots + "/s";
+    const std::string game = std::string(GAME_PROGRAM) + " --rom " + TESTSET_ZIP + " --frames 420 --record " + movie +
+                             " --shot-every 1:" + shots + "/s";
     const std::string log = temp.Path() + "/game.log";
     const int pid = std::atoi(Shell("(" + env + game + "; echo exit $?) >" + log + " 2>&1 & echo $!").c_str());
     ASSERT_GT(pid, 0);
@@ -219,8 +219,8 @@ TEST(WindowRun, GpuPathOrTheRendererWithItsNotice) {
     EXPECT_EQ(gpu.find("no GPU device"), std::string::npos) << gpu;
     EXPECT_NE(gpu.find("\nexit 0\n"), std::string::npos) << gpu;
 
-    const std::string none = run("VK_ICD_FILENAMES=" + temp.File("no_such_icd.json") + " VK_DRIVER_FILES=" +
-                                 temp.File("no_such_icd.json"));
+    const std::string none =
+        run("VK_ICD_FILENAMES=" + temp.File("no_such_icd.json") + " VK_DRIVER_FILES=" + temp.File("no_such_icd.json"));
     const size_t notice = none.find("\nno GPU device (");
     ASSERT_NE(notice, std::string::npos) << none;
     const size_t end = none.find('\n', notice + 1);

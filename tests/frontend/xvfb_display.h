@@ -33,8 +33,8 @@ public:
         using namespace std::chrono_literals;
         std::string file = std::filesystem::temp_directory_path() / ("xvfb_" + std::to_string(getpid()));
         // -displayfd picks a free display and tells us its number.
-        std::string cmd = "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>" + file +
-                          " >/dev/null 2>&1 & echo $!";
+        std::string cmd =
+            "Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>" + file + " >/dev/null 2>&1 & echo $!";
         pid_ = std::atoi(Shell(cmd).c_str());
         for (int i = 0; i < 100 && number_.empty(); ++i) {
             std::this_thread::sleep_for(100ms);

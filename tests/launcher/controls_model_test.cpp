@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <random>
 
-#include "launcher/core/controls_model.h"
 #include "core/base/files.h"
+#include "launcher/core/controls_model.h"
 #include "port/settings/sdl_binding_names.h"
 
 namespace launcher {
@@ -25,16 +25,27 @@ struct Folder {
         std::error_code ec;
         fs::remove_all(path, ec);
     }
-    void Write(const char* rel, const std::string& text) { RealFileOps().Write(quillmar::PathToUtf8(path / rel), text); }
-    port::BindingTable Load() {
-        return LoadEditorBindings(quillmar::PathToUtf8(path), port::SdlBindingNames());
+    void Write(const char* rel, const std::string& text) {
+        RealFileOps().Write(quillmar::PathToUtf8(path / rel), text);
     }
+    port::BindingTable Load() { return LoadEditorBindings(quillmar::PathToUtf8(path), port::SdlBindingNames()); }
 };
 
 TEST(ControlsModel, StartingTable) {
-    const int32_t player2[] = {SDL_SCANCODE_I, SDL_SCANCODE_K, SDL_SCANCODE_J, SDL_SCANCODE_L, SDL_SCANCODE_R,
-                               SDL_SCANCODE_T, SDL_SCANCODE_Y, SDL_SCANCODE_F, SDL_SCANCODE_G, SDL_SCANCODE_H,
-                               SDL_SCANCODE_2, SDL_SCANCODE_6, 0, 0};
+    const int32_t player2[] = {SDL_SCANCODE_I,
+                               SDL_SCANCODE_K,
+                               SDL_SCANCODE_J,
+                               SDL_SCANCODE_L,
+                               SDL_SCANCODE_R,
+                               SDL_SCANCODE_T,
+                               SDL_SCANCODE_Y,
+                               SDL_SCANCODE_F,
+                               SDL_SCANCODE_G,
+                               SDL_SCANCODE_H,
+                               SDL_SCANCODE_2,
+                               SDL_SCANCODE_6,
+                               0,
+                               0};
     const port::BindingTable defaults = port::BuildBindingTable(port::GetDefaultBindings());
     {
         Folder f;  // neither file: the factory table

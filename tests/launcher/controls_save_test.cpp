@@ -7,11 +7,11 @@
 #include <map>
 #include <random>
 
-#include "launcher/core/controls_save.h"
 #include "core/base/files.h"
+#include "launcher/core/controls_save.h"
+#include "launcher/core/sdl_value_names.h"
 #include "port/settings/bindings.h"
 #include "port/settings/sdl_binding_names.h"
-#include "launcher/core/sdl_value_names.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -26,8 +26,8 @@ class TempFolder {
 public:
     TempFolder() {
         std::random_device rd;
-        path_ = fs::temp_directory_path() / quillmar::PathFromUtf8("controles ç ã " + std::to_string(rd()) + "-" +
-                                                                  std::to_string(rd()));
+        path_ = fs::temp_directory_path() /
+                quillmar::PathFromUtf8("controles ç ã " + std::to_string(rd()) + "-" + std::to_string(rd()));
         fs::create_directories(path_);
     }
     ~TempFolder() {
@@ -251,7 +251,8 @@ TEST(ControlsSave, NewTargetStartsFromTheOldBaseFile) {
 TEST(ControlsSave, StaleStagingFileIsTruncated) {
     TempFolder dir;
     const std::string stale(5000, 'x');
-    for (const char* t : kTargets) WriteAll(dir.Path((std::string(t) + ".controls.tmp").c_str()), "[keyboard2]\nup=K\n" + stale);
+    for (const char* t : kTargets)
+        WriteAll(dir.Path((std::string(t) + ".controls.tmp").c_str()), "[keyboard2]\nup=K\n" + stale);
     WriteAll(dir.Path("user/jogo.ini"), "[features]\n");
     std::string error;
     const port::BindingTable table = SampleTable();
@@ -268,11 +269,11 @@ TEST(ControlsSave, StaleStagingFileIsTruncated) {
 // game will read, whatever the file held before.
 TEST(ControlsSave, GameReadsBackWhatWasSaved) {
     const char* texts[] = {
-        "[keyboard1]\nup = Q\nup = E\n[keyboard1]\nup = R\n",     // repeats, the game takes the last
-        "[ keyboard1 ]\nup = Q\n",                                  // not the game's [keyboard1]
-        "[keyboard1\nup = Q\n[gamepad1\nlp = x\n",                  // no closing bracket
-        "[keyboard1]=x\nup = Q\n",                                  // "=" on the section line
-        "\xEF\xBB\xBF[keyboard1]\nup = Q\n",                        // a byte-order mark
+        "[keyboard1]\nup = Q\nup = E\n[keyboard1]\nup = R\n",  // repeats, the game takes the last
+        "[ keyboard1 ]\nup = Q\n",                             // not the game's [keyboard1]
+        "[keyboard1\nup = Q\n[gamepad1\nlp = x\n",             // no closing bracket
+        "[keyboard1]=x\nup = Q\n",                             // "=" on the section line
+        "\xEF\xBB\xBF[keyboard1]\nup = Q\n",                   // a byte-order mark
         "up = Q\n[keyboard2]\nlp=B\n\n[other]\nup=1\n[keyboard2]\nlp=C\n",
         "[keyboard1]\n; up = Q\nup Q\n\tup\t=\tQ\r\n",
     };

@@ -33,8 +33,7 @@ TEST(PreviewTiming, PicksNeverRepeatTheLastFileAndReachEveryOther) {
 TEST(PreviewTiming, DelaysAreClampedAndMissingOnesAreFortyMilliseconds) {
     EXPECT_EQ(FrameDelays(3, nullptr, 0), (std::vector<uint32_t>{40, 40, 40}));
     const uint32_t values[] = {0, 1, 2, 3, 99, 100, 101, 150, 0xFFFFFFFFu, 429496730u};
-    EXPECT_EQ(FrameDelays(10, values, 10),
-              (std::vector<uint32_t>{20, 20, 20, 30, 990, 1000, 1000, 1000, 1000, 1000}));
+    EXPECT_EQ(FrameDelays(10, values, 10), (std::vector<uint32_t>{20, 20, 20, 30, 990, 1000, 1000, 1000, 1000, 1000}));
     // Fewer values than frames, and more.
     EXPECT_EQ(FrameDelays(4, values + 3, 2), (std::vector<uint32_t>{30, 990, 40, 40}));
     EXPECT_EQ(FrameDelays(2, values + 3, 5), (std::vector<uint32_t>{30, 990}));

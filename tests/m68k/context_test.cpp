@@ -162,7 +162,10 @@ TEST(M68KContext, WatchReportsOverlappingWritesOnly) {
         SizeIndex size;
         bool reported;
     } cases[] = {
-        {w - 2, SizeLong, true}, {w, SizeByte, true}, {w + 1, SizeByte, false}, {w - 4, SizeWord, false},
+        {w - 2, SizeLong, true},
+        {w, SizeByte, true},
+        {w + 1, SizeByte, false},
+        {w - 4, SizeWord, false},
     };
     for (const Case& k : cases) {
         testing::internal::CaptureStderr();
@@ -249,8 +252,8 @@ TEST(M68KContext, StateSectionRejectsBadStreams) {
         uint8_t value;
         size_t keep;
     } cases[] = {
-        {"wrong tag", 0, 'X', 115},      {"flag byte 2", 76, 2, 115},   {"mask 8", 83, 8, 115},
-        {"level 9", 85, 9, 115},          {"active 3", 114, 3, 115},     {"short stream", 0, 'K', 100},
+        {"wrong tag", 0, 'X', 115}, {"flag byte 2", 76, 2, 115}, {"mask 8", 83, 8, 115},
+        {"level 9", 85, 9, 115},    {"active 3", 114, 3, 115},   {"short stream", 0, 'K', 100},
     };
     for (const Case& k : cases) {
         std::vector<uint8_t> bytes(good.begin(), good.begin() + long(k.keep));

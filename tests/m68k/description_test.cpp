@@ -8,8 +8,8 @@
 #include <cstdio>
 
 #include "core/m68k/instruction_set.h"
-#include "tests/m68k/processor_opcodes.h"
 #include "test_bus.h"
+#include "tests/m68k/processor_opcodes.h"
 
 namespace {
 
@@ -148,8 +148,10 @@ TEST(M68KDescription, FlagsSetAndReadAreWhatTheInterpreterDoes) {
             for (uint8_t f = 1; f <= quillmar::kFlagX; f = uint8_t(f << 1)) {
                 const Outcome toggled = RunOpcode(t, uint16_t(op), uint8_t(base ^ f));
                 if (toggled.raised || (d.flagsRead & f)) continue;
-                if ((d.flagsSet & f) && (before.flags & f) != (toggled.flags & f)) fail(op, "a set flag kept its value", f);
-                if (!(d.flagsSet & f) && (toggled.flags & f) != ((base ^ f) & f)) fail(op, "an untouched flag changed", f);
+                if ((d.flagsSet & f) && (before.flags & f) != (toggled.flags & f))
+                    fail(op, "a set flag kept its value", f);
+                if (!(d.flagsSet & f) && (toggled.flags & f) != ((base ^ f) & f))
+                    fail(op, "an untouched flag changed", f);
                 Outcome a = before, b = toggled;
                 a.flags &= uint8_t(~f);
                 b.flags &= uint8_t(~f);

@@ -58,8 +58,8 @@ TEST(M68KFlags, AddSubMatchReferenceOnEveryBytePair) {
             for (int src = 0; src < 256; ++src) {
                 cpu.flagX = uint8_t((dst ^ src) & 1);
                 const int x = useX ? cpu.flagX : 0;
-                const uint32_t r = cpu.AddFlags(uint32_t(dst) | 0xAB00u, uint32_t(src) | 0xCD00u, SizeByte, useX,
-                                                false);
+                const uint32_t r =
+                    cpu.AddFlags(uint32_t(dst) | 0xAB00u, uint32_t(src) | 0xCD00u, SizeByte, useX, false);
                 const int sum = dst + src + x;
                 const int ssum = int8_t(dst) + int8_t(src) + x;
                 ASSERT_EQ(r, uint32_t(sum & 0xFF));
@@ -101,12 +101,11 @@ struct BcdCase {
 
 TEST(M68KFlags, DecimalArithmetic) {
     const BcdCase cases[] = {
-        {true, 0x38, 0x45, 0, 0, 0x83, 0, 0},  // 45 + 38
-        {true, 0x01, 0x99, 0, 1, 0x00, 1, 1},  // 99 + 1 wraps, Z kept
-        {true, 0x01, 0x99, 0, 0, 0x00, 1, 0},
-        {false, 0x01, 0x00, 0, 0, 0x99, 1, 0},  // 0 - 1
-        {false, 0x00, 0x00, 0, 1, 0x00, 0, 1},  // NBCD 0, X = 0
-        {false, 0x00, 0x00, 1, 1, 0x99, 1, 0},  // NBCD 0, X = 1
+        {true, 0x38, 0x45, 0, 0, 0x83, 0, 0},                                          // 45 + 38
+        {true, 0x01, 0x99, 0, 1, 0x00, 1, 1},                                          // 99 + 1 wraps, Z kept
+        {true, 0x01, 0x99, 0, 0, 0x00, 1, 0},  {false, 0x01, 0x00, 0, 0, 0x99, 1, 0},  // 0 - 1
+        {false, 0x00, 0x00, 0, 1, 0x00, 0, 1},                                         // NBCD 0, X = 0
+        {false, 0x00, 0x00, 1, 1, 0x99, 1, 0},                                         // NBCD 0, X = 1
     };
     for (const BcdCase& k : cases) {
         M68KContext cpu;

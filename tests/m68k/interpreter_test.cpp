@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/m68k/processor_opcodes.h"
 #include "test_bus.h"
+#include "tests/m68k/processor_opcodes.h"
 
 namespace {
 
@@ -408,20 +408,27 @@ TEST(M68KInterpreter, EveryLoadOfThePcKeepsTwentyFourBits) {
         {"JMP (A0)", kCode, {0x4ED0}, [](TestCpu& t) { t.cpu.a[0] = 0xAB001000; }, 0x001000},
         {"JSR (A0)", kCode, {0x4E90}, [](TestCpu& t) { t.cpu.a[0] = 0x7F00F000; }, 0x00F000},
         {"RTS", kCode, {0x4E75}, [](TestCpu& t) { TestBus::PutLong(t.bus.data, t.cpu.a[7], 0xFF001234); }, 0x001234},
-        {"RTR", kCode, {0x4E77},
+        {"RTR",
+         kCode,
+         {0x4E77},
          [](TestCpu& t) {
              TestBus::PutWord(t.bus.data, t.cpu.a[7], 0);
              TestBus::PutLong(t.bus.data, t.cpu.a[7] + 2, 0x12003456);
          },
          0x003456},
-        {"RTE", kCode, {0x4E73},
+        {"RTE",
+         kCode,
+         {0x4E73},
          [](TestCpu& t) {
              TestBus::PutWord(t.bus.data, t.cpu.a[7], 0x2700);
              TestBus::PutLong(t.bus.data, t.cpu.a[7] + 2, 0x01020304);
          },
          0x020304},
-        {"TRAP #0 through a vector with high bits", kCode, {0x4E40},
-         [](TestCpu& t) { TestBus::PutLong(t.bus.data, 32 * 4, 0x80100200); }, 0x100200},
+        {"TRAP #0 through a vector with high bits",
+         kCode,
+         {0x4E40},
+         [](TestCpu& t) { TestBus::PutLong(t.bus.data, 32 * 4, 0x80100200); },
+         0x100200},
         {"NOP at the top wraps to 0", 0xFFFFFE, {0x4E71}, [](TestCpu&) {}, 0x000000},
         {"BRA.W past the top", 0xFFFFF0, {0x6000, 0x0020}, [](TestCpu&) {}, 0x000012},
         {"BSR.W below 0", 0x000010, {0x6100, 0xFF00}, [](TestCpu&) {}, 0xFFFF12},

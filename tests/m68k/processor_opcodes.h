@@ -10,8 +10,20 @@
 namespace m68ktest {
 
 // The modes an effective-address field may name, as the manual groups them.
-enum class Modes { None, All, AllButAnForByte, Data, DataNoImmediate, DataAlterable, MemoryAlterable, Alterable,
-                   AlterableButAnForByte, Control, ControlAlterableOrPredecrement, ControlOrPostincrement };
+enum class Modes {
+    None,
+    All,
+    AllButAnForByte,
+    Data,
+    DataNoImmediate,
+    DataAlterable,
+    MemoryAlterable,
+    Alterable,
+    AlterableButAnForByte,
+    Control,
+    ControlAlterableOrPredecrement,
+    ControlOrPostincrement
+};
 
 struct EncodingRow {
     const char* name;

@@ -100,9 +100,7 @@ public:
     }
     uint16_t DataWord(uint32_t address) const { return Word(data, address); }
     uint32_t DataLong(uint32_t address) const { return (uint32_t(DataWord(address)) << 16) | DataWord(address + 2); }
-    std::vector<uint8_t> WorkRam() const {
-        return {data.begin() + kWorkRam, data.begin() + kWorkRam + kWorkRamSize};
-    }
+    std::vector<uint8_t> WorkRam() const { return {data.begin() + kWorkRam, data.begin() + kWorkRam + kWorkRamSize}; }
 };
 
 // A context on a test bus with two spaces: supervisor mode, mask 7, stack in

@@ -92,24 +92,24 @@ bool ChkTraps(uint16_t op, const M68KContext& before, const TestBus& bus) {
 // figure: the real time plus the listed form's delta, or for CHK, DIVU and DIVS
 // the board's formula. Every other form must match the real time exactly.
 struct CycleRule {
-    int delta = 0;        // board minus real processor
-    long formula = -1;    // the board's own time, when it does not follow from the real one
+    int delta = 0;      // board minus real processor
+    long formula = -1;  // the board's own time, when it does not follow from the real one
 };
 
 CycleRule RuleFor(uint16_t op, const M68KContext& before, const TestBus& bus) {
     CycleRule rule;
     const uint32_t top = op >> 12, mode = (op >> 3) & 7, reg = op & 7, size = (op >> 6) & 3;
     const bool longImmOrReg = mode <= 1 || (mode == 7 && reg == 4);
-    if (top >= 1 && top <= 3 && ((op >> 6) & 7) == 4) rule.delta = 2;  // MOVE to -(An)
-    if (top == 5 && size < 2 && !(op & 0x100) && mode >= 2) rule.delta = 4;  // ADDQ.b/.w to memory
-    if (top == 9 && size < 2 && (op & 0x138) == 0x100) rule.delta = 2;      // SUBX.b/.w Dy,Dx
+    if (top >= 1 && top <= 3 && ((op >> 6) & 7) == 4) rule.delta = 2;         // MOVE to -(An)
+    if (top == 5 && size < 2 && !(op & 0x100) && mode >= 2) rule.delta = 4;   // ADDQ.b/.w to memory
+    if (top == 9 && size < 2 && (op & 0x138) == 0x100) rule.delta = 2;        // SUBX.b/.w Dy,Dx
     if (top == 0xB && size < 3 && (op & 0x100) && mode == 0) rule.delta = 4;  // EOR Dn,Dm
     if ((top == 0x8 || top == 0x9 || top == 0xC || top == 0xD) && size == 2 && !(op & 0x100) && longImmOrReg &&
         (op & 0x1F0) != 0x100)
         rule.delta = -2;  // ADD/SUB/AND/OR.l from Dn, An, #imm
     if ((top == 0x9 || top == 0xD) && size == 3 && (op & 0x100) && longImmOrReg) rule.delta = -2;  // ADDA/SUBA.l
     if ((op & 0xFF80) == 0x4C80 && mode != 3) rule.delta = 4;  // MOVEM memory to registers
-    if ((op & 0xFFF0) == 0x4E40) rule.delta = 4;                // TRAP
+    if ((op & 0xFFF0) == 0x4E40) rule.delta = 4;               // TRAP
     if (top == 0 && mode == 0 && ((op >> 6) & 3) != 0 && ((op & 0x100) || ((op >> 9) & 7) == 4)) {
         const uint32_t number = (op & 0x100) ? before.d[(op >> 9) & 7] : bus.DataWord((before.pc + 2) & 0xFFFFFE);
         if ((number & 31) < 16) rule.delta = 2;  // BCHG/BCLR/BSET Dn, bit number below 16
@@ -216,8 +216,7 @@ bool RunTest(const nlohmann::json& test, TestBus& bus, std::string& why) {
             const uint32_t address = U(cell[0]) & 0xFFFFFF;
             const uint8_t mask = (chkTrapped && address == stackedFlags) ? 0xF8 : 0xFF;
             if ((bus.data[address] & mask) != (U(cell[1]) & mask)) {
-                std::snprintf(line, sizeof line, "RAM %06X %02X expected %02X", address, bus.data[address],
-                              U(cell[1]));
+                std::snprintf(line, sizeof line, "RAM %06X %02X expected %02X", address, bus.data[address], U(cell[1]));
                 why = line;
                 return false;
             }

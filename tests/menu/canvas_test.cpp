@@ -28,8 +28,7 @@ TEST(Canvas, VectorBlendEqualsPlainBlendForEveryInput) {
             port::BlendSpan(fast.data(), fast.size(), colour);
             port::BlendSpanScalar(plain.data(), plain.size(), colour);
             ASSERT_EQ(fast, plain) << "opacity " << a << " colour " << c;
-            for (uint32_t p = 0; p < 256; ++p)
-                ASSERT_EQ(plain[p] & 0xFF, Mix(c, p, a)) << a << " " << c << " " << p;
+            for (uint32_t p = 0; p < 256; ++p) ASSERT_EQ(plain[p] & 0xFF, Mix(c, p, a)) << a << " " << c << " " << p;
         }
     }
     // Spans that do not fill a whole vector step: the rest is blended too.
@@ -117,21 +116,21 @@ TEST(Canvas, WrappingCountsMatchTheLinesDrawn) {
         int32_t lines;
     };
     const Case cases[] = {
-        {"abc def ghijk", 1, 42, 2},     // seven a line: "abc def" / "ghijk"
-        {"abcdefghij", 1, 24, 3},        // four a line, cut hard
+        {"abc def ghijk", 1, 42, 2},  // seven a line: "abc def" / "ghijk"
+        {"abcdefghij", 1, 24, 3},     // four a line, cut hard
         {"", 1, 42, 0},
         {"a long text that never breaks", 1, 0, 1},
         {"a long text that never breaks", 1, -5, 1},
-        {"one two", 2, 12, 6},           // one character a line at scale 2: 12 / 12
-        {"x y", 0, 30, 2},               // a scale of 0 divides nothing: one character a line
-        {"word   spaced", 1, 30, 3},     // "word ", "space", "d": blanks after a break are skipped
+        {"one two", 2, 12, 6},        // one character a line at scale 2: 12 / 12
+        {"x y", 0, 30, 2},            // a scale of 0 divides nothing: one character a line
+        {"word   spaced", 1, 30, 3},  // "word ", "space", "d": blanks after a break are skipped
     };
     for (const Case& c : cases) {
         EXPECT_EQ(port::CountWrappedLines(c.text, c.scale, c.width), c.lines) << c.text;
         Picture pic(200, 200, 0);
-        EXPECT_EQ(pic.canvas.WrappedText(0, 0, c.scale > 0 ? c.scale : 1, c.scale > 0 ? c.width : 0, 0xFFFFFFFF,
-                                         c.text),
-                  c.scale > 0 ? c.lines : (c.text[0] ? 1 : 0))
+        EXPECT_EQ(
+            pic.canvas.WrappedText(0, 0, c.scale > 0 ? c.scale : 1, c.scale > 0 ? c.width : 0, 0xFFFFFFFF, c.text),
+            c.scale > 0 ? c.lines : (c.text[0] ? 1 : 0))
             << c.text;
     }
     // The lines drawn are the ones counted: "abc def" then "ghijk" one line lower.

@@ -132,8 +132,13 @@ TEST_F(MenuDraw, NothingWithoutRowsAndTheStatusReplacesTheHelp) {
 }
 
 TEST_F(MenuDraw, LongValuesShrinkThenShorten) {
-    Registry().features.push_back({"f", "P", "A long label for a row", "h", 0,
-                                   {"off", "medium value text", "a value that is far too wide for any row of the panel"}});
+    Registry().features.push_back(
+        {"f",
+         "P",
+         "A long label for a row",
+         "h",
+         0,
+         {"off", "medium value text", "a value that is far too wide for any row of the panel"}});
     menu.Open(true);
     m.EnterPage("P");
     m.cursor = 0;

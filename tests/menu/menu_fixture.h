@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "port/menu/menu.h"
 #include "port/settings/feature_values.h"
 #include "port/settings/front_features.h"
-#include "port/menu/menu.h"
 #include "port/settings/settings_file.h"
 #include "port/settings/training_features.h"
 

@@ -11,10 +11,9 @@ TEST_F(MenuTest, FirstPageOfTheseBuildsAndTheirFeaturePages) {
     BuildsFeatures();
     Menu menu;
     menu.Open(true);
-    EXPECT_EQ(Names(menu.model),
-              (Rows{"SaveState", "LoadState", "Slot", "--Link:Treino", "Link:Game", "Link:Display", "Speed", "Sound",
-                    "Action:Insert coin", "Action:Player 2 joins", "Action:Test menu", "--Action:Reset", "Quit",
-                    "Resume"}));
+    EXPECT_EQ(Names(menu.model), (Rows{"SaveState", "LoadState", "Slot", "--Link:Treino", "Link:Game", "Link:Display",
+                                       "Speed", "Sound", "Action:Insert coin", "Action:Player 2 joins",
+                                       "Action:Test menu", "--Action:Reset", "Quit", "Resume"}));
     EXPECT_TRUE(menu.IsOpen());
     menu.model.EnterPage("Display");
     EXPECT_EQ(Names(menu.model), (Rows{"Option:Scaling", "Option:Picture shape", "Option:Window size", "Back"}));
@@ -26,23 +25,22 @@ TEST_F(MenuTest, FirstPageOfTheseBuildsAndTheirFeaturePages) {
 }
 
 TEST_F(MenuTest, PagesCommandsAndLinksFollowTheRegistry) {
-    AddPage("Top", "", 1);      // flagged for the first page, with content below
-    AddPage("Empty", "", 1);    // flagged but nothing in it: no row
+    AddPage("Top", "", 1);    // flagged for the first page, with content below
+    AddPage("Empty", "", 1);  // flagged but nothing in it: no row
     AddPage("Child", "Top");
-    AddPage("Deep", "Child");   // content two levels down only
+    AddPage("Deep", "Child");  // content two levels down only
     AddFeature("a", "Top");
     AddFeature("b", "Loose");
     AddFeature("c", "Child", {"x", "y"});
-    AddFeature("d", "Loose");   // a second option of the same page: one link
+    AddFeature("d", "Loose");  // a second option of the same page: one link
     AddFeature("e", "Deep");
     AddCommand("free", "");
     AddCommand("topcmd", "Top");
     Menu menu;
     menu.Open(true);
-    EXPECT_EQ(Names(menu.model),
-              (Rows{"Link:Top", "--SaveState", "LoadState", "Slot", "--Command:free", "Link:Loose", "Speed", "Sound",
-                    "Action:Insert coin", "Action:Player 2 joins", "Action:Test menu", "--Action:Reset", "Quit",
-                    "Resume"}));
+    EXPECT_EQ(Names(menu.model), (Rows{"Link:Top", "--SaveState", "LoadState", "Slot", "--Command:free", "Link:Loose",
+                                       "Speed", "Sound", "Action:Insert coin", "Action:Player 2 joins",
+                                       "Action:Test menu", "--Action:Reset", "Quit", "Resume"}));
     EXPECT_FALSE(menu.model.PageHasContent("Empty"));
     EXPECT_TRUE(menu.model.PageHasContent("Child"));
     EXPECT_FALSE(menu.model.PageHasContent("Top2"));

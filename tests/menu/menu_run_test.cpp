@@ -10,12 +10,12 @@
 #include <cstring>
 #include <functional>
 
-#include "port/settings/feature_values.h"
-#include "port/run/headless_run.h"
 #include "port/menu/menu_draw.h"
 #include "port/menu/overlay.h"
+#include "port/run/headless_run.h"
 #include "port/run/png_file.h"
 #include "port/run/port.h"
+#include "port/settings/feature_values.h"
 #include "tests/port_run/test_set_board.h"
 #include "tests/port_run/test_set_port.h"
 
@@ -203,12 +203,12 @@ TEST(MenuPictures, OverlayBoxesAndLabels) {
     boxes = {{10, 10, 20, 10, 0xFF, 0, 0, 128}, {50, 10, 5, 5, 0, 0xFF, 0, 255}, {-30, 0, 30, 5, 0, 0, 0xFF, 255}};
     labels = {{1.0f, 0.5f, 1, "RIGHT"}, {0.0f, 0.0f, -1, std::string(80, 'W')}};
     port::DrawOverlay(pixels.data(), 384, 224);
-    EXPECT_EQ(pixels[10 * 384 + 10], 0xFF0000FFu);      // the outline is opaque
-    EXPECT_EQ(pixels[12 * 384 + 12], 0xFF000080u);      // inside: half blended
-    EXPECT_EQ(pixels[12 * 384 + 52], 0xFF00FF00u);      // an opaque box has no outline to differ
-    EXPECT_EQ(pixels[0], 0xFF000000u);                  // the box left of the picture was skipped
+    EXPECT_EQ(pixels[10 * 384 + 10], 0xFF0000FFu);  // the outline is opaque
+    EXPECT_EQ(pixels[12 * 384 + 12], 0xFF000080u);  // inside: half blended
+    EXPECT_EQ(pixels[12 * 384 + 52], 0xFF00FF00u);  // an opaque box has no outline to differ
+    EXPECT_EQ(pixels[0], 0xFF000000u);              // the box left of the picture was skipped
     const auto plates = port::RenderOverlayLabels(384, 224);
-    ASSERT_EQ(plates.size(), 1u);  // the label wider than the picture is not drawn
+    ASSERT_EQ(plates.size(), 1u);               // the label wider than the picture is not drawn
     EXPECT_EQ(plates[0].x + plates[0].w, 384);  // flush with the right edge
     EXPECT_EQ(plates[0].w, 6 + 5 * 6);
     EXPECT_EQ(plates[0].h, 6 + 8);

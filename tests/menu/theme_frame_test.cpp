@@ -57,8 +57,8 @@ TEST(ThemeFrame, SampledPixelsAndTheHoleAtTwoSizes) {
         };
         const Sample samples[] = {
             {Theme::Arcade, 2, 2, {8, 10, 18}},
-            {Theme::Arcade, w / 2, 0, {12, 14, 24}},                      // the gradient's first row
-            {Theme::Arcade, int(0.025f * W) + 1, h / 2, {18, 142, 174}},  // the left stripe
+            {Theme::Arcade, w / 2, 0, {12, 14, 24}},                          // the gradient's first row
+            {Theme::Arcade, int(0.025f * W) + 1, h / 2, {18, 142, 174}},      // the left stripe
             {Theme::Arcade, int(0.975f * W - 2 * l), h / 2, {173, 39, 103}},  // the right stripe
             {Theme::Crt, 2, 2, {13, 12, 11}},
             {Theme::Crt, int(0.885f * W), int(0.84f * H), {90, 235, 132}},  // the power light
@@ -136,7 +136,7 @@ TEST(ThemeFrame, RoundedRectangles) {
             for (int i = 0; i < 64; ++i) n += out.At(i, j)[0] == 255;
         return n;
     };
-    EXPECT_EQ(filled(4, 4, 20, 10, 0), 200);             // radius 0: a plain rectangle
+    EXPECT_EQ(filled(4, 4, 20, 10, 0), 200);                       // radius 0: a plain rectangle
     EXPECT_EQ(filled(4, 4, 20, 10, 50), filled(4, 4, 20, 10, 5));  // half the smaller side
     const int disc = filled(0, 0, 40, 40, 20);
     EXPECT_GT(disc, 1200);  // about pi * 400

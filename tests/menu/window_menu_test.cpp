@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "core/machine/machine.h"
+#include "port/menu/menu_draw.h"
+#include "port/run/port.h"
 #include "port/settings/feature_values.h"
 #include "port/settings/front_features.h"
-#include "port/menu/menu_draw.h"
 #include "port/window/picture_geometry.h"
-#include "port/run/port.h"
 #include "port/window/presenter.h"
 #include "port/window/theme_frame.h"
 #include "port/window/window_loop.h"
@@ -152,13 +152,19 @@ TEST_F(WindowMenuTest, F8MovesToTheRendererAndCyclesTheFramesBackToClean) {
             }
             const PictureRectF want =
                 InnerRect(p.theme, p.outWidth, p.outHeight, port->machine->lineWidth, DisplayShape(), DisplayScaling());
-            Seen s{p.theme, p.presenter->device != nullptr, p.presenter->renderer != nullptr, SameRect(p.rect, want),
-                   false, {}, {}, {}};
+            Seen s{p.theme,
+                   p.presenter->device != nullptr,
+                   p.presenter->renderer != nullptr,
+                   SameRect(p.rect, want),
+                   false,
+                   {},
+                   {},
+                   {}};
             const ThemeFrameCache& c = *p.frameCache;
             if (p.theme != Theme::Clean) {
-                s.cacheMatches = c.texture && c.theme == p.theme && c.width == p.outWidth &&
-                                 c.height == p.outHeight && c.rect.x == p.rect.x && c.rect.y == p.rect.y &&
-                                 c.rect.w == p.rect.w && c.rect.h == p.rect.h;
+                s.cacheMatches = c.texture && c.theme == p.theme && c.width == p.outWidth && c.height == p.outHeight &&
+                                 c.rect.x == p.rect.x && c.rect.y == p.rect.y && c.rect.w == p.rect.w &&
+                                 c.rect.h == p.rect.h;
                 if (c.texture) {
                     // Crt darkens every step-th line of the hole from its second
                     // line on: one row on a scanline, one between two.
@@ -210,12 +216,14 @@ TEST_F(WindowMenuTest, F8MovesToTheRendererAndCyclesTheFramesBackToClean) {
 TEST_F(WindowMenuTest, FrameThemeFromTheCommandLineStartsOnTheRenderer) {
     port->options.theme = "cabinet";
     bool gpu = true, sawCabinet = false;
-    const int code = Run([&](int i) { if (i == 6) port->quit = 1; },
-                         [&](const PresentedPicture& p) {
-                             gpu = gpu && p.presenter->device != nullptr;
-                             sawCabinet = p.theme == Theme::Cabinet && p.frameCache->texture &&
-                                          p.frameCache->theme == Theme::Cabinet;
-                         });
+    const int code = Run(
+        [&](int i) {
+            if (i == 6) port->quit = 1;
+        },
+        [&](const PresentedPicture& p) {
+            gpu = gpu && p.presenter->device != nullptr;
+            sawCabinet = p.theme == Theme::Cabinet && p.frameCache->texture && p.frameCache->theme == Theme::Cabinet;
+        });
     EXPECT_EQ(code, 0);
     EXPECT_FALSE(gpu) << "a frame theme is drawn only by SDL's renderer";
     EXPECT_TRUE(sawCabinet);

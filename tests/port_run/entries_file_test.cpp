@@ -88,7 +88,8 @@ TEST(EntriesFile, AFileThatCannotBeWrittenIsReported) {
     const std::string path = dir.File("no/e.txt");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(port::MergeEntries(path, {0x10}, 6));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 }
 
 }  // namespace

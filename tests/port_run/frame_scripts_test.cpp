@@ -23,9 +23,9 @@ TEST(KeyScript, EntriesAreFoundByTheirTick) {
     EXPECT_EQ(KeysAt("0:p,2:o,3:o", 1), V{});
     EXPECT_EQ(KeysAt("0:p,2:o,3:o", 3), V{"o"});
     EXPECT_EQ(KeysAt("10:frun_ahead=1,10:cName x", 10), (V{"frun_ahead=1", "cName x"}));
-    EXPECT_EQ(KeysAt("5:", 5), V{});          // nothing after the ':'
-    EXPECT_EQ(KeysAt("5", 5), V{});           // no ':' at all
-    EXPECT_EQ(KeysAt("x:p", 0), V{"p"});      // no number reads 0
+    EXPECT_EQ(KeysAt("5:", 5), V{});      // nothing after the ':'
+    EXPECT_EQ(KeysAt("5", 5), V{});       // no ':' at all
+    EXPECT_EQ(KeysAt("x:p", 0), V{"p"});  // no number reads 0
     EXPECT_EQ(KeysAt("4:k12,4:-", 4), (V{"k12", "-"}));
 }
 

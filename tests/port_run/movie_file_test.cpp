@@ -68,7 +68,8 @@ TEST(MovieFile, AFileThatCannotBeWrittenIsReported) {
     TempDir dir;
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(port::WriteMovie(dir.File("no/r.txt"), {}));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + dir.File("no/r.txt") + " (" + std::string(std::strerror(ENOENT)) + ")\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "cannot write " + dir.File("no/r.txt") + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 }
 
 }  // namespace

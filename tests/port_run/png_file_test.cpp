@@ -67,7 +67,7 @@ TEST(PngFile, AFrameReadsBackWithItsHeaderAndPixels) {
     TempDir dir;
     std::vector<uint32_t> pixels(384 * 224);
     for (size_t i = 0; i < pixels.size(); ++i) pixels[i] = uint32_t(i * 2654435761u);
-    pixels[0] = 0xFF112233;          // the top byte is dropped
+    pixels[0] = 0xFF112233;  // the top byte is dropped
     pixels[223 * 384 + 383] = 0x00ABCDEF;
     const std::string path = dir.File("frame ç.png");
     ASSERT_TRUE(port::WritePng(path, pixels.data(), 384, 224));
@@ -103,7 +103,8 @@ TEST(PngFile, AFileThatCannotBeWrittenIsReported) {
     const std::string path = dir.File("missing/x.png");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(port::WritePng(path, &pixel, 1, 1));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 }
 
 }  // namespace

@@ -7,10 +7,10 @@
 #include <functional>
 
 #include "port/run/entries_file.h"
-#include "port/settings/feature_values.h"
 #include "port/run/headless_run.h"
 #include "port/run/movie_file.h"
 #include "port/run/port.h"
+#include "port/settings/feature_values.h"
 #include "tests/port_run/test_set_board.h"
 #include "tests/port_run/test_set_port.h"
 
@@ -22,7 +22,7 @@ struct RunOutput {
     std::string err;
     uint64_t frames = 0;
     uint64_t ticks = 0;
-    size_t z80Writes = 0;     // the sound check's writes still to compare
+    size_t z80Writes = 0;  // the sound check's writes still to compare
     size_t driverWrites = 0;
 };
 

@@ -20,11 +20,11 @@ namespace {
 struct RunOptions {
     int32_t runAhead = 0;
     uint64_t frames = 360;
-    uint64_t autoSeed = 11;  // made-up players; 0: none
-    uint64_t inputsFrom = 0; // their words reach the game from this frame on
+    uint64_t autoSeed = 11;   // made-up players; 0: none
+    uint64_t inputsFrom = 0;  // their words reach the game from this frame on
     RunMode mode = RunMode::Interp;
-    std::string saveAt300;   // file written after 300 frames
-    std::string loadAt300;   // file read before frame 300 (after 300 frames)
+    std::string saveAt300;  // file written after 300 frames
+    std::string loadAt300;  // file read before frame 300 (after 300 frames)
 };
 
 struct RunResult {
@@ -53,7 +53,8 @@ RunResult RunFrames(const RunOptions& o) {
             EXPECT_TRUE(port::SaveStateFile(*m, nullptr, o.saveAt300, error)) << error;
         }
         char line[32];
-        std::snprintf(line, sizeof line, "%llu %08x", static_cast<unsigned long long>(f + 1), port::FrameHash(*m, false, false));
+        std::snprintf(line, sizeof line, "%llu %08x", static_cast<unsigned long long>(f + 1),
+                      port::FrameHash(*m, false, false));
         r.hashLines.push_back(line);
         if (o.runAhead > 0) runAhead.Run(*m, nullptr, o.runAhead, [&] { m->RunFrame(); });
         r.sound.insert(r.sound.end(), m->samples.begin(), m->samples.end());

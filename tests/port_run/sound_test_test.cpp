@@ -111,7 +111,7 @@ TEST(SoundTest, CommandsWaitForFrame400TheirPeriodAndAFreeSlot) {
     EXPECT_TRUE(b.StepAt(399).empty());
     EXPECT_TRUE(b.StepAt(401).empty());
     EXPECT_FALSE(b.StepAt(406).empty());  // 406 = 58 x 7
-    b.machine->sharedRam[0x00F] = 0x00;  // still busy
+    b.machine->sharedRam[0x00F] = 0x00;   // still busy
     b.machine->frameCount = 413;
     const std::vector<uint8_t> slot(b.machine->sharedRam, b.machine->sharedRam + 16);
     const uint64_t state = b.state;

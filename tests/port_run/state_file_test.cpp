@@ -119,8 +119,8 @@ TEST(StateFile, EveryTruncationFailsAndLeavesTheBoardAsItWas) {
     size_t head = 8 + 4 + SectionSize(source->m68k) + SectionSize(source->z80) + SectionSize(source->qsound) +
                   SectionSize(source->renderer) + SectionSize(source->eeprom);
     if (source->driver) head += SectionSize(*source->driver);
-    const size_t memoriesEnd = head + 4 * 8 + kWorkRamSize + kVideoRamSize + kObjectRamSize + kExtraRamSize +
-                               kSharedRamSize + kZ80RamSize;
+    const size_t memoriesEnd =
+        head + 4 * 8 + kWorkRamSize + kVideoRamSize + kObjectRamSize + kExtraRamSize + kSharedRamSize + kZ80RamSize;
     ASSERT_LT(memoriesEnd, whole.size());
 
     // Every cut through the first 4 KB and the end, every 13th through the
@@ -185,7 +185,8 @@ TEST(StateFile, AFileThatCannotBeReadSaysSoAndChangesNothing) {
     EXPECT_EQ(error, "cannot read " + path);
     EXPECT_TRUE(Capture(*m) == before);
     EXPECT_FALSE(port::SaveStateFile(*m, nullptr, dir.File("no/such/folder/s.bin"), error));
-    EXPECT_EQ(error, "cannot write " + dir.File("no/such/folder/s.bin") + " (" + std::string(std::strerror(ENOENT)) + ")");
+    EXPECT_EQ(error,
+              "cannot write " + dir.File("no/such/folder/s.bin") + " (" + std::string(std::strerror(ENOENT)) + ")");
 }
 
 // A file of an earlier build, without the music tracking and the palette

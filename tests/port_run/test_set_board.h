@@ -21,8 +21,7 @@ inline const RomSet& TestSet() {
     static const RomSet set = [] {
         RomSet s;
         std::string message;
-        if (!LoadRomSet(TestSetFolder(), ManifestFromProfile(TestSetProfile()), s, message))
-            ADD_FAILURE() << message;
+        if (!LoadRomSet(TestSetFolder(), ManifestFromProfile(TestSetProfile()), s, message)) ADD_FAILURE() << message;
         return s;
     }();
     return set;

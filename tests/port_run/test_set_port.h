@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "port/settings/feature_values.h"
 #include "port/run/port.h"
+#include "port/settings/feature_values.h"
 #include "tests/testset/test_set.h"
 
 namespace port_test {

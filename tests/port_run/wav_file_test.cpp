@@ -134,7 +134,8 @@ TEST(WavFile, AFileThatCannotBeWrittenIsReported) {
     const std::string path = dir.File("no/such.wav");
     ::testing::internal::CaptureStderr();
     EXPECT_FALSE(port::WriteWav(path, std::vector<int16_t>{1, 2}));
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 }
 
 }  // namespace

@@ -79,4 +79,3 @@ std::vector<uint8_t> MakeRom(size_t size, F byteAt) {
 }
 
 }  // namespace qsound_test
-

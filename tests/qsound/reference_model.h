@@ -24,9 +24,7 @@ inline int64_t FloorShift(int64_t v, int bits) {
     return v >= 0 ? v / d : -((-v + d - 1) / d);
 }
 
-inline int64_t ReferencePanGain(int i) {
-    return int64_t(std::round(16384.0 * std::sqrt((32.0 - i) / 32.0)));
-}
+inline int64_t ReferencePanGain(int i) { return int64_t(std::round(16384.0 * std::sqrt((32.0 - i) / 32.0))); }
 
 // The DSP's reset for a program, field by field.
 inline void ReferenceReset(quillmar::QSound& q, int flag) {

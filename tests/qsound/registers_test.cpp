@@ -9,10 +9,9 @@ using namespace qsound_test;
 
 TEST(QSoundPanTable, MatchesTheSquareRootLaw) {
     // 16,384 x sqrt((32 - i) / 32), rounded half away from zero.
-    const int16_t expected[33] = {16384, 16126, 15864, 15597, 15326, 15050, 14768, 14482, 14189,
-                                  13890, 13585, 13273, 12953, 12625, 12288, 11942, 11585, 11217,
-                                  10837, 10443, 10033, 9606,  9159,  8689,  8192,  7663,  7094,
-                                  6476,  5793,  5017,  4096,  2896,  0};
+    const int16_t expected[33] = {16384, 16126, 15864, 15597, 15326, 15050, 14768, 14482, 14189, 13890, 13585,
+                                  13273, 12953, 12625, 12288, 11942, 11585, 11217, 10837, 10443, 10033, 9606,
+                                  9159,  8689,  8192,  7663,  7094,  6476,  5793,  5017,  4096,  2896,  0};
     for (int i = 0; i < 33; ++i) EXPECT_EQ(QSoundPanTable[i], expected[i]) << "entry " << i;
 }
 
@@ -49,8 +48,7 @@ TEST(QSoundRegisters, EachRegisterReachesItsField) {
 }
 
 TEST(QSoundRegisters, UnusedRegistersChangeNothingButTheStatus) {
-    const uint8_t unused[] = {0x07, 0x0F, 0x7F, 0x90, 0x91, 0x92, 0x94, 0xB9,
-                              0xCA, 0xD8, 0xDA, 0xE2, 0xE4, 0xFF};
+    const uint8_t unused[] = {0x07, 0x0F, 0x7F, 0x90, 0x91, 0x92, 0x94, 0xB9, 0xCA, 0xD8, 0xDA, 0xE2, 0xE4, 0xFF};
     for (uint8_t reg : unused) {
         QSound q(nullptr, 0);
         PassSilence(q);
@@ -101,13 +99,14 @@ TEST(QSoundStatus, FirstFramesAfterStartAndCommits) {
     };
     const Step steps[] = {
         {false, 0x00}, {false, 0x00}, {false, 0x00}, {false, 0x00},  // silent
-        {false, 0x80}, {true, 0x00},  {true, 0x00},  {false, 0x80},
-        {false, 0x80}, {true, 0x00},  {false, 0x80},
+        {false, 0x80}, {true, 0x00},  {true, 0x00},  {false, 0x80}, {false, 0x80}, {true, 0x00}, {false, 0x80},
     };
     int i = 0;
     for (const Step& s : steps) {
-        if (s.commit) WriteRegister(q, 0x01, 0x0010);
-        else Render(q);
+        if (s.commit)
+            WriteRegister(q, 0x01, 0x0010);
+        else
+            Render(q);
         EXPECT_EQ(q.status, s.status) << "step " << i;
         ++i;
     }

@@ -22,9 +22,15 @@ std::vector<uint8_t> SampleRom() {
 // Several voices sending to the echo line with feedback, 40 frames in.
 void PlaySomething(QSound& q) {
     for (int v = 0; v < 6; ++v)
-        SetVoice(q, v, {.bank = uint16_t(v & 1), .address = uint16_t(v * 100), .rate = uint16_t(0x700 + v * 0x90),
-                        .loop = 0x40, .end = int16_t(v * 100 + 0x80), .volume = 0x1800,
-                        .pan = uint16_t(0x110 + v * 4), .echo = 0x3000});
+        SetVoice(q, v,
+                 {.bank = uint16_t(v & 1),
+                  .address = uint16_t(v * 100),
+                  .rate = uint16_t(0x700 + v * 0x90),
+                  .loop = 0x40,
+                  .end = int16_t(v * 100 + 0x80),
+                  .volume = 0x1800,
+                  .pan = uint16_t(0x110 + v * 4),
+                  .echo = 0x3000});
     WriteRegister(q, 0x93, 0x2800);
     WriteRegister(q, 0xD9, 1364 + 300);
     for (int i = 0; i < 40; ++i) Render(q);

@@ -59,7 +59,9 @@ TEST(TestCipher, EncipherUndoesDecipherInsideTheRangeOnly) {
         DecipherProgram(stored.data(), back.data(), n, key, start, end, ProgramCipher::Test);
         EXPECT_EQ(back, plain);
         for (size_t i = 0; i < n; ++i) {
-            if (i < start || i >= end) { ASSERT_EQ(stored[i], plain[i]) << i; }
+            if (i < start || i >= end) {
+                ASSERT_EQ(stored[i], plain[i]) << i;
+            }
         }
         // In place, as the loader does it.
         DecipherProgram(stored.data(), stored.data(), n, key, start, end, ProgramCipher::Test);

@@ -1,7 +1,6 @@
 // Manifest lists and the set profiles built into the programs.
 #include <gtest/gtest.h>
 
-
 #include "core/romset/set_profile.h"
 #include "tests/testset/test_set.h"
 
@@ -97,9 +96,8 @@ TEST(SetProfile, GameProfilesAreWellFormed) {
         EXPECT_EQ(p->cipher, ProgramCipher::Board);
         EXPECT_TRUE(p->placeholderLists);  // the lists stand in for the sets' own
         EXPECT_EQ(std::string(p->launcherName), std::string(p->setName) + "-launcher");
-        EXPECT_EQ(std::string(p->startMessage),
-                  "\n\nStart the game with its launcher (" + std::string(p->launcherName) +
-                      "), which passes it your ROM set.");
+        EXPECT_EQ(std::string(p->startMessage), "\n\nStart the game with its launcher (" +
+                                                    std::string(p->launcherName) + "), which passes it your ROM set.");
     }
     EXPECT_STREQ(TolvekProfile().setName, "tolvek");
     EXPECT_STREQ(TolvekbProfile().setName, "tolvekb");

@@ -76,8 +76,8 @@ TEST(UnpackUnderAMemoryLimit, AnEntryLargerThanMemoryCannotBeUnpacked) {
     item.packed = true;
     const std::string zip = dir.Write("huge.zip", test::BuildZip({item}));
 
-    EXPECT_EXIT(ReadUnderTheLimit(zip, "big.bin", long(kLimit / 1024)),
-        ::testing::ExitedWithCode(0), "could not unpack big.bin from .*huge.zip");
+    EXPECT_EXIT(ReadUnderTheLimit(zip, "big.bin", long(kLimit / 1024)), ::testing::ExitedWithCode(0),
+                "could not unpack big.bin from .*huge.zip");
 }
 
 // A claim far beyond the data: the data is unpacked into memory that grows with
@@ -90,7 +90,8 @@ TEST(UnpackUnderAMemoryLimit, AClaimIsNeverAllocatedBeforeTheDataBearsItOut) {
     test::ZipItem item("claim.bin", data, 8);
     item.Size(900u << 20);
     const std::string zip = dir.Write("claim.zip", test::BuildZip({item}));
-    EXPECT_EXIT(ReadUnderTheLimit(zip, "claim.bin", 256 * 1024), ::testing::ExitedWithCode(0), "could not unpack claim.bin from .*claim.zip");
+    EXPECT_EXIT(ReadUnderTheLimit(zip, "claim.bin", 256 * 1024), ::testing::ExitedWithCode(0),
+                "could not unpack claim.bin from .*claim.zip");
 }
 
 }  // namespace

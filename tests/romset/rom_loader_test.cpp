@@ -34,7 +34,9 @@ std::string Load(const std::string& path, const RomManifest& manifest, RomSet* o
     std::string message;
     bool ok = LoadRomSet(path, manifest, set, message);
     if (out) *out = set;
-    if (ok) { EXPECT_TRUE(message.empty()); }
+    if (ok) {
+        EXPECT_TRUE(message.empty());
+    }
     return ok ? "ok" : message;
 }
 
@@ -73,7 +75,9 @@ TEST_P(LoadedSet, GivesBackThePlainRegions) {
         } else {
             EXPECT_TRUE(set.program[a] == plain[a] && set.program[a + 1] == plain[a + 1]) << std::hex << a;
         }
-        if (!inRange) { EXPECT_TRUE(set.opcodes[a] == plain[a] && set.opcodes[a + 1] == plain[a + 1]) << std::hex << a; }
+        if (!inRange) {
+            EXPECT_TRUE(set.opcodes[a] == plain[a] && set.opcodes[a + 1] == plain[a + 1]) << std::hex << a;
+        }
         if (::testing::Test::HasFailure()) break;
     }
     // The cipher changes nearly every word it touches.
@@ -220,7 +224,8 @@ TEST(LoadRomSet, TakesFromTheSetsZipInAFolderWhatItHolds) {
     std::filesystem::remove(PathFromUtf8(folder + "/tvtest.zip"));
     EXPECT_EQ(Load(other, TestManifest()),
               "the set has no tvt.g1 (it may be in the parent set's zip, which should be beside this one)");
-    std::filesystem::copy_file(PathFromUtf8(TestSetDir() + "/split/tvtbase.zip"), PathFromUtf8(folder + "/tvtbase.zip"));
+    std::filesystem::copy_file(PathFromUtf8(TestSetDir() + "/split/tvtbase.zip"),
+                               PathFromUtf8(folder + "/tvtbase.zip"));
     EXPECT_EQ(Load(other, TestManifest()), "ok");
 }
 
@@ -260,7 +265,8 @@ TEST(LoadRomSet, GameProfilesCheckEveryFileThenRefuseToDecipher) {
     RomManifest game = ManifestFromProfile(TolvekProfile());
     std::string folder = dir.File("tolvek");
     std::filesystem::create_directories(PathFromUtf8(folder));
-    std::vector<const std::vector<ManifestEntry>*> lists = {&game.program, &game.graphics, &game.z80, &game.qsound, &game.key};
+    std::vector<const std::vector<ManifestEntry>*> lists = {&game.program, &game.graphics, &game.z80, &game.qsound,
+                                                            &game.key};
     for (const auto* list : lists)
         for (const ManifestEntry& e : *list) dir.Write("tolvek/" + e.name, Bytes(64, 0x11));
     char line[160];
@@ -303,7 +309,8 @@ TEST_F(SmallSet, ProgramPairsAreSwappedAndAnOddByteDropped) {
 
 TEST_F(SmallSet, GraphicsInterleaveInGroupsOfFour) {
     const char names[] = "ABCD";
-    for (int f = 0; f < 4; ++f) dir.Write(std::string(1, names[f]), Bytes{uint8_t(0xA0 + f * 0x10), uint8_t(0xA1 + f * 0x10), 7, 8});
+    for (int f = 0; f < 4; ++f)
+        dir.Write(std::string(1, names[f]), Bytes{uint8_t(0xA0 + f * 0x10), uint8_t(0xA1 + f * 0x10), 7, 8});
     manifest.graphics = ParseFileList("A B C D nine");
     RomSet set = LoadOk();  // the fifth, left over, is never read
     EXPECT_EQ(set.graphics, (Bytes{0xA0, 0xA1, 0xB0, 0xB1, 0xC0, 0xC1, 0xD0, 0xD1, 7, 8, 7, 8, 7, 8, 7, 8}));

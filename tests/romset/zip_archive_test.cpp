@@ -10,8 +10,8 @@
 namespace quillmar {
 namespace {
 
-using test::Bytes;
 using test::BuildZip;
+using test::Bytes;
 using test::ZipItem;
 
 Bytes Pattern(size_t size, uint32_t seed) {
@@ -37,7 +37,8 @@ Opened OpenBytes(const test::TempDir& dir, const Bytes& zip, const std::string& 
 TEST(ZipArchive, ExtractsStoredAndDeflatedEntriesWithTheirNames) {
     test::TempDir dir;
     Bytes one = Pattern(5000, 1), two = Pattern(1, 2), empty;
-    Bytes zip = BuildZip({ZipItem("one.bin", one, 8), ZipItem("sub/dir/two.bin", two, 0), ZipItem("empty", empty, 0), ZipItem("e8", empty, 8)});
+    Bytes zip = BuildZip({ZipItem("one.bin", one, 8), ZipItem("sub/dir/two.bin", two, 0), ZipItem("empty", empty, 0),
+                          ZipItem("e8", empty, 8)});
     Opened o = OpenBytes(dir, zip);
     ASSERT_TRUE(o.ok);
     EXPECT_EQ(o.archive.path, dir.File("a.zip"));
@@ -146,8 +147,8 @@ TEST(ZipArchive, RefusesDirectoriesThatLieAboutThemselves) {
         for (int b = 0; b < 4; ++b) z[end + field + size_t(b)] = uint8_t(value >> (8 * b));
         return z;
     };
-    EXPECT_FALSE(OpenBytes(dir, with(12, 0xFFFFFFFFu)).ok);  // directory size past the file
-    EXPECT_FALSE(OpenBytes(dir, with(16, 0xFFFFFFF0u)).ok);  // directory offset past the file
+    EXPECT_FALSE(OpenBytes(dir, with(12, 0xFFFFFFFFu)).ok);         // directory size past the file
+    EXPECT_FALSE(OpenBytes(dir, with(16, 0xFFFFFFF0u)).ok);         // directory offset past the file
     EXPECT_FALSE(OpenBytes(dir, with(16, uint32_t(end - 10))).ok);  // size + offset past the file
 
     // A count larger than the directory holds keeps the entries that were there.
@@ -187,7 +188,8 @@ TEST(ZipArchive, EveryTruncationFailsOrListsWhatItCould) {
         Opened whole = OpenBytes(dir, zip);
         ASSERT_TRUE(whole.ok);
         const auto& entries = whole.archive.entries;
-        for (size_t i = 0; i < entries.size(); ++i) ends.push_back(i + 1 < entries.size() ? entries[i + 1].offset : dirOffset);
+        for (size_t i = 0; i < entries.size(); ++i)
+            ends.push_back(i + 1 < entries.size() ? entries[i + 1].offset : dirOffset);
     }
     for (size_t cut = 0; cut < dirOffset; ++cut) {
         Bytes z(zip.begin(), zip.begin() + long(cut));
@@ -220,7 +222,9 @@ TEST(ZipArchive, MutatedBytesNeverCrash) {
             Opened o = OpenBytes(dir, z);
             for (const ZipEntry& e : o.archive.entries) {
                 Bytes out;
-                if (o.archive.Extract(e, out)) { EXPECT_EQ(out.size(), e.size); }
+                if (o.archive.Extract(e, out)) {
+                    EXPECT_EQ(out.size(), e.size);
+                }
             }
         }
     }

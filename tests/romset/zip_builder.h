@@ -13,7 +13,8 @@ namespace quillmar::test {
 using Bytes = std::vector<uint8_t>;
 
 struct ZipItem {
-    ZipItem(std::string name, Bytes data, uint16_t method = 8) : name(std::move(name)), data(std::move(data)), method(method) {}
+    ZipItem(std::string name, Bytes data, uint16_t method = 8)
+        : name(std::move(name)), data(std::move(data)), method(method) {}
     ZipItem& Crc(uint32_t v) { return crc = v, *this; }
     ZipItem& CompressedSize(uint32_t v) { return compressedSize = v, *this; }
     ZipItem& Size(uint32_t v) { return size = v, *this; }
@@ -22,13 +23,13 @@ struct ZipItem {
 
     std::string name;
     Bytes data;
-    uint16_t method = 8;                       // 0 stored, 8 deflate, others stored as given
-    bool packed = false;                       // data is already raw deflate data: stored as given
-    std::optional<uint32_t> crc;               // the central directory's claims
+    uint16_t method = 8;          // 0 stored, 8 deflate, others stored as given
+    bool packed = false;          // data is already raw deflate data: stored as given
+    std::optional<uint32_t> crc;  // the central directory's claims
     std::optional<uint32_t> compressedSize;
     std::optional<uint32_t> size;
-    uint16_t localExtra = 0;                   // extra bytes in the local header only
-    uint16_t centralExtra = 0;                 // extra bytes in the central header only
+    uint16_t localExtra = 0;    // extra bytes in the local header only
+    uint16_t centralExtra = 0;  // extra bytes in the central header only
 };
 
 inline Bytes RawDeflate(const Bytes& data) {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #define STB_VORBIS_HEADER_ONLY
-#include "stb_vorbis.h"
 #include "core/base/files.h"
 #include "soundtrack/decoders/decoder_libs.h"
+#include "stb_vorbis.h"
 
 namespace {
 

@@ -213,8 +213,8 @@ TEST(Decoders, LoopTagRules) {
 
 TEST(Decoders, VorbisCommentBlockIsWalkedWithinItsBounds) {
     // vendor "v", two comments, the second claiming more bytes than the block has
-    const unsigned char block[] = {1, 0, 0, 0, 'v', 2, 0, 0, 0, 11, 0, 0, 0, 'L', 'O', 'O', 'P',
-                                   'S', 'T', 'A', 'R', 'T', '=', '9', 200, 0, 0, 0, 'L', 'O'};
+    const unsigned char block[] = {1,   0,   0,   0,   'v', 2,   0,   0,   0,   11,  0, 0, 0, 'L', 'O',
+                                   'O', 'P', 'S', 'T', 'A', 'R', 'T', '=', '9', 200, 0, 0, 0, 'L', 'O'};
     TagDecoder d;
     port::OnFlacMetadata(&d, 4, block, sizeof block);
     EXPECT_EQ(d.loopStart, 9);
@@ -265,14 +265,32 @@ TEST(Decoders, SeekThenReadEqualsLinearRead) {
 TEST(Decoders, Rf64HeaderOpensAsWav) {
     // RF64 keeps its sizes in a ds64 chunk; the 32-bit fields hold all ones.
     std::vector<unsigned char> file;
-    auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) file.push_back((v >> (8 * i)) & 0xFF); };
-    auto put64 = [&](uint64_t v) { put32(uint32_t(v)); put32(uint32_t(v >> 32)); };
+    auto put32 = [&](uint32_t v) {
+        for (int i = 0; i < 4; ++i) file.push_back((v >> (8 * i)) & 0xFF);
+    };
+    auto put64 = [&](uint64_t v) {
+        put32(uint32_t(v));
+        put32(uint32_t(v >> 32));
+    };
     auto tag = [&](const char* t) { file.insert(file.end(), t, t + 4); };
     const uint32_t frames = 100, dataBytes = frames * 4;
-    tag("RF64"); put32(0xFFFFFFFF); tag("WAVE");
-    tag("ds64"); put32(28); put64(4 + 36 + 24 + 8 + dataBytes); put64(dataBytes); put64(frames); put32(0);
-    tag("fmt "); put32(16); put32(1 | (2 << 16)); put32(48000); put32(48000 * 4); put32(4 | (16 << 16));
-    tag("data"); put32(0xFFFFFFFF);
+    tag("RF64");
+    put32(0xFFFFFFFF);
+    tag("WAVE");
+    tag("ds64");
+    put32(28);
+    put64(4 + 36 + 24 + 8 + dataBytes);
+    put64(dataBytes);
+    put64(frames);
+    put32(0);
+    tag("fmt ");
+    put32(16);
+    put32(1 | (2 << 16));
+    put32(48000);
+    put32(48000 * 4);
+    put32(4 | (16 << 16));
+    tag("data");
+    put32(0xFFFFFFFF);
     for (uint32_t i = 0; i < frames; ++i) put32((i * 100) | ((0x10000 - i * 100) << 16));
     const std::string path = ::testing::TempDir() + "/rf64_named.ogg.bin";
     std::FILE* f = std::fopen(path.c_str(), "wb");

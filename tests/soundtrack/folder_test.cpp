@@ -18,7 +18,8 @@ namespace fs = std::filesystem;
 class Folder : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir = fs::path(::testing::TempDir()) / ("soundtrack_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = fs::path(::testing::TempDir()) /
+              ("soundtrack_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir);
         saved = quillmar::FeatureRegistry::Instance().songs;
@@ -76,7 +77,7 @@ TEST_F(Folder, IniSectionsSetFilesVolumesAndLoops) {
     EXPECT_EQ(stage.volume, 0);
     EXPECT_DOUBLE_EQ(stage.loopStartSeconds, 60.0);
     EXPECT_DOUBLE_EQ(stage.loopEndSeconds, 150.5);
-    EXPECT_EQ(st.tracks[0x05].once, 0);  // played once, but the ini says loop
+    EXPECT_EQ(st.tracks[0x05].once, 0);    // played once, but the ini says loop
     EXPECT_FALSE(music.IsReplaced(0x20));  // "x.ogg ; a note" names no file
 }
 
@@ -86,7 +87,7 @@ TEST_F(Folder, LoopValues) {
         uint8_t once;
         double start, end;
     } cases[] = {
-        {"once", 1, -1, -1}, {"OFF", 1, -1, -1}, {"on", 0, -1, -1},     {"2:00-1:00", 0, 120, -1},
+        {"once", 1, -1, -1},  {"OFF", 1, -1, -1},   {"on", 0, -1, -1},     {"2:00-1:00", 0, 120, -1},
         {"10-20", 0, 10, 20}, {"maybe", 0, -1, -1}, {"nan-20", 0, -1, -1}, {"5-inf", 0, -1, -1},
     };
     Write("stage.ogg");
@@ -208,10 +209,18 @@ TEST(SongText, ClockTimesAndNaturalOrder) {
         const char *a, *b;
         bool less;
     } cases[] = {
-        {"track2.ogg", "Track10.ogg", true}, {"Track10.ogg", "track2.ogg", false}, {"A.ogg", "b.ogg", true},
-        {"b.ogg", "A.ogg", false},           {"x", "x1", true},                   {"x1", "x", false},
-        {"a01", "a1", false},                {"a1", "a01", false},                {"a007b", "a7c", true},
-        {"a0", "a", false},                  {"9", "10", true},                   {"", "", false},
+        {"track2.ogg", "Track10.ogg", true},
+        {"Track10.ogg", "track2.ogg", false},
+        {"A.ogg", "b.ogg", true},
+        {"b.ogg", "A.ogg", false},
+        {"x", "x1", true},
+        {"x1", "x", false},
+        {"a01", "a1", false},
+        {"a1", "a01", false},
+        {"a007b", "a7c", true},
+        {"a0", "a", false},
+        {"9", "10", true},
+        {"", "", false},
     };
     for (const Case& c : cases) EXPECT_EQ(port::NaturalLess(c.a, c.b), c.less) << c.a << " < " << c.b;
     EXPECT_EQ(port::HexSongId(0x1A), "1A");

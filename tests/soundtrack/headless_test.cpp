@@ -76,8 +76,8 @@ TEST(SoundtrackHeadless, DumpHoldsEachFileFromItsSongsStart) {
     std::error_code ignored;  // wine may hold a finished child's files a moment longer
     fs::remove_all(dir, ignored);
     fs::create_directories(dir / "music");
-    fs::copy_file(fs::path(SOUNDTRACK_FIXTURES) / "tone.wav", dir / "music" / "Title.wav");   // song 0x101 by name
-    fs::copy_file(fs::path(SOUNDTRACK_FIXTURES) / "mono.wav", dir / "music" / "0x303.wav");   // song 0x303 by number
+    fs::copy_file(fs::path(SOUNDTRACK_FIXTURES) / "tone.wav", dir / "music" / "Title.wav");  // song 0x101 by name
+    fs::copy_file(fs::path(SOUNDTRACK_FIXTURES) / "mono.wav", dir / "music" / "0x303.wav");  // song 0x303 by number
     const fs::path dump = dir / "dump.wav";
     const uint64_t frames = 60;
     port::test::ProcessResult r = port::test::RunProgram(

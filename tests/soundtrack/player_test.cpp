@@ -19,7 +19,7 @@ struct FakeSpec {
     uint64_t length = 10'000'000;  // frames the file really holds
     bool lengthKnown = true;       // totalFrames tells it
     int64_t tagStart = -1, tagEnd = -1;
-    bool constant = false;         // every sample 1.0: the output is the gain
+    bool constant = false;  // every sample 1.0: the output is the gain
 };
 
 std::map<std::string, FakeSpec> specs;
@@ -119,12 +119,12 @@ TEST_F(Player, JumpsWhenOutOfStepByMoreThanAQuarterSecond) {
     Song({});
     // 14 frames in: 10,352 sample frames, inside the 11,025 window: output.
     EXPECT_EQ(Frame(14).size(), 2 * Target(44100, 14));
-    music.startCount = 2;  // started again
+    music.startCount = 2;            // started again
     EXPECT_TRUE(Frame(15).empty());  // 11,092 ahead: a jump, silent
     std::vector<float> o = Frame(16);
     ASSERT_EQ(o.size(), 2 * (Target(44100, 16) - Target(44100, 15)));
     EXPECT_FLOAT_EQ(o[0], float(Target(44100, 15)) / float(o.size() / 2));  // ramp from 0
-    EXPECT_FLOAT_EQ(o[o.size() - 2], float(Target(44100, 16) - 1));        // full gain at the end
+    EXPECT_FLOAT_EQ(o[o.size() - 2], float(Target(44100, 16) - 1));         // full gain at the end
     // A state load 5 seconds back: one silent frame, then from the restored count.
     Frame(400);
     EXPECT_TRUE(Frame(400 - 298).empty());
@@ -436,7 +436,8 @@ TEST_F(Playlist, EachShuffledPassIsAPermutation) {
     ASSERT_GE(opened.size(), 18u);
     std::set<std::vector<std::string>> orders;
     for (size_t pass = 0; pass + 3 <= opened.size(); pass += 3) {
-        std::vector<std::string> order(opened.begin() + std::ptrdiff_t(pass), opened.begin() + std::ptrdiff_t(pass + 3));
+        std::vector<std::string> order(opened.begin() + std::ptrdiff_t(pass),
+                                       opened.begin() + std::ptrdiff_t(pass + 3));
         orders.insert(order);
         std::sort(order.begin(), order.end());
         EXPECT_EQ(order, (std::vector<std::string>{"x", "y", "z"}));

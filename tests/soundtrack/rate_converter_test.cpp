@@ -22,9 +22,7 @@ std::vector<float> Tone(int32_t rate, size_t frames) {
 }
 
 TEST(RateConverter, ToneKeepsItsPitchAndLengthInPiecesOfAnySize) {
-    const struct {
-        int32_t from, to;
-    } cases[] = {{48000, 44100}, {22050, 44100}, {44100, 48000}, {32000, 44100}};
+    const struct { int32_t from, to; } cases[] = {{48000, 44100}, {22050, 44100}, {44100, 48000}, {32000, 44100}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.from << " to " << c.to);
         const size_t frames = size_t(c.from);  // one second

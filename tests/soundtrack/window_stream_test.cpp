@@ -44,8 +44,10 @@ TEST(SoundtrackWindow, TheSecondStreamReachesTheDevice) {
             GAME_PROGRAM,
             {"--rom", quillmar::TestSetFolder(), "--frames", "90", "--features",
              on ? "custom_soundtrack=1" : "custom_soundtrack=0", "--soundtrack", (dir / "music").string()},
-            {{"SDL_VIDEO_DRIVER", "dummy"}, {"SDL_AUDIO_DRIVER", "disk"},
-             {"SDL_AUDIO_DISK_OUTPUT_FILE", raw.c_str()}, {"QUILLMAR_AUDIO_LOG", nullptr}});
+            {{"SDL_VIDEO_DRIVER", "dummy"},
+             {"SDL_AUDIO_DRIVER", "disk"},
+             {"SDL_AUDIO_DISK_OUTPUT_FILE", raw.c_str()},
+             {"QUILLMAR_AUDIO_LOG", nullptr}});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_EQ(r.err.find("Audio"), std::string::npos) << r.err;
         level[on] = MeanSquare(raw);

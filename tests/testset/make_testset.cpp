@@ -12,8 +12,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -26,11 +26,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-constexpr size_t kProgramSize = 0x80000;        // two files of 256 KB
-constexpr uint32_t kCipherEnd = 0x40000;        // code below, data above (program.ld)
-constexpr uint32_t kVectorTableEnd = 0x400;     // exception vectors are read as data: stored plain
+constexpr size_t kProgramSize = 0x80000;     // two files of 256 KB
+constexpr uint32_t kCipherEnd = 0x40000;     // code below, data above (program.ld)
+constexpr uint32_t kVectorTableEnd = 0x400;  // exception vectors are read as data: stored plain
 constexpr uint32_t kKey[2] = {0x5A17C3E9, 0x2B8D4F61};
-constexpr size_t kSoundFileSize = 0x8000;       // the fixed ROM, then one file of banks
+constexpr size_t kSoundFileSize = 0x8000;  // the fixed ROM, then one file of banks
 // 8 files: 8.5 MB, four whole 2 MB blocks (object graphics) and a tail past
 // 8 MB, where the tile layers read.
 constexpr size_t kGraphicsFileSize = 0x110000;
@@ -149,8 +149,10 @@ Bytes MakeSampleRegion() {
     for (size_t i = 0; i < stretch; ++i) {
         size_t phase = i & 63;  // 64-sample period
         size_t q = phase & 15;
-        int sine = (phase < 16) ? kSineQuarter[q] : (phase < 32) ? kSineQuarter[16 - q]
-                 : (phase < 48) ? -kSineQuarter[q] : -kSineQuarter[16 - q];
+        int sine = (phase < 16)   ? kSineQuarter[q]
+                   : (phase < 32) ? kSineQuarter[16 - q]
+                   : (phase < 48) ? -kSineQuarter[q]
+                                  : -kSineQuarter[16 - q];
         region[i] = uint8_t(int8_t(sine));
         region[stretch + i] = uint8_t(phase < 32 ? 0x60 : 0xA0);
         region[2 * stretch + i] = uint8_t(phase * 4 - 128);
@@ -255,15 +257,27 @@ int main(int argc, char** argv) {
         "constexpr SetProfile kTestSet{\n"
         "    \"tvtest\",\n"
         "    \"tvtest.key\",\n"
-        "    \"" + FileList(files, 0, 2) + "\",\n"
-        "    \"" + FileList(files, 2, 8) + "\",\n"
-        "    \"" + FileList(files, 10, 2) + "\",\n"
-        "    \"" + FileList(files, 12, 2) + "\",\n"
-        "    \"" + FileList(files, 14, 1) + "\",\n"
+        "    \"" +
+        FileList(files, 0, 2) +
+        "\",\n"
+        "    \"" +
+        FileList(files, 2, 8) +
+        "\",\n"
+        "    \"" +
+        FileList(files, 10, 2) +
+        "\",\n"
+        "    \"" +
+        FileList(files, 12, 2) +
+        "\",\n"
+        "    \"" +
+        FileList(files, 14, 1) +
+        "\",\n"
         "    \"tvtest-launcher\",\n"
         "    \"game.tvtest\",\n"
         "    \"\\n\\nRun it with --rom PATH, PATH the synthetic set's folder or its zip.\",\n"
-        "    " + CString(Slice(sound, 0x16, 29)) + ",\n"
+        "    " +
+        CString(Slice(sound, 0x16, 29)) +
+        ",\n"
         "    ProgramCipher::Test,\n"
         "    &kTranslation_tvtest,\n"
         "    \"tvtbase\",\n"

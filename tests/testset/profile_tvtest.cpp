@@ -1,7 +1,7 @@
 // The game program built over the synthetic test set: what runs without a ROM
 // set of the game (scripts/run.sh with no arguments).
-#include "port/settings/feature_registry.h"
 #include "port/game_main.h"
+#include "port/settings/feature_registry.h"
 #include "port/settings/game_profile.h"
 #include "tests/testset/song_table.h"
 #include "tests/testset/test_set.h"

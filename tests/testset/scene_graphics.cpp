@@ -31,7 +31,9 @@ void DrawSceneGraphics(std::vector<uint8_t>& region) {
             for (int c = 0; c < 16; ++c) {
                 const int dx = 2 * c - 15, dy = 2 * row - 15;
                 const int d = dx * dx + dy * dy;
-                const bool inside = code < 16 ? d <= 225 : code < 32 ? d <= 225 && d >= 81 : std::abs(dx) + std::abs(dy) <= 16;
+                const bool inside = code < 16   ? d <= 225
+                                    : code < 32 ? d <= 225 && d >= 81
+                                                : std::abs(dx) + std::abs(dy) <= 16;
                 pens[c] = inside ? uint8_t((d / 18 + code) % 15) : kClear;
             }
             PutPens(region, uint64_t(code) * 128 + row * 8, pens, 16);

@@ -19,15 +19,22 @@ inline constexpr uint32_t kTestSetSampleTable = 0x4A00;
 
 // Rates of notes 60-71 for the samples' 64-byte period at the DSP's
 // 24,038 samples a second (0x1000 = one sample a sample): A is 440 Hz.
-inline constexpr uint16_t kOctaveRates[12] = {2853, 3023, 3203, 3393, 3595, 3808,
-                                              4035, 4275, 4529, 4798, 5084, 5386};
+inline constexpr uint16_t kOctaveRates[12] = {2853, 3023, 3203, 3393, 3595, 3808, 4035, 4275, 4529, 4798, 5084, 5386};
 
 // The Z80 program's image (at most 32 KB) grown to 32 KB with 0xFF, its tables in.
 inline std::vector<uint8_t> SetSoundImage(std::vector<uint8_t> program) {
     program.resize(0x8000, 0xFF);
     SoundRomBuilder b(std::move(program));
-    b.DspList({{0xDA, 0x0000}, {0xDB, 0x0000}, {0xDC, 0x0010}, {0xDD, 0x0010}, {0xDE, 0x0000},
-               {0xDF, 0x0000}, {0xE0, 0x0000}, {0xE1, 0x0000}, {0xE2, 0x0000}, {0xE3, 0x0000}});
+    b.DspList({{0xDA, 0x0000},
+               {0xDB, 0x0000},
+               {0xDC, 0x0010},
+               {0xDD, 0x0010},
+               {0xDE, 0x0000},
+               {0xDF, 0x0000},
+               {0xE0, 0x0000},
+               {0xE1, 0x0000},
+               {0xE2, 0x0000},
+               {0xE3, 0x0000}});
 
     // Pitch: octave shift and first note of each octave, the rate of each
     // note, and a fine step per 1/256 of a semitone (about 6% of a semitone's
@@ -37,9 +44,11 @@ inline std::vector<uint8_t> SetSoundImage(std::vector<uint8_t> program) {
         b.Byte(known_sound::kNoteShift + n, uint8_t(octave));
         b.Word(known_sound::kNoteRate + 2 * n, uint16_t(octave >= 5 ? rate << (octave - 5) : rate >> (5 - octave)));
     }
-    for (uint32_t octave = 0; octave < 9; ++octave) b.Byte(known_sound::kOctaveFirstNote + octave, uint8_t(12 * octave));
+    for (uint32_t octave = 0; octave < 9; ++octave)
+        b.Byte(known_sound::kOctaveFirstNote + octave, uint8_t(12 * octave));
     for (uint32_t row = 0; row < 12; ++row) {
-        for (uint32_t x = 0; x < 256; ++x) b.Byte(known_sound::kFineRate + 256 * row + x, uint8_t(kOctaveRates[row] * x / 137680));
+        for (uint32_t x = 0; x < 256; ++x)
+            b.Byte(known_sound::kFineRate + 256 * row + x, uint8_t(kOctaveRates[row] * x / 137680));
     }
 
     // Volumes: the effect volume offset 64 picks expression word 0, a unit gain.
@@ -57,11 +66,10 @@ inline std::vector<uint8_t> SetSoundImage(std::vector<uint8_t> program) {
     b.AdpcmSample(9, 0x00, 0x2000, 0x2040);
 
     // The two songs: music channels 0-3 that set the tempo, wait and end.
-    const uint32_t title = b.SequenceHeader(0x00, {{0, {0xC1, 0x01, 0x00, 0x40, 0xC1, 0x01, 0x00, 0x40}},
-                                                   {1, {0x30, 0xC1, 0x01, 0x00, 0x60}},
-                                                   {3, {0x7F}}});
-    const uint32_t stage = b.SequenceHeader(0x00, {{0, {0xC1, 0x00, 0x80, 0x20, 0xC1, 0x02, 0x00, 0x40}},
-                                                   {2, {0x50}}});
+    const uint32_t title = b.SequenceHeader(
+        0x00,
+        {{0, {0xC1, 0x01, 0x00, 0x40, 0xC1, 0x01, 0x00, 0x40}}, {1, {0x30, 0xC1, 0x01, 0x00, 0x60}}, {3, {0x7F}}});
+    const uint32_t stage = b.SequenceHeader(0x00, {{0, {0xC1, 0x00, 0x80, 0x20, 0xC1, 0x02, 0x00, 0x40}}, {2, {0x50}}});
     // Voice effects on voices 4-15, clear of the songs' channels: a
     // pentatonic run on the sine, then on the saw.
     static const uint8_t kNotes[12] = {60, 62, 64, 67, 69, 72, 74, 76, 79, 81, 84, 86};
@@ -76,10 +84,14 @@ inline std::vector<uint8_t> SetSoundImage(std::vector<uint8_t> program) {
 
     std::vector<uint32_t> headers(kTestSetSongCount, 0);
     for (uint32_t i = 0; i < kTestSetSongCount; ++i) {
-        if (i == kTestSetFirstSong) headers[i] = title;
-        else if (i == kTestSetSecondSong) headers[i] = stage;
-        else if (i % 4 == 1 || i % 4 == 2) headers[i] = notes[i % 24];
-        else if (i % 4 == 3) headers[i] = adpcm[i % 3];
+        if (i == kTestSetFirstSong)
+            headers[i] = title;
+        else if (i == kTestSetSecondSong)
+            headers[i] = stage;
+        else if (i % 4 == 1 || i % 4 == 2)
+            headers[i] = notes[i % 24];
+        else if (i % 4 == 3)
+            headers[i] = adpcm[i % 3];
     }
     b.SongTable(kTestSetSongHeader, 0, 64, headers);
     return b.rom;

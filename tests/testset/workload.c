@@ -61,45 +61,49 @@ void RunStateMachine(struct World* w, const u8* commands, int n) {
         u8 c = commands[i];
         ++w->steps;
         switch (w->state) {
-        case Idle:
-            if (c & 1) w->state = Walking;
-            else if (c & 2) w->state = Jumping;
-            break;
-        case Walking:
-            w->score += c & 7;
-            if (c & 0x80) w->state = Hurt;
-            else if (c & 2) w->state = Jumping;
-            else if ((c & 0x30) == 0) w->state = Idle;
-            break;
-        case Jumping:
-            w->state = (c & 4) ? Scoring : Falling;
-            break;
-        case Falling:
-            if (c & 0x40) w->state = Hurt;
-            else w->state = Idle;
-            break;
-        case Hurt:
-            if (w->lives == 0) w->state = Dead;
-            else {
-                --w->lives;
+            case Idle:
+                if (c & 1)
+                    w->state = Walking;
+                else if (c & 2)
+                    w->state = Jumping;
+                break;
+            case Walking:
+                w->score += c & 7;
+                if (c & 0x80)
+                    w->state = Hurt;
+                else if (c & 2)
+                    w->state = Jumping;
+                else if ((c & 0x30) == 0)
+                    w->state = Idle;
+                break;
+            case Jumping: w->state = (c & 4) ? Scoring : Falling; break;
+            case Falling:
+                if (c & 0x40)
+                    w->state = Hurt;
+                else
+                    w->state = Idle;
+                break;
+            case Hurt:
+                if (w->lives == 0)
+                    w->state = Dead;
+                else {
+                    --w->lives;
+                    w->state = Idle;
+                }
+                break;
+            case Scoring:
+                w->score += 10 + (c >> 4);
+                w->state = Walking;
+                break;
+            case Dead:
+                if (c == 0xFF || (c & 0x0F) == 0x0F) w->state = Respawn;
+                break;
+            case Respawn:
+                w->lives = 3;
+                w->score = 0;
                 w->state = Idle;
-            }
-            break;
-        case Scoring:
-            w->score += 10 + (c >> 4);
-            w->state = Walking;
-            break;
-        case Dead:
-            if (c == 0xFF || (c & 0x0F) == 0x0F) w->state = Respawn;
-            break;
-        case Respawn:
-            w->lives = 3;
-            w->score = 0;
-            w->state = Idle;
-            break;
-        default:
-            w->state = Idle;
-            break;
+                break;
+            default: w->state = Idle; break;
         }
     }
 }

@@ -25,9 +25,9 @@ enum { kValues = 24, kSprites = 8, kBytes = 48, kCommands = 16 };
 struct World {
     u32 seed;
     u32 crc;
-    u32 mixed;        /* results of the multiply and divide helpers */
-    u32 checksum;     /* everything folded together, once a frame */
-    u16 state;        /* the state machine's state and its counters */
+    u32 mixed;    /* results of the multiply and divide helpers */
+    u32 checksum; /* everything folded together, once a frame */
+    u16 state;    /* the state machine's state and its counters */
     u16 score;
     u16 lives;
     u16 steps;

@@ -16,7 +16,7 @@
 namespace quillmar::test {
 namespace {
 
-constexpr uint32_t kWorld = 0x100;   // World in work RAM (program.s)
+constexpr uint32_t kWorld = 0x100;  // World in work RAM (program.s)
 constexpr uint32_t kSeed = 0x1234567;
 
 uint32_t Long(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }

@@ -33,7 +33,8 @@ TEST(BusyLoadTranslation, ALongerRunRecordsNoNewEntry) {
         bus.log.clear();
     }
     // The round count at the start of work RAM: every job has run more than once.
-    const uint32_t rounds = uint32_t(cpu.workRam[0]) << 24 | cpu.workRam[1] << 16 | cpu.workRam[2] << 8 | cpu.workRam[3];
+    const uint32_t rounds =
+        uint32_t(cpu.workRam[0]) << 24 | cpu.workRam[1] << 16 | cpu.workRam[2] << 8 | cpu.workRam[3];
     EXPECT_GE(rounds, 2u);
     std::sort(cpu.entries.begin(), cpu.entries.end());
     cpu.entries.erase(std::unique(cpu.entries.begin(), cpu.entries.end()), cpu.entries.end());

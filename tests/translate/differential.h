@@ -34,7 +34,7 @@ struct Start {
 };
 
 inline std::unique_ptr<Executor> MakeExecutor(quillmar::RunMode mode, const std::vector<uint8_t>& data,
-                                             const std::vector<uint8_t>& code, const Start& start) {
+                                              const std::vector<uint8_t>& code, const Start& start) {
     auto e = std::make_unique<Executor>();
     e->mode = mode;
     e->bus.Attach(e->cpu, data, code);
@@ -92,8 +92,8 @@ inline ::testing::AssertionResult SameState(const Executor& x, const Executor& y
 struct Schedule {
     uint32_t seed = 1;
     int slices = 2000;
-    uint32_t maxSlice = 40;      // slice lengths 1..maxSlice cycles
-    uint32_t interruptEvery = 0; // raise a level every n slices on average (0: never)
+    uint32_t maxSlice = 40;       // slice lengths 1..maxSlice cycles
+    uint32_t interruptEvery = 0;  // raise a level every n slices on average (0: never)
     uint8_t level = 2;
 };
 

@@ -19,9 +19,7 @@ namespace sym = division_cases;
 
 // Everything is translated but RESET, so the rows do not depend on how far the
 // code generator has come.
-bool TranslatedButReset(const Instruction& insn) {
-    return insn.opcode != 0x4E70 && insn.kind != Kind::NotRun;
-}
+bool TranslatedButReset(const Instruction& insn) { return insn.opcode != 0x4E70 && insn.kind != Kind::NotRun; }
 
 struct Divided {
     pellast::ProgramImage image;
@@ -35,10 +33,10 @@ const Divided& Cases() {
         std::string message;
         EXPECT_TRUE(pellast::LoadRawImage(DIVISION_CASES_BIN, d.image, message)) << message;
         d.decoder = std::make_unique<Decoder>(d.image);
-        const std::vector<uint32_t> seeds{sym::o_reset, sym::a_entry, sym::b_entry, sym::c_entry, sym::d_entry,
-                                          sym::e_entry, sym::f_entry, sym::g_entry, sym::h_high,  sym::h_low,
-                                          sym::i_first, sym::i_second, sym::j_entry, sym::j_mid,  sym::k_entry,
-                                          sym::l_low,   sym::l_high,  sym::m_entry, sym::n_entry};
+        const std::vector<uint32_t> seeds{sym::o_reset, sym::a_entry,  sym::b_entry, sym::c_entry, sym::d_entry,
+                                          sym::e_entry, sym::f_entry,  sym::g_entry, sym::h_high,  sym::h_low,
+                                          sym::i_first, sym::i_second, sym::j_entry, sym::j_mid,   sym::k_entry,
+                                          sym::l_low,   sym::l_high,   sym::m_entry, sym::n_entry};
         d.division = pellast::Divide(*d.decoder, seeds, TranslatedButReset);
         return d;
     }();
@@ -68,39 +66,58 @@ bool InAnyBlock(uint32_t address) {
 struct Row {
     const char* rule;
     std::vector<std::pair<uint32_t, uint32_t>> blocks;  // start, owner's entry
-    std::vector<uint32_t> noBlock;                       // instructions in no block
-    std::vector<std::pair<uint32_t, uint32_t>> ends;     // start, end
+    std::vector<uint32_t> noBlock;                      // instructions in no block
+    std::vector<std::pair<uint32_t, uint32_t>> ends;    // start, end
 };
 
 const Row kRows[] = {
     {"fall-through, Bcc and Scc go on; a Bcc target starts a block",
-     {{sym::a_entry, sym::a_entry}, {sym::a_target, sym::a_entry}}, {}, {{sym::a_entry, sym::a_target}}},
+     {{sym::a_entry, sym::a_entry}, {sym::a_target, sym::a_entry}},
+     {},
+     {{sym::a_entry, sym::a_target}}},
     {"call targets are entries; return points start blocks",
      {{sym::b_entry, sym::b_entry}, {sym::b_ret, sym::b_entry}, {sym::b_ret2, sym::b_entry}, {sym::b_sub, sym::b_sub}},
-     {}, {{sym::b_entry, sym::b_ret}}},
+     {},
+     {{sym::b_entry, sym::b_ret}}},
     {"a block below the entry", {{sym::c_entry, sym::c_entry}, {sym::c_below, sym::c_entry}}, {}, {}},
-    {"a DBcc target starts a block", {{sym::d_entry, sym::d_entry}, {sym::d_loop, sym::d_entry}}, {},
+    {"a DBcc target starts a block",
+     {{sym::d_entry, sym::d_entry}, {sym::d_loop, sym::d_entry}},
+     {},
      {{sym::d_entry, sym::d_loop}, {sym::d_loop, sym::d_loop + 6}}},
     {"a computed jump is not followed", {{sym::e_entry, sym::e_entry}}, {sym::e_after}, {}},
-    {"a table of offsets belongs to no block", {{sym::f_entry, sym::f_entry}}, {sym::f_table},
+    {"a table of offsets belongs to no block",
+     {{sym::f_entry, sym::f_entry}},
+     {sym::f_table},
      {{sym::f_entry, sym::f_table}}},
     {"after TRAP and an SR write",
-     {{sym::g_entry, sym::g_entry}, {sym::g_afterTrap, sym::g_entry}, {sym::g_afterSr, sym::g_entry}}, {}, {}},
+     {{sym::g_entry, sym::g_entry}, {sym::g_afterTrap, sym::g_entry}, {sym::g_afterSr, sym::g_entry}},
+     {},
+     {}},
     {"shared code belongs to the lowest entry",
-     {{sym::h_low, sym::h_low}, {sym::h_high, sym::h_high}, {sym::h_shared, sym::h_low}}, {}, {}},
-    {"a routine stops at another's entry", {{sym::i_first, sym::i_first}, {sym::i_second, sym::i_second}}, {},
+     {{sym::h_low, sym::h_low}, {sym::h_high, sym::h_high}, {sym::h_shared, sym::h_low}},
+     {},
+     {}},
+    {"a routine stops at another's entry",
+     {{sym::i_first, sym::i_first}, {sym::i_second, sym::i_second}},
+     {},
      {{sym::i_first, sym::i_second}}},
     {"an entry inside an instruction overlaps without splitting",
-     {{sym::j_entry, sym::j_entry}, {sym::j_mid, sym::j_mid}}, {},
+     {{sym::j_entry, sym::j_entry}, {sym::j_mid, sym::j_mid}},
+     {},
      {{sym::j_entry, sym::j_entry + 8}, {sym::j_mid, sym::j_mid + 4}}},
-    {"an interpreted instruction ends its block", {{sym::k_entry, sym::k_entry}}, {sym::k_after},
+    {"an interpreted instruction ends its block",
+     {{sym::k_entry, sym::k_entry}},
+     {sym::k_after},
      {{sym::k_entry, sym::k_after}}},
     {"a lower routine's block ends at a start on its path",
-     {{sym::l_low, sym::l_low}, {sym::l_mid, sym::l_low}, {sym::l_high, sym::l_high}}, {},
+     {{sym::l_low, sym::l_low}, {sym::l_mid, sym::l_low}, {sym::l_high, sym::l_high}},
+     {},
      {{sym::l_low, sym::l_mid}}},
     {"a call past the program makes no entry", {{sym::m_entry, sym::m_entry}, {sym::m_ret, sym::m_entry}}, {}, {}},
-    {"a constant jump to the routine's own block", {{sym::n_entry, sym::n_entry}, {sym::n_target, sym::n_entry}},
-     {sym::n_gap}, {}},
+    {"a constant jump to the routine's own block",
+     {{sym::n_entry, sym::n_entry}, {sym::n_target, sym::n_entry}},
+     {sym::n_gap},
+     {}},
     {"the reset vector's address", {{sym::o_reset, sym::o_reset}}, {}, {}},
 };
 
@@ -150,7 +167,8 @@ TEST(EntriesFile, DropsBadLinesWithAWarning) {
 // write to the terminal through it.
 TEST(EntriesFile, WarningsEscapeControlBytes) {
     std::vector<std::string> warnings;
-    pellast::ParseEntries("\x1B[2J\x07zz\n", 0x1000, [](uint32_t) { return true; }, warnings);
+    pellast::ParseEntries(
+        "\x1B[2J\x07zz\n", 0x1000, [](uint32_t) { return true; }, warnings);
     ASSERT_EQ(warnings.size(), 1u);
     EXPECT_NE(warnings[0].find("\\x1B[2J\\x07zz"), std::string::npos) << warnings[0];
     for (char ch : warnings[0]) EXPECT_GE(static_cast<unsigned char>(ch), 0x20) << warnings[0];

@@ -87,7 +87,7 @@ TEST(FrameCases, FallThroughIntoABlockAtTheDeadlineRunsNothingOfIt) {
         RunM68K(e->cpu, firstBlock, RunMode::Native);
         EXPECT_EQ(e->cpu.pc, sym::fallHead);
         EXPECT_EQ(e->cpu.cycles, firstBlock);
-        EXPECT_EQ(e->cpu.d[0], 0u);  // the DBF there has not run
+        EXPECT_EQ(e->cpu.d[0], 0u);                    // the DBF there has not run
         RunM68K(e->cpu, firstBlock, RunMode::Native);  // at the deadline: nothing runs
         EXPECT_EQ(e->cpu.cycles, firstBlock);
     }
@@ -275,11 +275,16 @@ TEST_P(Sweep, NativeMatchesBlocksAfterEverySlice) {
 }
 
 const SweepCase kSweepCases[] = {
-    {"fall", sym::entry_fall, 0},           {"low", sym::entry_low, 0},
-    {"otherReturn", sym::entry_otherReturn, 0}, {"recursion", sym::entry_recursion, 0},
-    {"stub", sym::entry_stub, 0},           {"worked", sym::entry_worked, 0},
-    {"loops", sym::entry_loops, 0},         {"aboveNegative", sym::entry_above, 0x08},
-    {"abovePositive", sym::entry_above, 0}, {"table", sym::entry_table, 0},
+    {"fall", sym::entry_fall, 0},
+    {"low", sym::entry_low, 0},
+    {"otherReturn", sym::entry_otherReturn, 0},
+    {"recursion", sym::entry_recursion, 0},
+    {"stub", sym::entry_stub, 0},
+    {"worked", sym::entry_worked, 0},
+    {"loops", sym::entry_loops, 0},
+    {"aboveNegative", sym::entry_above, 0x08},
+    {"abovePositive", sym::entry_above, 0},
+    {"table", sym::entry_table, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),

@@ -80,6 +80,7 @@ public:
         if (a < opcodes.size()) return uint16_t(opcodes[a] << 8 | opcodes[a + 1]);
         return Read16(a);
     }
+
 private:
     void Watch() {
         if (cpu->callDepth > maxCallDepth) maxCallDepth = cpu->callDepth;

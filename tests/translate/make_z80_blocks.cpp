@@ -18,7 +18,7 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kImageSize = 0x8000;
 constexpr uint32_t kFirstBlock = 0x0100;
-constexpr uint32_t kBlockRoom = 48;      // the longest a block can get
+constexpr uint32_t kBlockRoom = 48;  // the longest a block can get
 constexpr uint32_t kSeed = 20260104;
 constexpr int kBlocks = 1100;
 
@@ -32,7 +32,10 @@ public:
     int Pick(int n) { return int(random_() % uint32_t(n)); }
     uint8_t Byte() { return uint8_t(random_()); }
     uint16_t Ram() { return uint16_t(0x8100 + Pick(0x6D00)); }
-    int Reg() { static const int kRegs[] = {0, 1, 2, 3, 4, 5, 7}; return kRegs[Pick(7)]; }
+    int Reg() {
+        static const int kRegs[] = {0, 1, 2, 3, 4, 5, 7};
+        return kRegs[Pick(7)];
+    }
 
     void Word(Bytes& out, uint16_t w) {
         out.push_back(uint8_t(w));
@@ -42,17 +45,19 @@ public:
     // One step that never moves the PC away: appended to out.
     void Simple(Bytes& out) {
         switch (Pick(30)) {
-            case 0: out.insert(out.end(), {uint8_t(0x06 | Reg() << 3), Byte()}); return;        // LD r,n
-            case 1: out.push_back(uint8_t(0x40 | Reg() << 3 | Reg())); return;                  // LD r,r'
-            case 2: out.push_back(uint8_t(0x80 | Pick(8) << 3 | Reg())); return;                // ALU r
-            case 3: out.insert(out.end(), {uint8_t(0xC6 | Pick(8) << 3), Byte()}); return;      // ALU n
-            case 4: out.push_back(uint8_t(0x04 | Reg() << 3 | Pick(2))); return;                // INC/DEC r
-            case 5: out.push_back(uint8_t(0x03 | Pick(3) << 4 | Pick(2) << 3)); return;        // INC/DEC rr
-            case 6: out.push_back(uint8_t(0x09 | Pick(4) << 4)); return;                        // ADD HL,rr
-            case 7: out.insert(out.end(), {0xED, uint8_t(0x42 | Pick(4) << 4 | Pick(2) << 3)}); return;  // SBC/ADC HL,rr
-            case 8: out.push_back(uint8_t(0x07 | Pick(4) << 3)); return;                        // RLCA RRCA RLA RRA
-            case 9: out.insert(out.end(), {0xCB, uint8_t((Pick(256) & 0xF8) | Reg())}); return;   // CB on a register
-            case 10: {  // LD rr,nn
+            case 0: out.insert(out.end(), {uint8_t(0x06 | Reg() << 3), Byte()}); return;    // LD r,n
+            case 1: out.push_back(uint8_t(0x40 | Reg() << 3 | Reg())); return;              // LD r,r'
+            case 2: out.push_back(uint8_t(0x80 | Pick(8) << 3 | Reg())); return;            // ALU r
+            case 3: out.insert(out.end(), {uint8_t(0xC6 | Pick(8) << 3), Byte()}); return;  // ALU n
+            case 4: out.push_back(uint8_t(0x04 | Reg() << 3 | Pick(2))); return;            // INC/DEC r
+            case 5: out.push_back(uint8_t(0x03 | Pick(3) << 4 | Pick(2) << 3)); return;     // INC/DEC rr
+            case 6: out.push_back(uint8_t(0x09 | Pick(4) << 4)); return;                    // ADD HL,rr
+            case 7:
+                out.insert(out.end(), {0xED, uint8_t(0x42 | Pick(4) << 4 | Pick(2) << 3)});
+                return;                                                                          // SBC/ADC HL,rr
+            case 8: out.push_back(uint8_t(0x07 | Pick(4) << 3)); return;                         // RLCA RRCA RLA RRA
+            case 9: out.insert(out.end(), {0xCB, uint8_t((Pick(256) & 0xF8) | Reg())}); return;  // CB on a register
+            case 10: {                                                                           // LD rr,nn
                 const int p = Pick(3);
                 out.push_back(uint8_t(0x01 | p << 4));
                 Word(out, p == 2 ? Ram() : uint16_t(random_()));
@@ -100,33 +105,33 @@ public:
                 out.push_back(prefix);
                 const uint8_t d = Byte();
                 switch (Pick(6)) {
-                    case 0: out.insert(out.end(), {uint8_t(0x46 | Reg() << 3), d}); return;      // LD r,(IX+d)
-                    case 1: out.insert(out.end(), {uint8_t(0x70 | Reg()), d}); return;           // LD (IX+d),r
-                    case 2: out.insert(out.end(), {0x36, d, Byte()}); return;                    // LD (IX+d),n
-                    case 3: out.insert(out.end(), {uint8_t(0x86 | Pick(8) << 3), d}); return;    // ALU (IX+d)
-                    case 4: out.insert(out.end(), {uint8_t(0x34 | Pick(2)), d}); return;         // INC/DEC (IX+d)
-                    default: out.insert(out.end(), {0xCB, d, Byte()}); return;                   // DD CB d op
+                    case 0: out.insert(out.end(), {uint8_t(0x46 | Reg() << 3), d}); return;    // LD r,(IX+d)
+                    case 1: out.insert(out.end(), {uint8_t(0x70 | Reg()), d}); return;         // LD (IX+d),r
+                    case 2: out.insert(out.end(), {0x36, d, Byte()}); return;                  // LD (IX+d),n
+                    case 3: out.insert(out.end(), {uint8_t(0x86 | Pick(8) << 3), d}); return;  // ALU (IX+d)
+                    case 4: out.insert(out.end(), {uint8_t(0x34 | Pick(2)), d}); return;       // INC/DEC (IX+d)
+                    default: out.insert(out.end(), {0xCB, d, Byte()}); return;                 // DD CB d op
                 }
             }
             case 17: {  // the index registers' halves and 16-bit forms
                 const uint8_t prefix = Pick(2) ? 0xDD : 0xFD;
-                static const uint8_t kOps[] = {0x24, 0x25, 0x2C, 0x2D, 0x44, 0x4D, 0x60, 0x6F, 0x84, 0x95,
-                                               0xA5, 0xBC, 0x23, 0x2B, 0x09, 0x29, 0xE5};
+                static const uint8_t kOps[] = {0x24, 0x25, 0x2C, 0x2D, 0x44, 0x4D, 0x60, 0x6F, 0x84,
+                                               0x95, 0xA5, 0xBC, 0x23, 0x2B, 0x09, 0x29, 0xE5};
                 const uint8_t op = kOps[Pick(17)];
                 out.insert(out.end(), {prefix, op});
                 if (op == 0xE5) out.insert(out.end(), {prefix, 0xE1});  // PUSH then POP
                 return;
             }
-            case 18: out.push_back(0xEB); return;                     // EX DE,HL
-            case 19: out.push_back(Pick(2) ? 0xD9 : 0x08); return;    // EXX, EX AF,AF'
-            case 20: {                                                // PUSH, then POP into any pair
+            case 18: out.push_back(0xEB); return;                   // EX DE,HL
+            case 19: out.push_back(Pick(2) ? 0xD9 : 0x08); return;  // EXX, EX AF,AF'
+            case 20: {                                              // PUSH, then POP into any pair
                 out.push_back(uint8_t(0xC5 | Pick(4) << 4));
                 Simple(out);
                 out.push_back(uint8_t(0xC1 | Pick(4) << 4));
                 return;
             }
-            case 21: out.insert(out.end(), {0xED, 0x44}); return;     // NEG
-            case 22: {                                                // LDI, LDD, LDIR, LDDR
+            case 21: out.insert(out.end(), {0xED, 0x44}); return;  // NEG
+            case 22: {                                             // LDI, LDD, LDIR, LDDR
                 out.push_back(0x21);
                 Word(out, Ram());
                 out.push_back(0x11);
@@ -138,8 +143,8 @@ public:
                 return;
             }
             case 23: {  // left to the interpreter: DAA CPL SCF CCF, LD A,R, LD A,I, IN, OUT, CPI
-                static const Bytes kForms[] = {{0x27}, {0x2F}, {0x37}, {0x3F}, {0xED, 0x5F}, {0xED, 0x57},
-                                               {0xDB, 0x12}, {0xD3, 0x34}, {0xED, 0xA1}, {0xED, 0x78}};
+                static const Bytes kForms[] = {{0x27},       {0x2F},       {0x37},       {0x3F},       {0xED, 0x5F},
+                                               {0xED, 0x57}, {0xDB, 0x12}, {0xD3, 0x34}, {0xED, 0xA1}, {0xED, 0x78}};
                 const Bytes& form = kForms[Pick(10)];
                 out.insert(out.end(), form.begin(), form.end());
                 return;
@@ -150,12 +155,12 @@ public:
                 out.insert(out.end(), {0xED, uint8_t(Pick(2) ? 0x67 : 0x6F)});
                 return;
             }
-            case 25: out.push_back(Pick(2) ? 0xF3 : 0xFB); return;    // DI, EI
+            case 25: out.push_back(Pick(2) ? 0xF3 : 0xFB); return;                         // DI, EI
             case 26: out.insert(out.end(), {0xED, uint8_t(0x46 | Pick(4) << 3)}); return;  // IM
             case 27:  // EX (SP),HL, an ALU step that keeps HL, EX (SP),HL
                 out.insert(out.end(), {0xE3, uint8_t(0xC6 | Pick(8) << 3), Byte(), 0xE3});
                 return;
-            case 28: out.push_back(0x00); return;                     // NOP
+            case 28: out.push_back(0x00); return;                                                  // NOP
             default: out.insert(out.end(), {0xCB, uint8_t(0x40 | Pick(8) << 3 | Reg())}); return;  // BIT b,r
         }
     }
@@ -187,9 +192,9 @@ public:
                     Simple(body);
                 }
                 // B is the count: the body's own use of B is undone each pass.
-                out.insert(out.end(), {0xC5});               // PUSH BC
+                out.insert(out.end(), {0xC5});  // PUSH BC
                 out.insert(out.end(), body.begin(), body.end());
-                out.insert(out.end(), {0xC1});               // POP BC
+                out.insert(out.end(), {0xC1});  // POP BC
                 out.insert(out.end(), {0x10, uint8_t(-int(body.size() + 4))});
                 return;
             }
@@ -223,15 +228,14 @@ int main(int argc, char** argv) {
     }
     Bytes image(kImageSize, 0x00);
     const Bytes fixed = {
-        0x76, 0xC3, 0x00, 0x00,                                      // 0000: done: HALT; JP done
+        0x76, 0xC3, 0x00, 0x00,  // 0000: done: HALT; JP done
     };
     std::copy(fixed.begin(), fixed.end(), image.begin());
-    const Bytes interrupt = {0xFB, 0xC9};                            // 0038: EI; RET
+    const Bytes interrupt = {0xFB, 0xC9};  // 0038: EI; RET
     std::copy(interrupt.begin(), interrupt.end(), image.begin() + 0x38);
     const Bytes subroutines = {
         0x0C, 0xC9,                                                  // 0040: INC C; RET
-        0x00,
-        0xE5, 0x21, 0x00, 0x88, 0x34, 0xE1, 0xC9, 0x00, 0x00,        // 0043: PUSH HL; LD HL,8800; INC (HL); POP HL; RET
+        0x00, 0xE5, 0x21, 0x00, 0x88, 0x34, 0xE1, 0xC9, 0x00, 0x00,  // 0043: PUSH HL; LD HL,8800; INC (HL); POP HL; RET
         0x80, 0xD0, 0x14, 0xC9, 0x00, 0x00,                          // 004C: ADD A,B; RET NC; INC D; RET
         0xCD, 0x40, 0x00, 0xCD, 0x4C, 0x00, 0xC9,                    // 0052: CALL 0040; CALL 004C; RET
     };

@@ -50,14 +50,14 @@ struct Helpers : ::testing::Test {
 
 TEST_F(Helpers, ReadsTakeWorkRamAndTheImagesInPlace) {
     EXPECT_EQ(quillmar::ReadWord(&c, 0xFF0010), 0xBEEF);
-    EXPECT_EQ(quillmar::ReadWord(&c, 0xFF0011), 0xBEEF);       // the even address below
-    EXPECT_EQ(quillmar::ReadWord(&c, 0x12FF0010), 0xBEEF);     // bits above 23 ignored
-    EXPECT_EQ(quillmar::ReadByte(&c, 0x000001), 0x34);         // the program ROM image
+    EXPECT_EQ(quillmar::ReadWord(&c, 0xFF0011), 0xBEEF);    // the even address below
+    EXPECT_EQ(quillmar::ReadWord(&c, 0x12FF0010), 0xBEEF);  // bits above 23 ignored
+    EXPECT_EQ(quillmar::ReadByte(&c, 0x000001), 0x34);      // the program ROM image
     EXPECT_EQ(quillmar::ReadWord(&c, 0x000000), 0x1234);
-    EXPECT_EQ(quillmar::FetchWord(&c, 0x000000), 0xABCD);      // the deciphered image
+    EXPECT_EQ(quillmar::FetchWord(&c, 0x000000), 0xABCD);  // the deciphered image
     EXPECT_EQ(quillmar::FetchLong(&c, 0x000000), 0xABCDEF01u);
     EXPECT_TRUE(bus.calls.empty());
-    EXPECT_EQ(quillmar::ReadWord(&c, 0x000004), 0x0004);       // at the image's size: the bus
+    EXPECT_EQ(quillmar::ReadWord(&c, 0x000004), 0x0004);  // at the image's size: the bus
     EXPECT_EQ(quillmar::FetchWord(&c, 0x000004), 0xFFFB);
     EXPECT_EQ(bus.calls, (std::vector<std::string>{"r16 000004 0", "f16 000004 0"}));
 }
@@ -66,7 +66,7 @@ TEST_F(Helpers, WritesGoToWorkRamOrTheBusNeverTheImages) {
     quillmar::WriteLong(&c, 0xFEFFFE, 0x11223344);  // high half on the bus, low half in work RAM at 0
     EXPECT_EQ(ram[0], 0x33);
     EXPECT_EQ(ram[1], 0x44);
-    quillmar::WriteWord(&c, 0x000000, 0x5555);      // the program ROM is never written here
+    quillmar::WriteWord(&c, 0x000000, 0x5555);  // the program ROM is never written here
     quillmar::WriteByte(&c, 0x123457, 0x66);
     EXPECT_EQ(rom[0], 0x12);
     EXPECT_EQ(bus.calls, (std::vector<std::string>{"w16 FEFFFE 1122", "w16 000000 5555", "w8 123457 66"}));
@@ -126,30 +126,59 @@ TEST(InlineAccessors, PendingChargesReachTheBusAndCountedWaitsAreNotPaidTwice) {
     struct Case {
         const char* what;
         uint32_t (*access)(M68KContext*, quillmar::PendingCharge);
-        uint32_t value;                  // what it reads (writes: 0)
-        std::vector<uint64_t> stamps;    // cycles the bus saw, from 1000
-        int64_t after;                   // cycles after the access, from 1000
+        uint32_t value;                // what it reads (writes: 0)
+        std::vector<uint64_t> stamps;  // cycles the bus saw, from 1000
+        int64_t after;                 // cycles after the access, from 1000
     };
     using quillmar::PendingCharge;
     // Waits of 2 cycles each; 10 base cycles and 3 counted waits pending.
     const Case cases[] = {
-        {"work RAM long", [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0xFF0010, p); },
-         0xBEEF0000u, {}, 0},
-        {"image word", [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadWordAt(x, 0x000002, p)); },
-         0x5678u, {}, 0},
-        {"image long past its end", [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0x000002, p); },
-         0x56785A5Au, {1000 + 10 + 6 + 2 + 2}, 0},
+        {"work RAM long",
+         [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0xFF0010, p); },
+         0xBEEF0000u,
+         {},
+         0},
+        {"image word",
+         [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadWordAt(x, 0x000002, p)); },
+         0x5678u,
+         {},
+         0},
+        {"image long past its end",
+         [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0x000002, p); },
+         0x56785A5Au,
+         {1000 + 10 + 6 + 2 + 2},
+         0},
         {"long at 0x600000, no wait there",
-         [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0x600000, p); }, 0x5A5A5A5Au,
-         {1000 + 10 + 6, 1000 + 10 + 6}, -4},
-        {"byte at 0x800001, waited", [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadByteAt(x, 0x800001, p)); },
-         0x5Au, {1000 + 10 + 6 + 2}, 0},
-        {"word write at 0x900000", [](M68KContext* x, PendingCharge p) { quillmar::WriteWordAt(x, 0x900000, 1, p); return 0u; },
-         0u, {1000 + 10 + 6 + 2}, 0},
-        {"long write to work RAM", [](M68KContext* x, PendingCharge p) { quillmar::WriteLongAt(x, 0xFF0020, 7, p); return 0u; },
-         0u, {}, 0},
-        {"program long past the image", [](M68KContext* x, PendingCharge p) { return quillmar::FetchLongAt(x, 0x000004, p); },
-         0x6B6B6B6Bu, {1000 + 10 + 6 + 2, 1000 + 10 + 6 + 4}, 0},
+         [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0x600000, p); },
+         0x5A5A5A5Au,
+         {1000 + 10 + 6, 1000 + 10 + 6},
+         -4},
+        {"byte at 0x800001, waited",
+         [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadByteAt(x, 0x800001, p)); },
+         0x5Au,
+         {1000 + 10 + 6 + 2},
+         0},
+        {"word write at 0x900000",
+         [](M68KContext* x, PendingCharge p) {
+             quillmar::WriteWordAt(x, 0x900000, 1, p);
+             return 0u;
+         },
+         0u,
+         {1000 + 10 + 6 + 2},
+         0},
+        {"long write to work RAM",
+         [](M68KContext* x, PendingCharge p) {
+             quillmar::WriteLongAt(x, 0xFF0020, 7, p);
+             return 0u;
+         },
+         0u,
+         {},
+         0},
+        {"program long past the image",
+         [](M68KContext* x, PendingCharge p) { return quillmar::FetchLongAt(x, 0x000004, p); },
+         0x6B6B6B6Bu,
+         {1000 + 10 + 6 + 2, 1000 + 10 + 6 + 4},
+         0},
     };
     for (const Case& k : cases) {
         StampingBus bus;

@@ -36,7 +36,8 @@ const BadTable kBadTables[] = {
     {"names no routine", {{0x100, 0x102, 0x200, {0x100}}}, {0x100}},
     {"no block at its entry", {{0x100, 0x102, 0x100, {0x100}}}, {0x100, 0x200}},
     {"runs through the start of block 000104",
-     {{0x100, 0x108, 0x100, {0x100, 0x104, 0x106}}, {0x104, 0x106, 0x104, {0x104}}}, {0x100, 0x104}},
+     {{0x100, 0x108, 0x100, {0x100, 0x104, 0x106}}, {0x104, 0x106, 0x104, {0x104}}},
+     {0x100, 0x104}},
 };
 
 class RefusedTables : public ::testing::TestWithParam<BadTable> {};
@@ -53,7 +54,9 @@ TEST_P(RefusedTables, TheCheckNamesTheFault) {
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedTables, ::testing::ValuesIn(kBadTables));
 
 std::string TempDir(const char* name) {
-    const auto dir = std::filesystem::temp_directory_path() / ("pellast_test_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + name);
+    const auto dir =
+        std::filesystem::temp_directory_path() /
+        ("pellast_test_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()) + name);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);
     return dir.string();
@@ -194,14 +197,14 @@ TEST(Pellast, AccessTagsFollowTheAddresses) {
         std::set<std::string> tags;   // its access tags
     };
     const Row rows[] = {
-        {"work RAM at a fixed address", {0x3039, 0x00FF, 0x0010}, {"ram-inline"}},          // move.w $FF0010,d0
-        {"an address register", {0x2210}, {"ram-inline"}},                                  // move.l (a0),d1
-        {"the program ROM at a fixed address", {0x3439, 0x0000, 0x1000}, {"rom-read"}},     // move.w $1000,d2
-        {"a read at a fixed address on the bus", {0x4A79, 0x0060, 0x0000}, {"busread"}},      // tst.w $600000
-        {"a fixed write outside work RAM", {0x13C0, 0x0080, 0x0000}, {"buswrite"}},         // move.b d0,$800000
-        {"a write to the program ROM", {0x33C0, 0x0000, 0x1000}, {"buswrite"}},             // move.w d0,$1000
-        {"a PC-relative read", {0x303A, 0x0010}, {"fetchword"}},                            // move.w 16(pc),d0
-        {"registers only", {0x7001}, {}},                                                   // moveq #1,d0
+        {"work RAM at a fixed address", {0x3039, 0x00FF, 0x0010}, {"ram-inline"}},        // move.w $FF0010,d0
+        {"an address register", {0x2210}, {"ram-inline"}},                                // move.l (a0),d1
+        {"the program ROM at a fixed address", {0x3439, 0x0000, 0x1000}, {"rom-read"}},   // move.w $1000,d2
+        {"a read at a fixed address on the bus", {0x4A79, 0x0060, 0x0000}, {"busread"}},  // tst.w $600000
+        {"a fixed write outside work RAM", {0x13C0, 0x0080, 0x0000}, {"buswrite"}},       // move.b d0,$800000
+        {"a write to the program ROM", {0x33C0, 0x0000, 0x1000}, {"buswrite"}},           // move.w d0,$1000
+        {"a PC-relative read", {0x303A, 0x0010}, {"fetchword"}},                          // move.w 16(pc),d0
+        {"registers only", {0x7001}, {}},                                                 // moveq #1,d0
     };
     for (const Row& row : rows) {
         pellast::ProgramImage image;

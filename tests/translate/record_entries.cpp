@@ -75,8 +75,10 @@ int main(int argc, char** argv) {
             const uint64_t deadline = cpu.cycles + 1024;
             quillmar::RunM68K(cpu, deadline, quillmar::RunMode::Native);
             if (cpu.cycles < deadline) {
-                std::fprintf(stderr, "record_entries: a slice came back at cycle %llu, short of its deadline %llu (frame %d); stopped\n",
-                             static_cast<unsigned long long>(cpu.cycles), static_cast<unsigned long long>(deadline), frame);
+                std::fprintf(
+                    stderr,
+                    "record_entries: a slice came back at cycle %llu, short of its deadline %llu (frame %d); stopped\n",
+                    static_cast<unsigned long long>(cpu.cycles), static_cast<unsigned long long>(deadline), frame);
                 return 1;
             }
         }

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "core/base/files.h"
+#include "core/blocks/block_table.h"
 #include "core/machine/machine.h"
 #include "core/romset/rom_loader.h"
-#include "core/blocks/block_table.h"
 #include "generated/translation_tables.h"
 #include "tests/testset/test_set.h"
 #include "tests/translate/differential.h"
@@ -42,8 +42,8 @@ const quillmar::RomSet& Set() {
     static const quillmar::RomSet set = [] {
         quillmar::RomSet loaded;
         std::string message;
-        const bool ok = quillmar::LoadRomSet(quillmar::TestSetFolder(),
-                                             quillmar::ManifestFromProfile(quillmar::TestSetProfile()), loaded, message);
+        const bool ok = quillmar::LoadRomSet(
+            quillmar::TestSetFolder(), quillmar::ManifestFromProfile(quillmar::TestSetProfile()), loaded, message);
         EXPECT_TRUE(ok) << message;
         return loaded;
     }();
@@ -176,8 +176,8 @@ TEST(TestSetTranslation, ListingCarriesTheRoutinesTags) {
     ASSERT_FALSE(listing.empty());
     const std::vector<uint8_t>& code = Set().opcodes;
     const uint32_t reset = uint32_t(code[4] << 24 | code[5] << 16 | code[6] << 8 | code[7]);
-    const uint32_t vblank = uint32_t(Set().program[26 * 4 + 1] << 16 | Set().program[26 * 4 + 2] << 8 |
-                                     Set().program[26 * 4 + 3]);
+    const uint32_t vblank =
+        uint32_t(Set().program[26 * 4 + 1] << 16 | Set().program[26 * 4 + 2] << 8 | Set().program[26 * 4 + 3]);
     ASSERT_EQ(listing.count(reset), 1u);
     EXPECT_EQ(listing.at(reset).tags.count("sr-write"), 1u);
     EXPECT_EQ(listing.count(vblank), 1u);

@@ -55,7 +55,8 @@ struct Z80Run {
     quillmar::RunMode mode = quillmar::RunMode::Interp;
     const quillmar::Z80BlockTable* table = nullptr;
 
-    Z80Run(quillmar::RunMode m, const quillmar::Z80BlockTable& t, const std::vector<uint8_t>& image) : mode(m), table(&t) {
+    Z80Run(quillmar::RunMode m, const quillmar::Z80BlockTable& t, const std::vector<uint8_t>& image)
+        : mode(m), table(&t) {
         std::memcpy(bus.memory, image.data(), std::min<size_t>(image.size(), 0x8000));
         bus.z = &z;
         z.bus = &bus;
@@ -69,9 +70,9 @@ inline ::testing::AssertionResult SameZ80(const Z80Run& x, const Z80Run& y, bool
     const quillmar::Z80Context& a = x.z;
     const quillmar::Z80Context& b = y.z;
     auto fail = [&](const char* what, uint64_t u, uint64_t v) {
-        return ::testing::AssertionFailure() << what << ": " << std::hex << u << " against " << v << " (PC " << a.pc
-                                             << " / " << b.pc << ", cycles " << std::dec << a.cycles << " / "
-                                             << b.cycles << ")";
+        return ::testing::AssertionFailure()
+               << what << ": " << std::hex << u << " against " << v << " (PC " << a.pc << " / " << b.pc << ", cycles "
+               << std::dec << a.cycles << " / " << b.cycles << ")";
     };
     for (int k = 0; k < 8; ++k) {
         if (k == 6) continue;
@@ -87,7 +88,8 @@ inline ::testing::AssertionResult SameZ80(const Z80Run& x, const Z80Run& y, bool
     if (a.r != b.r) return fail("R", a.r, b.r);
     if (a.i != b.i || a.im != b.im) return fail("I/IM", a.i << 8 | a.im, b.i << 8 | b.im);
     if (a.iff1 != b.iff1 || a.iff2 != b.iff2) return fail("IFF", a.iff1 << 1 | a.iff2, b.iff1 << 1 | b.iff2);
-    if (a.halted != b.halted || a.eiDelay != b.eiDelay) return fail("halted/EI", a.halted << 1 | a.eiDelay, b.halted << 1 | b.eiDelay);
+    if (a.halted != b.halted || a.eiDelay != b.eiDelay)
+        return fail("halted/EI", a.halted << 1 | a.eiDelay, b.halted << 1 | b.eiDelay);
     if (a.cycles != b.cycles) return fail("cycles", a.cycles, b.cycles);
     if (std::memcmp(x.bus.memory + 0x8000, y.bus.memory + 0x8000, 0x8000) != 0) return fail("memory", 0, 1);
     if (withLog && x.bus.log != y.bus.log) {

@@ -69,13 +69,14 @@ void StartCase(Z80Run& run, uint16_t at) {
     run.z.cycles = 0;
 }
 
-const uint16_t kCases[] = {z80_cases::case_ldir,      z80_cases::case_ei,    z80_cases::case_deep,
+const uint16_t kCases[] = {z80_cases::case_ldir,      z80_cases::case_ei,      z80_cases::case_deep,
                            z80_cases::case_table,     z80_cases::case_pushret, z80_cases::case_ddcb,
                            z80_cases::case_callplain, z80_cases::case_cond};
 
 TEST(Z80Translation, TablesAreLinked) {
     EXPECT_GT(quillmar::kTranslation_z80_cases.z80BlockEntries.count, 0u);
-    EXPECT_EQ(quillmar::kTranslation_z80_cases.z80BlockEntries.count, quillmar::kTranslation_z80_cases.z80BlockRanges.count);
+    EXPECT_EQ(quillmar::kTranslation_z80_cases.z80BlockEntries.count,
+              quillmar::kTranslation_z80_cases.z80BlockRanges.count);
     EXPECT_EQ(quillmar::kTranslation_z80_cases.blockEntries.count, 0u);  // a sound program alone
 }
 

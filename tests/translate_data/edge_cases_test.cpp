@@ -53,44 +53,51 @@ void PutByte(uint8_t* work, uint32_t at, uint8_t v) { work[at & 0xFFFF] = v; }
 std::vector<EdgeCase> Cases() {
     std::vector<EdgeCase> t;
     auto none = [](M68KContext&, uint8_t*) {};
-    t.push_back({"MOVE.B writes bits 0-7 only", sym::MoveByte,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 0xAABBCCDD; },
+    t.push_back({"MOVE.B writes bits 0-7 only", sym::MoveByte, [](M68KContext& c, uint8_t*) { c.d[0] = 0xAABBCCDD; },
                  [](const Outcome& o) { EXPECT_EQ(o.state.d[0], 0xAABBCC12u); }, 8 + 16});
-    t.push_back({"MOVE.W writes bits 0-15 only", sym::MoveWord,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 0xAABBCCDD; },
+    t.push_back({"MOVE.W writes bits 0-15 only", sym::MoveWord, [](M68KContext& c, uint8_t*) { c.d[0] = 0xAABBCCDD; },
                  [](const Outcome& o) { EXPECT_EQ(o.state.d[0], 0xAABB0012u); }, 8 + 16});
     t.push_back({"MOVEQ #-1 sets all 32 bits, N, and keeps X", sym::MoveqMinusOne,
                  [](M68KContext& c, uint8_t*) { SetFlags(c, 1, 0, 1, 1, 1); },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.d[0], 0xFFFFFFFFu);
                      EXPECT_EQ(Flags(o.state), "11000");
-                 }, 4 + 16});
+                 },
+                 4 + 16});
     t.push_back({"MOVEA.W sign-extends and keeps every flag", sym::MoveaWord,
                  [](M68KContext& c, uint8_t*) { SetFlags(c, 1, 1, 1, 1, 1); },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.a[0], 0xFFFF8000u);
                      EXPECT_EQ(Flags(o.state), "11111");
-                 }, 8 + 16});
+                 },
+                 8 + 16});
     t.push_back({"ADDQ.W to An works on 32 bits and keeps the flags", sym::AddqAddress,
-                 [](M68KContext& c, uint8_t*) { c.a[0] = 0x0000FFFF; SetFlags(c, 0, 1, 0, 1, 0); },
+                 [](M68KContext& c, uint8_t*) {
+                     c.a[0] = 0x0000FFFF;
+                     SetFlags(c, 0, 1, 0, 1, 0);
+                 },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.a[0], 0x00010000u);
                      EXPECT_EQ(Flags(o.state), "01010");
-                 }, 8 + 16});
+                 },
+                 8 + 16});
     t.push_back({"CMPA.W compares the sign-extended source", sym::CmpaWord,
                  [](M68KContext& c, uint8_t*) { c.a[0] = 0xFFFF8000; },
                  [](const Outcome& o) { EXPECT_EQ(o.state.flags[2], 1); }, 10 + 16});
     t.push_back({"MOVEM.W (A1)+ sign-extends into data registers", sym::MovemWordPostincrement,
                  [](M68KContext& c, uint8_t* w) {
                      c.a[1] = 0xFF2000;
-                     PutByte(w, 0xFF2000, 0xFF); PutByte(w, 0xFF2001, 0xFE);
-                     PutByte(w, 0xFF2002, 0x00); PutByte(w, 0xFF2003, 0x02);
+                     PutByte(w, 0xFF2000, 0xFF);
+                     PutByte(w, 0xFF2001, 0xFE);
+                     PutByte(w, 0xFF2002, 0x00);
+                     PutByte(w, 0xFF2003, 0x02);
                  },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.d[0], 0xFFFFFFFEu);
                      EXPECT_EQ(o.state.d[1], 0x00000002u);
                      EXPECT_EQ(o.state.a[1], 0xFF2004u);
-                 }, 12 + 8 + 16});
+                 },
+                 12 + 8 + 16});
     t.push_back({"MOVEM.L D0-D7/A0-A6,-(A7): A6 highest, D0 lowest; (A7)+ restores", sym::MovemSaveRestore,
                  [](M68KContext& c, uint8_t*) {
                      for (int i = 0; i < 8; ++i) c.d[i] = 0x11111111u * uint32_t(i + 1);
@@ -99,47 +106,62 @@ std::vector<EdgeCase> Cases() {
                  [](const Outcome& o) {
                      const uint32_t top = kStack - 4;  // below the return address
                      EXPECT_EQ(Long(o.work, 0xFF8000), top - 60);
-                     EXPECT_EQ(Long(o.work, top - 4), 0xFF3060u);      // A6
-                     EXPECT_EQ(Long(o.work, top - 60), 0x11111111u);   // D0
+                     EXPECT_EQ(Long(o.work, top - 4), 0xFF3060u);     // A6
+                     EXPECT_EQ(Long(o.work, top - 60), 0x11111111u);  // D0
                      EXPECT_EQ(o.state.d[0], 0x11111111u);
                      EXPECT_EQ(o.state.a[6], 0xFF3060u);
                      EXPECT_EQ(o.state.a[7], kStack);
-                 }, 128 + 20 + 4 + 4 + 132 + 16});
-    t.push_back({"a PC-relative byte comes from program space, through An from data space", sym::ProgramSpaceByte,
-                 none,
+                 },
+                 128 + 20 + 4 + 4 + 132 + 16});
+    t.push_back({"a PC-relative byte comes from program space, through An from data space", sym::ProgramSpaceByte, none,
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.d[0] & 0xFF, 0x34u ^ 0xA5u);  // the opcode image differs there
                      EXPECT_EQ(o.state.d[1] & 0xFF, 0x34u);
                  }});
     t.push_back({"BTST Dn,Dn takes the bit number modulo 32", sym::BtstRegister,
-                 [](M68KContext& c, uint8_t*) { c.d[1] = 33; c.d[0] = 0xFFFFFFFD; },
+                 [](M68KContext& c, uint8_t*) {
+                     c.d[1] = 33;
+                     c.d[0] = 0xFFFFFFFD;
+                 },
                  [](const Outcome& o) { EXPECT_EQ(o.state.flags[2], 1); }, 6 + 16});
     t.push_back({"BTST Dn,(An) takes the bit number modulo 8", sym::BtstMemory,
-                 [](M68KContext& c, uint8_t* w) { c.d[1] = 9; c.a[0] = 0xFF2000; PutByte(w, 0xFF2000, 0xFD); },
+                 [](M68KContext& c, uint8_t* w) {
+                     c.d[1] = 9;
+                     c.a[0] = 0xFF2000;
+                     PutByte(w, 0xFF2000, 0xFD);
+                 },
                  [](const Outcome& o) { EXPECT_EQ(o.state.flags[2], 1); }, 8 + 16});
     t.push_back({"LSR.B #4 of 0x18", sym::LsrByte,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 0x18; SetFlags(c, 0, 1, 1, 1, 0); },
+                 [](M68KContext& c, uint8_t*) {
+                     c.d[0] = 0x18;
+                     SetFlags(c, 0, 1, 1, 1, 0);
+                 },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.d[0], 0x01u);
                      EXPECT_EQ(Flags(o.state), "10001");
-                 }, 14 + 16});
-    t.push_back({"LSL.W #3 of 0x2001", sym::LslWord,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 0x2001; },
+                 },
+                 14 + 16});
+    t.push_back({"LSL.W #3 of 0x2001", sym::LslWord, [](M68KContext& c, uint8_t*) { c.d[0] = 0x2001; },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.d[0], 0x0008u);
                      EXPECT_EQ(Flags(o.state), "10001");
-                 }, 12 + 16});
+                 },
+                 12 + 16});
     for (auto [source, time] : {std::pair<uint32_t, int>{0xFFFF, 40}, {0x5555, 70}, {0, 38}}) {
         t.push_back({"MULS time by its source", sym::Muls,
-                     [source](M68KContext& c, uint8_t*) { c.d[0] = 2; c.d[1] = source; },
-                     [source](const Outcome& o) {
-                         EXPECT_EQ(o.state.d[0], uint32_t(2 * int32_t(int16_t(source))));
-                     }, time + 16});
+                     [source](M68KContext& c, uint8_t*) {
+                         c.d[0] = 2;
+                         c.d[1] = source;
+                     },
+                     [source](const Outcome& o) { EXPECT_EQ(o.state.d[0], uint32_t(2 * int32_t(int16_t(source)))); },
+                     time + 16});
     }
     t.push_back({"SBCD -(A2),-(A3) of 0x01 from 0x00", sym::SbcdMemory,
                  [](M68KContext& c, uint8_t* w) {
-                     c.a[2] = 0xFF2001; c.a[3] = 0xFF2101;
-                     PutByte(w, 0xFF2000, 0x01); PutByte(w, 0xFF2100, 0x00);
+                     c.a[2] = 0xFF2001;
+                     c.a[3] = 0xFF2101;
+                     PutByte(w, 0xFF2000, 0x01);
+                     PutByte(w, 0xFF2100, 0x00);
                      SetFlags(c, 0, 0, 1, 0, 0);
                  },
                  [](const Outcome& o) {
@@ -147,33 +169,45 @@ std::vector<EdgeCase> Cases() {
                      EXPECT_EQ(o.state.flags[0], 1);
                      EXPECT_EQ(o.state.flags[4], 1);
                      EXPECT_EQ(o.state.flags[2], 0);
-                 }, 18 + 16});
+                 },
+                 18 + 16});
     t.push_back({"ADDQ's X survives MOVE and CLR; the flags are CLR's", sym::AddqMoveClr,
-                 [](M68KContext& c, uint8_t* w) { c.a[4] = 0xFF2200; PutByte(w, 0xFF2200, 0xFF); },
+                 [](M68KContext& c, uint8_t* w) {
+                     c.a[4] = 0xFF2200;
+                     PutByte(w, 0xFF2200, 0xFF);
+                 },
                  [](const Outcome& o) {
                      EXPECT_EQ(Flags(o.state), "10100");
                      EXPECT_EQ(Byte(o.work, 0xFF2200), 0u);
                      EXPECT_EQ(Byte(o.work, 0xFF2202), 0x84u);
                  }});
     t.push_back({"the flags after two moves are the second's", sym::MoveThenIndexedMove,
-                 [](M68KContext& c, uint8_t* w) { c.a[5] = 0xFF2300; PutByte(w, 0xFF2301, 0x00); },
+                 [](M68KContext& c, uint8_t* w) {
+                     c.a[5] = 0xFF2300;
+                     PutByte(w, 0xFF2301, 0x00);
+                 },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.d[0] & 0xFFFF, 0x8000u);
                      EXPECT_EQ(Flags(o.state).substr(1), "1000");
                  }});
-    t.push_back({"CLR.B of an I/O address writes 0 once and reads nothing", sym::ClrIo, none,
-                 [](const Outcome& o) {
+    t.push_back({"CLR.B of an I/O address writes 0 once and reads nothing", sym::ClrIo, none, [](const Outcome& o) {
                      ASSERT_EQ(o.log.size(), 1u);
                      EXPECT_EQ(o.log[0].kind, 'w');
                      EXPECT_EQ(o.log[0].address, 0x800020u);
                      EXPECT_EQ(o.log[0].value, 0u);
                  }});
     t.push_back({"ADD's X, the compare's N Z V C after ADD, CMP, BEQ", sym::AddCmpBeq,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 0xFFFF; c.d[1] = 1; c.d[2] = 5; c.d[3] = 5; },
+                 [](M68KContext& c, uint8_t*) {
+                     c.d[0] = 0xFFFF;
+                     c.d[1] = 1;
+                     c.d[2] = 5;
+                     c.d[3] = 5;
+                 },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.d[0] & 0xFFFF, 0u);
                      EXPECT_EQ(Flags(o.state), "10100");
-                 }, 4 + 4 + 10 + 16});
+                 },
+                 4 + 4 + 10 + 16});
     t.push_back({"SEQ to an I/O address writes without reading", sym::SeqIo,
                  [](M68KContext& c, uint8_t*) { SetFlags(c, 0, 0, 1, 0, 0); },
                  [](const Outcome& o) {
@@ -185,40 +219,58 @@ std::vector<EdgeCase> Cases() {
                  [](M68KContext& c, uint8_t*) { c.d[0] = 0x12340000; },
                  [](const Outcome& o) { EXPECT_EQ(o.state.d[0], 0x1234FFFFu); }, 14 + 4 + 16});
     t.push_back({"LSL.L by a register count of 40", sym::LslLongByRegister,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 0xFFFFFFFF; c.d[1] = 40; },
+                 [](M68KContext& c, uint8_t*) {
+                     c.d[0] = 0xFFFFFFFF;
+                     c.d[1] = 40;
+                 },
                  [](const Outcome& o) { EXPECT_EQ(o.state.d[0], 0u); }, 8 + 80 + 16});
     t.push_back({"a register count of 65 shifts once", sym::LslWordByRegister,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 0x4001; c.d[1] = 65; },
+                 [](M68KContext& c, uint8_t*) {
+                     c.d[0] = 0x4001;
+                     c.d[1] = 65;
+                 },
                  [](const Outcome& o) { EXPECT_EQ(o.state.d[0], 0x8002u); }, 8 + 16});
     t.push_back({"MOVEM.L D0-D3,-(A7): D0 lowest, D3 highest", sym::MovemLongFour,
-                 [](M68KContext& c, uint8_t*) { for (int i = 0; i < 4; ++i) c.d[i] = 0xD0u + uint32_t(i); },
+                 [](M68KContext& c, uint8_t*) {
+                     for (int i = 0; i < 4; ++i) c.d[i] = 0xD0u + uint32_t(i);
+                 },
                  [](const Outcome& o) {
                      EXPECT_EQ(Long(o.work, 0xFF8000), 0xD0u);
                      EXPECT_EQ(Long(o.work, 0xFF8004), 0xD3u);
-                 }, 40 + 28 + 32 + 44 + 16});
+                 },
+                 40 + 28 + 32 + 44 + 16});
     t.push_back({"ANDI #$EF,CCR clears X only", sym::AndiCcr,
                  [](M68KContext& c, uint8_t*) { SetFlags(c, 1, 1, 1, 1, 1); },
                  [](const Outcome& o) {
                      EXPECT_EQ(Flags(o.state), "01111");
                      EXPECT_EQ(o.state.mask, 7);
                      EXPECT_EQ(o.state.supervisor, 1);
-                 }, 20 + 16});
+                 },
+                 20 + 16});
     t.push_back({"DIVU by zero raises vector 5 with N Z V C clear", sym::DivuByZero,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 1234; c.d[1] = 0x10000; SetFlags(c, 1, 1, 1, 1, 1); },
+                 [](M68KContext& c, uint8_t*) {
+                     c.d[0] = 1234;
+                     c.d[1] = 0x10000;
+                     SetFlags(c, 1, 1, 1, 1, 1);
+                 },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.pc, sym::Fault);
                      EXPECT_EQ(Flags(o.state), "10000");
                      EXPECT_EQ(Long(o.work, o.state.a[7] + 2), sym::DivuByZero + 2);
-                 }, 42});
+                 },
+                 42});
     t.push_back({"CHK of a negative value raises vector 6 with N set", sym::ChkBelowZero,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 0xFFFF; c.d[1] = 100; },
+                 [](M68KContext& c, uint8_t*) {
+                     c.d[0] = 0xFFFF;
+                     c.d[1] = 100;
+                 },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.pc, sym::Fault);
                      EXPECT_EQ(o.state.flags[3], 1);
-                 }, 40});
+                 },
+                 40});
     // Faults the emitter alone could make: each row fails when its fault is planted.
-    t.push_back({"a byte moves A7 by 2 both ways", sym::ByteStepA7,
-                 [](M68KContext& c, uint8_t*) { c.d[0] = 0x5A; },
+    t.push_back({"a byte moves A7 by 2 both ways", sym::ByteStepA7, [](M68KContext& c, uint8_t*) { c.d[0] = 0x5A; },
                  [](const Outcome& o) {
                      EXPECT_EQ(o.state.d[2], kStack - 6);
                      EXPECT_EQ(o.state.d[3], kStack - 4);
@@ -251,7 +303,8 @@ std::vector<EdgeCase> Cases() {
                      EXPECT_EQ(o.state.pc, sym::Fault);
                      EXPECT_EQ(o.state.d[0], 1u);
                      EXPECT_EQ(Long(o.work, o.state.a[7] + 2), sym::ChargedBeforeInterpreted + 4);
-                 }, 4 + 4 + 34});
+                 },
+                 4 + 4 + 34});
     t.push_back({"RTS to the word after it", sym::RtsToTheNextWord, none,
                  [](const Outcome& o) { EXPECT_EQ(o.state.pc, sym::Sentinel); }, 16 + 16 + 16});
     return t;

@@ -83,12 +83,16 @@ public:
         return v;
     }
     void Write8(uint32_t a, uint8_t v) override {
-        if (InWork(a)) PutWorkByte(a, v);
-        else Log('w', 1, a, v);
+        if (InWork(a))
+            PutWorkByte(a, v);
+        else
+            Log('w', 1, a, v);
     }
     void Write16(uint32_t a, uint16_t v) override {
-        if (InWork(a)) PutWorkWord(a, v);
-        else Log('w', 2, a, v);
+        if (InWork(a))
+            PutWorkWord(a, v);
+        else
+            Log('w', 2, a, v);
     }
     uint16_t Fetch16(uint32_t a) override {
         if (!stopped && (a == stopAddresses[0] || a == stopAddresses[1])) {

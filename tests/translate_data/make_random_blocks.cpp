@@ -18,7 +18,7 @@ namespace {
 using random_blocks::Random;
 
 const char* const kSuffix[3] = {".b", ".w", ".l"};
-const char* const kConditions[16] = {"t", "f", "hi", "ls", "cc", "cs", "ne", "eq",
+const char* const kConditions[16] = {"t",  "f",  "hi", "ls", "cc", "cs", "ne", "eq",
                                      "vc", "vs", "pl", "mi", "ge", "lt", "gt", "le"};
 const int kRamRegs[4] = {0, 1, 2, 6};
 
@@ -151,12 +151,14 @@ private:
         static const char* const shifts[] = {"asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr"};
         static const char* const bits[] = {"btst", "bset", "bclr", "bchg"};
         switch (r_.Below(34)) {
-            case 0: case 1: case 2: case 3:
-                Line("move" + s + " " + Source(size) + "," + Alterable(size));
-                return;
+            case 0:
+            case 1:
+            case 2:
+            case 3: Line("move" + s + " " + Source(size) + "," + Alterable(size)); return;
             case 4: Line("moveq #" + Signed(int8_t(r_.Value())) + "," + Dw()); return;
             case 5: Line("movea" + swl + " " + Source(sizeWL) + ",%a3"); return;
-            case 6: case 7: {
+            case 6:
+            case 7: {
                 const char* op = arith[r_.Below(4)];
                 std::string src = Source(size);
                 if ((op[0] == 'a' && op[1] == 'n') || op[0] == 'o' || size == 0)
@@ -164,18 +166,24 @@ private:
                 Line(std::string(op) + s + " " + src + "," + Dw());
                 return;
             }
-            case 8: Line(std::string(r_.Chance(20) ? "eor" : arith[r_.Below(4)]) + s + " " + Dw() + "," + Alterable(size, false)); return;
+            case 8:
+                Line(std::string(r_.Chance(20) ? "eor" : arith[r_.Below(4)]) + s + " " + Dw() + "," +
+                     Alterable(size, false));
+                return;
             case 9: Line("eor" + s + " " + Dw() + "," + Dw()); return;
             case 10: {
                 std::string src = Source(size);
-                if (size == 0) while (src.rfind("%a", 0) == 0) src = Source(size);
+                if (size == 0)
+                    while (src.rfind("%a", 0) == 0) src = Source(size);
                 Line("cmp" + s + " " + src + "," + D(int(r_.Below(8))));
                 return;
             }
-            case 11: case 12: Line(std::string(immOps[r_.Below(6)]) + s + " #" + Hex(Imm(size)) + "," + Alterable(size)); return;
+            case 11:
+            case 12: Line(std::string(immOps[r_.Below(6)]) + s + " #" + Hex(Imm(size)) + "," + Alterable(size)); return;
             case 13: {
                 std::string dst = r_.Chance(20) && size != 0 ? "%a3" : Alterable(size);
-                Line(std::string(r_.Chance(50) ? "addq" : "subq") + s + " #" + std::to_string(1 + r_.Below(8)) + "," + dst);
+                Line(std::string(r_.Chance(50) ? "addq" : "subq") + s + " #" + std::to_string(1 + r_.Below(8)) + "," +
+                     dst);
                 return;
             }
             case 14: Line(std::string(unary[r_.Below(5)]) + s + " " + Alterable(size)); return;
@@ -186,15 +194,18 @@ private:
             }
             case 16: {
                 const char* op = r_.Chance(50) ? "addx" : "subx";
-                if (r_.Chance(50)) Line(op + s + " " + Dw() + "," + Dw());
-                else Line(op + s + " -(" + A(Ram()) + "),-(" + A(Ram()) + ")");
+                if (r_.Chance(50))
+                    Line(op + s + " " + Dw() + "," + Dw());
+                else
+                    Line(op + s + " -(" + A(Ram()) + "),-(" + A(Ram()) + ")");
                 return;
             }
             case 17: Line("cmpm" + s + " (" + A(Ram()) + ")+,(" + A(Ram()) + ")+"); return;
             case 18: Line("cmpa" + swl + " " + Source(sizeWL) + "," + A(int(r_.Below(7)))); return;
             case 19: Line(std::string(r_.Chance(50) ? "adda" : "suba") + swl + " " + Source(sizeWL) + ",%a3"); return;
             case 20:
-                if (r_.Chance(60)) Line("lea " + Control() + ",%a3");
+                if (r_.Chance(60))
+                    Line("lea " + Control() + ",%a3");
                 else {
                     Line("pea " + Control());  // and popped again: the RTS must find its return address
                     Line("move.l (%sp)+," + Dw());
@@ -205,14 +216,19 @@ private:
                 Line(k == 0 ? "exg " + Dw() + "," + Dw() : k == 1 ? "exg " + Dw() + ",%a3" : "exg %a3,%a3");
                 return;
             }
-            case 22: case 23: {
+            case 22:
+            case 23: {
                 const char* op = shifts[r_.Below(8)];
-                if (r_.Chance(15)) Line(std::string(op) + ".w " + Alterable(1, false));
-                else if (r_.Chance(30)) Line(op + s + " " + Dw() + "," + Dw());
-                else Line(op + s + " #" + std::to_string(1 + r_.Below(8)) + "," + Dw());
+                if (r_.Chance(15))
+                    Line(std::string(op) + ".w " + Alterable(1, false));
+                else if (r_.Chance(30))
+                    Line(op + s + " " + Dw() + "," + Dw());
+                else
+                    Line(op + s + " #" + std::to_string(1 + r_.Below(8)) + "," + Dw());
                 return;
             }
-            case 24: case 25: {
+            case 24:
+            case 25: {
                 const char* op = bits[r_.Below(4)];
                 std::string count = r_.Chance(50) ? "#" + std::to_string(r_.Below(40)) : D(int(r_.Below(8)));
                 std::string dst = op[1] == 't' && r_.Chance(30) ? Data() + "+" + std::to_string(r_.Below(24)) + "(%pc)"
@@ -235,9 +251,12 @@ private:
             case 28: {
                 const int k = int(r_.Below(3));
                 const char* op = r_.Chance(50) ? "abcd" : "sbcd";
-                if (k == 0) Line(std::string(op) + " " + Dw() + "," + Dw());
-                else if (k == 1) Line(std::string(op) + " -(" + A(Ram()) + "),-(" + A(Ram()) + ")");
-                else Line("nbcd " + Alterable(0));
+                if (k == 0)
+                    Line(std::string(op) + " " + Dw() + "," + Dw());
+                else if (k == 1)
+                    Line(std::string(op) + " -(" + A(Ram()) + "),-(" + A(Ram()) + ")");
+                else
+                    Line("nbcd " + Alterable(0));
                 return;
             }
             case 29: Line("s" + std::string(kConditions[r_.Below(16)]) + " " + Alterable(0)); return;
@@ -259,31 +278,41 @@ private:
             }
             case 31: {
                 const int k = int(r_.Below(6));
-                if (k == 0) Line("tas " + Alterable(0));
-                else if (k == 1) Line("chk.w #" + Hex(r_.Below(0x8000)) + "," + Dw());
-                else if (k == 2) Line("andi.b #" + Hex(r_.Below(256)) + ",%ccr");
-                else if (k == 3) Line(r_.Chance(50) ? "move %usp,%a3" : "move %a3,%usp");
-                else if (k == 4) Line("move.w %sr," + Alterable(1));
-                else Line(std::string(r_.Chance(50) ? "ori.b" : "eori.b") + " #" + Hex(r_.Below(32)) + ",%ccr");
+                if (k == 0)
+                    Line("tas " + Alterable(0));
+                else if (k == 1)
+                    Line("chk.w #" + Hex(r_.Below(0x8000)) + "," + Dw());
+                else if (k == 2)
+                    Line("andi.b #" + Hex(r_.Below(256)) + ",%ccr");
+                else if (k == 3)
+                    Line(r_.Chance(50) ? "move %usp,%a3" : "move %a3,%usp");
+                else if (k == 4)
+                    Line("move.w %sr," + Alterable(1));
+                else
+                    Line(std::string(r_.Chance(50) ? "ori.b" : "eori.b") + " #" + Hex(r_.Below(32)) + ",%ccr");
                 return;
             }
             case 32: {
                 const int reg = r_.Chance(50) ? 4 : Ram();
-                if (r_.Chance(50)) Line("movep" + swl + " " + Dw() + "," + Signed(Disp(1)) + "(" + A(reg) + ")");
-                else Line("movep" + swl + " " + Signed(Disp(1)) + "(" + A(reg) + ")," + Dw());
+                if (r_.Chance(50))
+                    Line("movep" + swl + " " + Dw() + "," + Signed(Disp(1)) + "(" + A(reg) + ")");
+                else
+                    Line("movep" + swl + " " + Signed(Disp(1)) + "(" + A(reg) + ")," + Dw());
                 return;
             }
             default: {
                 // The status register: a write ends the block for translated code.
                 const int k = int(r_.Below(4));
-                if (k == 0) Line("move.w #" + Hex(0x2700 | r_.Below(32)) + ",%sr");
+                if (k == 0)
+                    Line("move.w #" + Hex(0x2700 | r_.Below(32)) + ",%sr");
                 else if (k == 1) {
                     std::string src = Source(1);
                     while (src.rfind("%a", 0) == 0) src = Source(1);
                     Line("move.w " + src + ",%ccr");
-                }
-                else if (k == 2) Line("trap #" + std::to_string(r_.Below(16)));
-                else Line("move.l %d7,%d7");
+                } else if (k == 2)
+                    Line("trap #" + std::to_string(r_.Below(16)));
+                else
+                    Line("move.l %d7,%d7");
                 return;
             }
         }

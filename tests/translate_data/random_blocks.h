@@ -6,15 +6,15 @@
 
 namespace random_blocks {
 
-inline constexpr uint32_t kDriver = 0x500;         // JSR abs.L to every block, then STOP
-inline constexpr uint32_t kSentinel = 0x400;       // STOP: the return address a block goes back to
-inline constexpr uint32_t kFault = 0x410;          // STOP: every exception vector
-inline constexpr uint32_t kDataList = 0x8000;      // .long: each block's data table
-inline constexpr uint32_t kDataBytes = 32;         // a data table: read PC-relative and through A5
-inline constexpr uint32_t kIoBase = 0x800000;      // the test I/O window: logged, scripted reads
+inline constexpr uint32_t kDriver = 0x500;     // JSR abs.L to every block, then STOP
+inline constexpr uint32_t kSentinel = 0x400;   // STOP: the return address a block goes back to
+inline constexpr uint32_t kFault = 0x410;      // STOP: every exception vector
+inline constexpr uint32_t kDataList = 0x8000;  // .long: each block's data table
+inline constexpr uint32_t kDataBytes = 32;     // a data table: read PC-relative and through A5
+inline constexpr uint32_t kIoBase = 0x800000;  // the test I/O window: logged, scripted reads
 inline constexpr uint32_t kIoSize = 0x1000;
-inline constexpr uint32_t kStack = 0xFFF000;       // A7 (supervisor)
-inline constexpr uint32_t kUserStack = 0xFFE000;   // the other stack pointer
+inline constexpr uint32_t kStack = 0xFFF000;      // A7 (supervisor)
+inline constexpr uint32_t kUserStack = 0xFFE000;  // the other stack pointer
 
 // Registers at a block's start. D7 is the index register (small, even, never
 // written); A0-A2 and A6 point into work RAM, A4 into the I/O window, A5 into

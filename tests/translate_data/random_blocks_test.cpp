@@ -14,10 +14,10 @@
 #include "core/base/files.h"
 #include "core/run/run_m68k.h"
 #include "generated/translation_tables.h"
+#include "tests/translate_data/fixture_translation.h"
 #include "tests/translate_data/logging_bus.h"
 #include "tests/translate_data/random_blocks.h"
 #include "tests/translate_data/routine_runner.h"
-#include "tests/translate_data/fixture_translation.h"
 
 namespace translate_test {
 namespace {
@@ -105,16 +105,16 @@ std::string Difference(const Outcome& want, const Outcome& got, bool stamps) {
             return text;
         }
     }
-    if (want.log.size() != got.log.size()) return "I/O log lengths " + std::to_string(want.log.size()) + ", " +
-                                                  std::to_string(got.log.size());
+    if (want.log.size() != got.log.size())
+        return "I/O log lengths " + std::to_string(want.log.size()) + ", " + std::to_string(got.log.size());
     for (size_t i = 0; i < want.log.size(); ++i) {
         IoAccess a = want.log[i], b = got.log[i];
         if (!stamps) a.cycles = b.cycles = 0;
         if (!(a == b)) {
             char text[160];
             std::snprintf(text, sizeof text, "I/O access %zu: %c%d %06X=%X @%llu, checked %c%d %06X=%X @%llu", i,
-                          a.kind, a.size, a.address, a.value, static_cast<unsigned long long>(a.cycles), b.kind,
-                          b.size, b.address, b.value, static_cast<unsigned long long>(b.cycles));
+                          a.kind, a.size, a.address, a.value, static_cast<unsigned long long>(a.cycles), b.kind, b.size,
+                          b.address, b.value, static_cast<unsigned long long>(b.cycles));
             return text;
         }
     }

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/base/files.h"
+#include "core/run/run_m68k.h"
 #include "sr_pending_symbols.h"
 #include "tests/translate_data/fixture_translation.h"
 #include "tests/translate_data/logging_bus.h"
-#include "core/run/run_m68k.h"
 
 namespace translate_test {
 namespace {

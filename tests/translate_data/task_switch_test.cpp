@@ -48,8 +48,8 @@ TEST(TaskSwitching, NativeEqualsBlocksAfterEverySlice) {
 
         ASSERT_EQ(blocks.slices.size(), native.slices.size());
         for (size_t i = 0; i < blocks.slices.size(); ++i)
-            ASSERT_TRUE(blocks.slices[i] == native.slices[i]) << "slice " << i << ": pc " << std::hex
-                                                             << blocks.slices[i].pc << " / " << native.slices[i].pc;
+            ASSERT_TRUE(blocks.slices[i] == native.slices[i])
+                << "slice " << i << ": pc " << std::hex << blocks.slices[i].pc << " / " << native.slices[i].pc;
         EXPECT_EQ(blocks.ramHashes, native.ramHashes);
         EXPECT_TRUE(blocks.work == native.work);
         ASSERT_EQ(blocks.log.size(), native.log.size());

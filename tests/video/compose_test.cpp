@@ -79,8 +79,8 @@ TEST(VideoCompose, DrawOrderTakesTheObjectsFieldOut) {
 TEST(VideoCompose, PriorityMasksHideObjectsBehindLayers) {
     struct Case {
         const char* name;
-        uint32_t layerMask;        // which layers draw (positions 0, 1, 2 = layers 1, 2, 3)
-        uint16_t priorityWord;     // nibble per layer code
+        uint32_t layerMask;     // which layers draw (positions 0, 1, 2 = layers 1, 2, 3)
+        uint16_t priorityWord;  // nibble per layer code
         int objectPriority;
         bool visible;
     };
@@ -148,8 +148,8 @@ TEST(VideoPalette, UploadReadsSelectedPagesFromConsecutiveBlocks) {
         uint16_t want[6];  // colour word expected in each page (0 = untouched)
     };
     const Case cases[] = {
-        {0b000101, {0xF001, 0, 0xF003, 0, 0, 0}},            // deselected page 1 skips its block
-        {0b000100, {0, 0, 0xF001, 0, 0, 0}},                 // leading deselected pages do not
+        {0b000101, {0xF001, 0, 0xF003, 0, 0, 0}},  // deselected page 1 skips its block
+        {0b000100, {0, 0, 0xF001, 0, 0, 0}},       // leading deselected pages do not
         {0b111111, {0xF001, 0xF002, 0xF003, 0xF004, 0xF005, 0xF006}},
         {0b100010, {0, 0xF001, 0, 0, 0, 0xF005}},
     };
@@ -271,8 +271,8 @@ TEST(VideoCompose, CraftedRegistersStayInsideEveryBuffer) {
             ReferenceRenderLine(*r, line, reference.data());
             const int width = 384 + 2 * int(std::min(r->margin, VideoRenderer::kMaxMargin));
             for (int x = 0; x < width; ++x) {
-                ASSERT_EQ(out[x], reference[x]) << "fill " << fill << " margin " << r->margin << " line " << line
-                                                << " x " << x;
+                ASSERT_EQ(out[x], reference[x])
+                    << "fill " << fill << " margin " << r->margin << " line " << line << " x " << x;
             }
         };
         for (uint32_t margin : {0u, 64u, 1000u}) {

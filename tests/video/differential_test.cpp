@@ -42,8 +42,8 @@ void ExpectLinesSameAsReference(VideoRenderer& r, uint32_t seed, int count) {
         r.RenderLine(line, real);
         ReferenceRenderLine(r, line, reference);
         for (int x = 0; x < width; ++x) {
-            ASSERT_EQ(real[x], reference[x]) << "seed " << seed << " line " << line << " x " << x
-                                             << " margin " << r.margin;
+            ASSERT_EQ(real[x], reference[x])
+                << "seed " << seed << " line " << line << " x " << x << " margin " << r.margin;
         }
         for (int x = width; x < width + 8; ++x) ASSERT_EQ(real[x], 0xDEADBEEF) << "wrote past the line";
     }

@@ -170,7 +170,7 @@ TEST(VideoObjects, LaterEntriesCoverEarlierOnesWhateverTheirPriority) {
 TEST(VideoObjects, LatchFindsTheEndOfTheList) {
     struct Case {
         const char* name;
-        int entries;        // entries written before the end marker
+        int entries;  // entries written before the end marker
         uint16_t endW1, endW3;
         int32_t lastObject;
     };

@@ -12,8 +12,7 @@ bool FilterSome(uint32_t code, uint16_t attribute) { return (code * 7 + attribut
 int32_t ShiftSome(uint32_t code, uint16_t attribute, int32_t entry) {
     return int32_t((code ^ attribute ^ uint32_t(entry)) % 9) - 4;
 }
-bool OverrideSome(int32_t layer, int32_t column, int32_t row, int32_t position, uint16_t& code,
-                  uint16_t& attribute) {
+bool OverrideSome(int32_t layer, int32_t column, int32_t row, int32_t position, uint16_t& code, uint16_t& attribute) {
     if ((column + row + layer + (position & 1)) % 3 != 0) return false;
     code = uint16_t(column * 4 + row);
     attribute = uint16_t(row & 0x7F);

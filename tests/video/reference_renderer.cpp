@@ -41,9 +41,12 @@ int LayerPixel(const VideoRenderer& r, int a, int L, int q) {
     const int tileStart = q - i;
 
     int index;
-    if (a == 0) index = (R & 0x20) * 64 + C * 32 + (R & 0x1F);
-    else if (a == 1) index = (R & 0x30) * 64 + C * 16 + (R & 0x0F);
-    else index = (R & 0x38) * 64 + C * 8 + (R & 0x07);
+    if (a == 0)
+        index = (R & 0x20) * 64 + C * 32 + (R & 0x1F);
+    else if (a == 1)
+        index = (R & 0x30) * 64 + C * 16 + (R & 0x0F);
+    else
+        index = (R & 0x38) * 64 + C * 8 + (R & 0x07);
     const uint32_t entry = ((r.regsA[1 + a] * 256) & 0x3C000) + 4 * index;
     uint16_t code = Vram(r, entry), attribute = Vram(r, entry + 2);
     if (r.tileOverride && (tileStart < left || tileStart + S > left + 384)) {
@@ -117,9 +120,12 @@ void Objects(const VideoRenderer& r, int L, int W, std::vector<int>& idx, std::v
                 if (edge > 1007) edge -= 1024;
                 if (edge < -15 || edge >= W) continue;
                 uint32_t bc;
-                if (nx == 1 && ny == 1) bc = code;
-                else if (!hf && !vf) bc = (code & ~0xFu) + 16 * i + ((code + j) & 0xF);
-                else bc = code + (hf ? nx - 1 - j : j) + 16 * (vf ? ny - 1 - i : i);
+                if (nx == 1 && ny == 1)
+                    bc = code;
+                else if (!hf && !vf)
+                    bc = (code & ~0xFu) + 16 * i + ((code + j) & 0xF);
+                else
+                    bc = code + (hf ? nx - 1 - j : j) + 16 * (vf ? ny - 1 - i : i);
                 const uint64_t address = bc * 128ull + (vf ? 15 - rr : rr) * 8ull;
                 if (address + 8 > r.graphicsSize) continue;
                 for (int k = 0; k < 16; ++k) {

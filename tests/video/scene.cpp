@@ -53,7 +53,8 @@ void IdentityPalette(VideoRenderer& r) {
 
 uint8_t PenAt(const std::vector<uint8_t>& graphics, uint64_t groupOffset, int pixel) {
     uint8_t pen = 0;
-    for (int plane = 0; plane < 4; ++plane) pen |= uint8_t(((graphics[groupOffset + plane] >> (7 - pixel)) & 1) << plane);
+    for (int plane = 0; plane < 4; ++plane)
+        pen |= uint8_t(((graphics[groupOffset + plane] >> (7 - pixel)) & 1) << plane);
     return pen;
 }
 

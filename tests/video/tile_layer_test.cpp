@@ -180,10 +180,10 @@ TEST(VideoTileLayers, RowScrollOnlyForLayer2WhileControlBit0IsSet) {
     };
     // The table at 0x911000 holds entry i = i, so a line's shift names its entry.
     const Case cases[] = {
-        {1, 0x000C, 0, 5, 0},            // bit 0 clear: no row scroll
-        {1, 0x000D, 0, 5, 21},           // entry = start + scanline = 21
-        {1, 0x000D, 1000, 100, 92},      // (1000 + 116) AND 0x3FF
-        {0, 0x000D, 0, 5, 0},            // other layers never use it
+        {1, 0x000C, 0, 5, 0},        // bit 0 clear: no row scroll
+        {1, 0x000D, 0, 5, 21},       // entry = start + scanline = 21
+        {1, 0x000D, 1000, 100, 92},  // (1000 + 116) AND 0x3FF
+        {0, 0x000D, 0, 5, 0},        // other layers never use it
         {2, 0x000D, 0, 5, 0},
     };
     for (const Case& c : cases) {

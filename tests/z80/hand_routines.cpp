@@ -22,13 +22,13 @@ std::vector<uint8_t> HandProgramAt0100() {
     };
 }
 
-std::vector<uint8_t> HandProgramAt0200() { return {0x0C, 0xC9}; }   // INC C; RET
-std::vector<uint8_t> HandProgramAt0300() { return {0xF3, 0x76}; }   // DI; HALT
+std::vector<uint8_t> HandProgramAt0200() { return {0x0C, 0xC9}; }  // INC C; RET
+std::vector<uint8_t> HandProgramAt0300() { return {0xF3, 0x76}; }  // DI; HALT
 
-#define BLOCK_START(address)          \
+#define BLOCK_START(address)                   \
     b##address : if (z.cycles >= z.deadline) { \
-        z.pc = 0x##address;           \
-        return;                       \
+        z.pc = 0x##address;                    \
+        return;                                \
     }
 
 void SoundRoutine0100(Z80Context& z) {

@@ -74,7 +74,7 @@ TEST_F(Z80Test, StateSectionIs46BytesAndRoundTrips) {
     z.Serialize(out);
     ASSERT_EQ(bytes.size(), 46u);
     EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 4), " 08Z");
-    EXPECT_EQ(bytes[4], 1);    // B
+    EXPECT_EQ(bytes[4], 1);      // B
     EXPECT_EQ(bytes[12], 0xA5);  // F
     EXPECT_EQ(bytes[22], 0x34);  // IX, low byte first
     EXPECT_EQ(bytes[35], 2);     // IM
@@ -113,8 +113,10 @@ TEST_F(Z80Test, BadStateSectionsClearTheStreamsOkFlag) {
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> bytes = good;
-        if (c.cut) bytes.resize(c.offset);
-        else bytes[c.offset] = 7;
+        if (c.cut)
+            bytes.resize(c.offset);
+        else
+            bytes[c.offset] = 7;
         Z80Context back;
         StateStream in = StateStream::ForReading(bytes);
         back.Serialize(in);

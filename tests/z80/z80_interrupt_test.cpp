@@ -102,8 +102,8 @@ TEST_F(Z80Test, HaltIdlesToEachDeadlineUntilAnInterruptOrReset) {
 TEST_F(Z80Test, HaltedProcessorWakesAtTheNextCallThatFindsAnInterrupt) {
     z.im = 1;
     z.sp = 0x9000;
-    Load(0, {0xFB, 0x00, 0x76});   // EI; NOP; HALT
-    Load(0x38, {0x18, 0xFE});      // JR $
+    Load(0, {0xFB, 0x00, 0x76});  // EI; NOP; HALT
+    Load(0x38, {0x18, 0xFE});     // JR $
     RunZ80(z, 100, RunMode::Interp);
     EXPECT_EQ(z.cycles, 100u);
     EXPECT_EQ(z.halted, 1);

@@ -152,8 +152,7 @@ std::string RunVector(const std::string& group, const json& test, Z80Context& z,
     z.bus = &bus;
     LoadState(initial, z, bus);
     if (test.contains("ports"))
-        for (const json& p : test["ports"])
-            bus.expectedPorts.push_back({uint16_t(p[0]), uint8_t(p[1]), p[2] == "w"});
+        for (const json& p : test["ports"]) bus.expectedPorts.push_back({uint16_t(p[0]), uint8_t(p[1]), p[2] == "w"});
 
     const uint16_t pc0 = z.pc;
     const uint8_t r0 = z.r;
@@ -180,8 +179,7 @@ std::string RunVector(const std::string& group, const json& test, Z80Context& z,
     if ((group == "base" || group == "dd" || group == "fd") && (op == 0x37 || op == 0x3F))
         wantF = (wantF & ~0x28u) | (wantA & 0x28);
     // INI/IND/OUTI/OUTD and their repeats: C kept, Z when B reaches 0, N set, the rest clear.
-    if (group == "ed" && (op & 0xE6) == 0xA2)
-        wantF = (f0 & kFlagC) | (unsigned(final["b"]) == 0 ? kFlagZ : 0) | kFlagN;
+    if (group == "ed" && (op & 0xE6) == 0xA2) wantF = (f0 & kFlagC) | (unsigned(final["b"]) == 0 ? kFlagZ : 0) | kFlagN;
     // LDIR/LDDR/CPIR/CPDR about to repeat: the real processor takes bits 5 and 3 from
     // the PC; here they come from the data as in LDI/CPI: bits 1 and 3 of A plus the
     // byte moved, or of A minus the byte compared, less H.
@@ -281,7 +279,8 @@ int main(int argc, char** argv) {
                 } else {
                     ++groupFailed;
                     if (shown++ < 40)
-                        std::printf("FAIL %s %s: %s\n", group, test["name"].get<std::string>().c_str(), failure.c_str());
+                        std::printf("FAIL %s %s: %s\n", group, test["name"].get<std::string>().c_str(),
+                                    failure.c_str());
                 }
             }
             start = end + 1;

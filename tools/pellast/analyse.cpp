@@ -17,11 +17,36 @@ constexpr uint32_t kFarDistance = 0x10000;
 
 // The construct tags in the order the listing prints them.
 const char* const kTagOrder[] = {
-    "stub",      "call",   "leave",     "run-on",     "exit-in",          "rts",       "jmp-reg",
-    "jsr-reg",   "jmp-table", "bcc",    "dbcc",       "scc",              "block-below-entry", "far-block",
-    "trap",      "rte",    "sr-write",  "ccr-write",  "usp",              "fetchword", "fetchlong",
-    "ram-inline", "rom-read", "busread", "buswrite",
-    "movem",     "shift",  "bitop",     "bcd",        "muls",
+    "stub",
+    "call",
+    "leave",
+    "run-on",
+    "exit-in",
+    "rts",
+    "jmp-reg",
+    "jsr-reg",
+    "jmp-table",
+    "bcc",
+    "dbcc",
+    "scc",
+    "block-below-entry",
+    "far-block",
+    "trap",
+    "rte",
+    "sr-write",
+    "ccr-write",
+    "usp",
+    "fetchword",
+    "fetchlong",
+    "ram-inline",
+    "rom-read",
+    "busread",
+    "buswrite",
+    "movem",
+    "shift",
+    "bitop",
+    "bcd",
+    "muls",
 };
 
 struct TagSet {
@@ -105,9 +130,8 @@ Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& tra
                 OpcodeTags(insn, tags);
                 if (pi.interpreted) {
                     ++plan.interpretedInstructions;
-                } else if (insn.constantTarget &&
-                           (insn.kind == Kind::Bcc || insn.kind == Kind::Dbcc || insn.kind == Kind::Bra ||
-                            insn.kind == Kind::Jmp)) {
+                } else if (insn.constantTarget && (insn.kind == Kind::Bcc || insn.kind == Kind::Dbcc ||
+                                                   insn.kind == Kind::Bra || insn.kind == Kind::Jmp)) {
                     pi.branch = ResolveExit(routine, insn.target);
                     if (!pi.branch.stays) {
                         tags.Add("leave");
@@ -116,8 +140,8 @@ Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& tra
                 } else if (insn.kind == Kind::Bsr || insn.kind == Kind::Jsr) {
                     pi.returnTo = ResolveExit(routine, insn.Next());
                     pi.callee = insn.target;
-                    pi.directCall = insn.constantTarget && pi.returnTo.stays &&
-                                    division.RoutineAt(insn.target) != nullptr;
+                    pi.directCall =
+                        insn.constantTarget && pi.returnTo.stays && division.RoutineAt(insn.target) != nullptr;
                     if (pi.directCall) {
                         tags.Add("call");
                         callees.insert(insn.target);

@@ -40,8 +40,8 @@ struct PlannedRoutine {
     uint32_t entry = 0;
     bool stub = false;  // InterpreterStub: one interpreted instruction at the entry
     std::vector<PlannedBlock> blocks;
-    std::vector<uint32_t> callees;      // entries called natively, sorted
-    std::vector<std::string> tags;      // construct tags, in a fixed order
+    std::vector<uint32_t> callees;  // entries called natively, sorted
+    std::vector<std::string> tags;  // construct tags, in a fixed order
 };
 
 struct Plan {

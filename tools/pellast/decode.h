@@ -15,21 +15,21 @@
 namespace pellast {
 
 enum class Kind : uint8_t {
-    Plain,     // goes on to the next instruction
-    Bcc,       // conditional branch, codes 2-15
+    Plain,  // goes on to the next instruction
+    Bcc,    // conditional branch, codes 2-15
     Bra,
     Bsr,
     Dbcc,
     Scc,
-    Jmp,       // to an effective address; constant or computed
+    Jmp,  // to an effective address; constant or computed
     Jsr,
     Rts,
     Rte,
     Rtr,
     Trap,
-    SrWrite,   // MOVE to SR, ANDI/ORI/EORI #imm to SR
+    SrWrite,  // MOVE to SR, ANDI/ORI/EORI #imm to SR
     Stop,
-    NotRun,    // encodings the processor does not define: their exception at once
+    NotRun,  // encodings the processor does not define: their exception at once
 };
 
 const char* KindName(Kind kind);
@@ -37,13 +37,13 @@ const char* KindName(Kind kind);
 struct Instruction {
     uint32_t address = 0;
     uint16_t opcode = 0;
-    uint8_t length = 0;         // in words, the opcode included
-    uint16_t words[5] = {};     // the opcode, then the extension words
+    uint8_t length = 0;      // in words, the opcode included
+    uint16_t words[5] = {};  // the opcode, then the extension words
     Kind kind = Kind::Plain;
-    uint8_t condition = 0;      // Bcc, DBcc, Scc: bits 8-11
-    uint8_t eaClass = 0;        // the effective address's class (mode, or 7 + register)
+    uint8_t condition = 0;  // Bcc, DBcc, Scc: bits 8-11
+    uint8_t eaClass = 0;    // the effective address's class (mode, or 7 + register)
     bool constantTarget = false;
-    uint32_t target = 0;        // constant target of a branch, DBcc, BSR, JMP or JSR
+    uint32_t target = 0;  // constant target of a branch, DBcc, BSR, JMP or JSR
 
     uint32_t Next() const { return address + 2u * length; }
     uint16_t Ext(int i) const { return words[1 + i]; }

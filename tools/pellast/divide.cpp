@@ -8,8 +8,8 @@
 namespace pellast {
 
 bool Routine::HasBlockAt(uint32_t address) const {
-    auto it = std::lower_bound(blocks.begin(), blocks.end(), address,
-                               [](const Block& b, uint32_t a) { return b.start < a; });
+    auto it =
+        std::lower_bound(blocks.begin(), blocks.end(), address, [](const Block& b, uint32_t a) { return b.start < a; });
     return it != blocks.end() && it->start == address;
 }
 
@@ -177,9 +177,7 @@ Division Divide(Decoder& decoder, const std::vector<uint32_t>& seeds, const Tran
 
     // Second flood: a routine leaves at every block start it does not own.
     for (uint32_t entry : order) {
-        const auto othersStart = [&](uint32_t a) {
-            return a < divider.Size() && isStart[a] != 0 && owner[a] != entry;
-        };
+        const auto othersStart = [&](uint32_t a) { return a < divider.Size() && isStart[a] != 0 && owner[a] != entry; };
         Flood flood = divider.Run(entry, entries, othersStart);
         Routine routine;
         routine.entry = entry;

@@ -37,8 +37,8 @@ struct Routine {
 };
 
 struct Division {
-    std::vector<Routine> routines;           // by entry address
-    std::map<uint32_t, uint32_t> ownerOf;    // every block start -> its routine's entry
+    std::vector<Routine> routines;         // by entry address
+    std::map<uint32_t, uint32_t> ownerOf;  // every block start -> its routine's entry
     std::set<uint32_t> entries;
 
     const Routine* RoutineAt(uint32_t entry) const;

@@ -38,8 +38,7 @@ std::string QuotedLine(const std::string& line, size_t limit) {
 }
 
 std::vector<uint32_t> ParseEntries(const std::string& text, uint32_t programSize,
-                                   const std::function<bool(uint32_t)>& decodable,
-                                   std::vector<std::string>& warnings) {
+                                   const std::function<bool(uint32_t)>& decodable, std::vector<std::string>& warnings) {
     std::vector<uint32_t> entries;
     size_t pos = 0;
     int number = 0;

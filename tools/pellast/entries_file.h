@@ -15,7 +15,6 @@ namespace pellast {
 std::string QuotedLine(const std::string& line, size_t limit = 40);
 
 std::vector<uint32_t> ParseEntries(const std::string& text, uint32_t programSize,
-                                   const std::function<bool(uint32_t)>& decodable,
-                                   std::vector<std::string>& warnings);
+                                   const std::function<bool(uint32_t)>& decodable, std::vector<std::string>& warnings);
 
 }  // namespace pellast

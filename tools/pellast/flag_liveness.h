@@ -19,9 +19,9 @@ inline constexpr uint8_t FlagC = quillmar::kFlagC, FlagV = quillmar::kFlagV, Fla
 inline constexpr uint8_t kFlagsNZVC = quillmar::kFlagsNZVC;
 
 struct FlagUse {
-    uint8_t sets = 0;    // flags it writes on every path
-    uint8_t reads = 0;   // flags its result or its exception frame depends on
-    bool leaves = false; // may continue elsewhere than at the next instruction
+    uint8_t sets = 0;     // flags it writes on every path
+    uint8_t reads = 0;    // flags its result or its exception frame depends on
+    bool leaves = false;  // may continue elsewhere than at the next instruction
 };
 
 FlagUse FlagUseOf(const Instruction& insn);

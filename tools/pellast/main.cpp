@@ -42,15 +42,24 @@ int main(int argc, char** argv) {
         std::string shards;
         bool ok = true;
         bool badShards = false;
-        if (arg == "--image") ok = value(image);
-        else if (arg == "--rom") ok = value(rom);
-        else if (arg == "--profile") ok = value(profile);
-        else if (arg == "--name") ok = value(options.output.name);
-        else if (arg == "--out") ok = value(options.output.directory);
-        else if (arg == "--entries") ok = value(options.entriesPath);
-        else if (arg == "--z80-image") ok = value(z80Image);
-        else if (arg == "--z80-entries") ok = value(options.z80EntriesPath);
-        else if (arg == "--dump") ok = value(options.dumpDirectory);
+        if (arg == "--image")
+            ok = value(image);
+        else if (arg == "--rom")
+            ok = value(rom);
+        else if (arg == "--profile")
+            ok = value(profile);
+        else if (arg == "--name")
+            ok = value(options.output.name);
+        else if (arg == "--out")
+            ok = value(options.output.directory);
+        else if (arg == "--entries")
+            ok = value(options.entriesPath);
+        else if (arg == "--z80-image")
+            ok = value(z80Image);
+        else if (arg == "--z80-entries")
+            ok = value(options.z80EntriesPath);
+        else if (arg == "--dump")
+            ok = value(options.dumpDirectory);
         else if (arg == "--shards") {
             ok = value(shards);
             char* end = nullptr;
@@ -67,20 +76,21 @@ int main(int argc, char** argv) {
         }
     }
     const bool soundOnly = image.empty() && rom.empty() && !z80Image.empty();
-    if ((!soundOnly && image.empty() == rom.empty()) || (!rom.empty() && profile.empty()) || options.output.name.empty() ||
-        options.output.directory.empty()) {
+    if ((!soundOnly && image.empty() == rom.empty()) || (!rom.empty() && profile.empty()) ||
+        options.output.name.empty() || options.output.directory.empty()) {
         std::fputs(kUsage, stderr);
         return 2;
     }
 
     pellast::ProgramImage program;
     std::string message;
-    const bool loaded = soundOnly        ? true
+    const bool loaded = soundOnly       ? true
                         : image.empty() ? pellast::LoadSetImage(rom, profile, program, message)
                                         : pellast::LoadRawImage(image, program, message);
     if (!loaded) return Fail(message);
     if (!image.empty() && program.opcodes.empty())
-        std::fprintf(stderr, "pellast: warning: the image %s is empty; no 68000 routine is translated\n", image.c_str());
+        std::fprintf(stderr, "pellast: warning: the image %s is empty; no 68000 routine is translated\n",
+                     image.c_str());
     if (!z80Image.empty()) {
         if (!quillmar::ReadFile(z80Image, program.z80, &message)) return Fail(message);
         if (program.z80.size() > 0x8000) program.z80.resize(0x8000);  // the fixed ROM

@@ -68,9 +68,9 @@ std::string Tables(const Plan& plan, const Z80Output& z80, const OutputOptions& 
         z80Entries = Z80EntriesSymbol(options.name) + ", " + std::to_string(z80.rows);
         z80Ranges = Z80RangesSymbol(options.name) + ", " + std::to_string(z80.rows);
     }
-    out += "\nextern const TranslationTables kTranslation_" + options.name + ";\nconst TranslationTables kTranslation_" +
-           options.name + "{{" + entries + "}, {" + ranges + "}, {nullptr, 0}, {" + z80Entries + "}, {" + z80Ranges +
-           "}};\n\n}  // namespace quillmar\n";
+    out += "\nextern const TranslationTables kTranslation_" + options.name +
+           ";\nconst TranslationTables kTranslation_" + options.name + "{{" + entries + "}, {" + ranges +
+           "}, {nullptr, 0}, {" + z80Entries + "}, {" + z80Ranges + "}};\n\n}  // namespace quillmar\n";
     return out;
 }
 

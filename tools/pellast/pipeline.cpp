@@ -46,7 +46,8 @@ std::string DumpPlan(const Plan& plan) {
             std::snprintf(line, sizeof line, "  block %06X-%06X", b.start, b.end);
             out += line;
             if (b.fallsThrough) {
-                std::snprintf(line, sizeof line, " falls to %06X (%s)", b.fall.target, b.fall.stays ? "stays" : "leaves");
+                std::snprintf(line, sizeof line, " falls to %06X (%s)", b.fall.target,
+                              b.fall.stays ? "stays" : "leaves");
                 out += line;
             }
             if (b.instructions.back().interpreted) out += " ends interpreted";
@@ -125,8 +126,8 @@ bool Translate(const ProgramImage& image, const TranslateOptions& options) {
         std::string text;
         if (!ReadEntriesText(options.entriesPath, text)) return false;
         std::vector<std::string> warnings;
-        const std::vector<uint32_t> entries =
-            ParseEntries(text, image.Size(), [&](uint32_t a) { return decoder.At(a) != nullptr; }, warnings);
+        const std::vector<uint32_t> entries = ParseEntries(
+            text, image.Size(), [&](uint32_t a) { return decoder.At(a) != nullptr; }, warnings);
         ReportWarnings(options.entriesPath, warnings);
         seeds.insert(seeds.end(), entries.begin(), entries.end());
     }

@@ -12,9 +12,9 @@ namespace pellast {
 
 struct TranslateOptions {
     OutputOptions output;
-    std::string entriesPath;  // empty: no entries file
+    std::string entriesPath;     // empty: no entries file
     std::string z80EntriesPath;  // empty: no entries file for the Z80 program
-    std::string dumpDirectory;  // empty: no stage dumps
+    std::string dumpDirectory;   // empty: no stage dumps
 };
 
 // The routines of a program from its entries (the reset vector's address

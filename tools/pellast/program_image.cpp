@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "core/base/files.h"
+#include "core/romset/game_set_lists.h"
 #include "core/romset/rom_loader.h"
 #include "core/romset/rom_set.h"
-#include "core/romset/game_set_lists.h"
 #include "core/romset/set_profile.h"
 
 namespace pellast {

@@ -24,7 +24,8 @@ std::vector<std::string> CheckTables(const std::vector<TableRow>& rows, const st
     for (uint32_t r : routines) entryHasBlock[r] = false;
     for (size_t i = 0; i < rows.size(); ++i) {
         const TableRow& row = rows[i];
-        if (i > 0 && rows[i - 1].start >= row.start) faults.push_back(Fault("rows not sorted or not unique", row.start));
+        if (i > 0 && rows[i - 1].start >= row.start)
+            faults.push_back(Fault("rows not sorted or not unique", row.start));
         if (rules.even && ((row.start | row.end) & 1) != 0) faults.push_back(Fault("odd address", row.start));
         if (row.start >= rules.addressLimit || row.end > rules.addressLimit)
             faults.push_back(Fault("outside the address space", row.start));

@@ -15,8 +15,8 @@ namespace pellast {
 struct TableRow {
     uint32_t start = 0;
     uint32_t end = 0;
-    uint32_t routine = 0;                 // entry of the routine entered here
-    std::vector<uint32_t> boundaries;     // the block's instruction addresses, in order
+    uint32_t routine = 0;              // entry of the routine entered here
+    std::vector<uint32_t> boundaries;  // the block's instruction addresses, in order
 };
 
 struct TableRules {

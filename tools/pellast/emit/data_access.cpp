@@ -26,7 +26,7 @@ Writer::AccessTag AccessTagOf(const EaOperand& op, bool write) {
 }  // namespace
 
 std::string SizeName(SizeIndex size) {
-    return size == quillmar::SizeByte ? "quillmar::SizeByte"
+    return size == quillmar::SizeByte   ? "quillmar::SizeByte"
            : size == quillmar::SizeWord ? "quillmar::SizeWord"
                                         : "quillmar::SizeLong";
 }
@@ -41,13 +41,16 @@ std::string ReadValue(Writer& w, const EaOperand& op, SizeIndex size) {
             expr = size == quillmar::SizeLong ? AddrReg(op.reg) : "(" + AddrReg(op.reg) + " & " + MaskHex(size) + ")";
             break;
         case quillmar::DataMemory: {
-            const char* read = size == quillmar::SizeByte ? "ReadByteAt" : size == quillmar::SizeWord ? "ReadWordAt" : "ReadLongAt";
+            const char* read = size == quillmar::SizeByte   ? "ReadByteAt"
+                               : size == quillmar::SizeWord ? "ReadWordAt"
+                                                            : "ReadLongAt";
             const std::string pending = w.PendingForAccess(AccessWaits(size), AccessTagOf(op, false));
             expr = std::string("uint32_t(") + read + "(&c, " + op.address + ", " + pending + "))";
             break;
         }
         case quillmar::ProgramMemory: {
-            const std::string pending = w.PendingForAccess(AccessWaits(size), Writer::Untagged);  // tagged fetchword or fetchlong
+            const std::string pending =
+                w.PendingForAccess(AccessWaits(size), Writer::Untagged);  // tagged fetchword or fetchlong
             if (size == quillmar::SizeByte) {
                 // The word at the even address, its high byte for an even address.
                 expr = "((uint32_t(FetchWordAt(&c, " + op.address + ", " + pending + ")) >> ((" + op.address +
@@ -58,8 +61,7 @@ std::string ReadValue(Writer& w, const EaOperand& op, SizeIndex size) {
             }
             break;
         }
-        default:
-            return Writer::Hex(op.value & quillmar::SizeMask[size]);
+        default: return Writer::Hex(op.value & quillmar::SizeMask[size]);
     }
     const std::string name = w.Temp("v");
     w.Line("[[maybe_unused]] const uint32_t " + name + " = " + expr + ";");
@@ -83,7 +85,8 @@ void WriteValue(Writer& w, const EaOperand& op, SizeIndex size, const std::strin
                 w.Line("WriteByteAt(&c, " + op.address + ", uint8_t(" + value + "), " + pending + ");");
             else if (size == quillmar::SizeWord)
                 w.Line("WriteWordAt(&c, " + op.address + ", uint16_t(" + value + "), " + pending + ");");
-            else w.Line("WriteLongAt(&c, " + op.address + ", " + value + ", " + pending + ");");
+            else
+                w.Line("WriteLongAt(&c, " + op.address + ", " + value + ", " + pending + ");");
             break;
         }
         default: break;  // PC-relative and immediate operands are not written

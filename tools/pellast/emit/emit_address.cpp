@@ -8,10 +8,8 @@ namespace pellast {
 
 namespace {
 
-
 bool TranslatesAddress(const Instruction& i) {
-    return kinds::Lea(i) || kinds::Pea(i) || kinds::Exg(i) ||
-           kinds::Link(i) || kinds::Unlk(i) || kinds::MoveUsp(i);
+    return kinds::Lea(i) || kinds::Pea(i) || kinds::Exg(i) || kinds::Link(i) || kinds::Unlk(i) || kinds::MoveUsp(i);
 }
 
 void EmitAddress(const PlannedInstruction& p, Writer& w) {
@@ -63,15 +61,18 @@ void EmitAddress(const PlannedInstruction& p, Writer& w) {
     if (kinds::Unlk(i)) {
         const std::string value = w.Temp("unlk");
         w.Line(AddrReg(7) + " = " + AddrReg(y) + ";");
-        w.Line("const uint32_t " + value + " = ReadLongAt(&c, " + AddrReg(7) + ", " + w.PendingForAccess(2, Writer::Untagged) + ");");
+        w.Line("const uint32_t " + value + " = ReadLongAt(&c, " + AddrReg(7) + ", " +
+               w.PendingForAccess(2, Writer::Untagged) + ");");
         w.Line(AddrReg(7) + " += 4;");
         w.Line(AddrReg(y) + " = " + value + ";");
         w.Complete(BaseTime(i));
         return;
     }
     // MOVE USP: bit 3 set reads it into An, clear writes An to it.
-    if (i.opcode & 8) w.Line(AddrReg(y) + " = c.otherSp;");
-    else w.Line("c.otherSp = " + AddrReg(y) + ";");
+    if (i.opcode & 8)
+        w.Line(AddrReg(y) + " = c.otherSp;");
+    else
+        w.Line("c.otherSp = " + AddrReg(y) + ";");
     w.Complete(BaseTime(i));
 }
 

@@ -17,8 +17,8 @@ using quillmar::SizeIndex;
 std::string Arith(Writer& w, bool sub, const std::string& dst, const std::string& src, SizeIndex size, uint8_t live,
                   bool extended = false) {
     const std::string r = w.Temp("r");
-    const char* helper = extended ? (sub ? "SubExtendedWithFlags" : "AddExtendedWithFlags")
-                                  : (sub ? "SubWithFlags" : "AddWithFlags");
+    const char* helper =
+        extended ? (sub ? "SubExtendedWithFlags" : "AddExtendedWithFlags") : (sub ? "SubWithFlags" : "AddWithFlags");
     w.Line("const uint32_t " + r + " = " + FlagTemplate(helper, size, live) + "(c, " + dst + ", " + src + ");");
     return r;
 }
@@ -30,12 +30,13 @@ void Compare(Writer& w, const std::string& dst, const std::string& src, SizeInde
 }
 
 bool TranslatesArith(const Instruction& i) {
-    return kinds::AddSub(i) || kinds::AddaSuba(i) || kinds::AddqSubq(i) ||
-           kinds::AddxSubx(i) || kinds::Cmp(i) || kinds::Cmpa(i) ||
-           kinds::Cmpm(i) || kinds::Immediate(i);
+    return kinds::AddSub(i) || kinds::AddaSuba(i) || kinds::AddqSubq(i) || kinds::AddxSubx(i) || kinds::Cmp(i) ||
+           kinds::Cmpa(i) || kinds::Cmpm(i) || kinds::Immediate(i);
 }
 
-uint32_t Step(SizeIndex size, uint32_t reg) { return (size == quillmar::SizeByte && reg == 7) ? 2 : quillmar::SizeBytes[size]; }
+uint32_t Step(SizeIndex size, uint32_t reg) {
+    return (size == quillmar::SizeByte && reg == 7) ? 2 : quillmar::SizeBytes[size];
+}
 
 void EmitArith(const PlannedInstruction& p, Writer& w) {
     const Instruction& i = *p.insn;

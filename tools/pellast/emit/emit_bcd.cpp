@@ -7,7 +7,6 @@ namespace pellast {
 
 namespace {
 
-
 bool TranslatesBcd(const Instruction& i) { return kinds::Bcd(i) || kinds::Nbcd(i); }
 
 void EmitBcd(const PlannedInstruction& p, Writer& w) {

@@ -8,17 +8,14 @@ namespace pellast {
 
 namespace {
 
-
-bool TranslatesBits(const Instruction& i) {
-    return kinds::BitDynamic(i) || kinds::BitStatic(i) ||
-           kinds::Movep(i);
-}
+bool TranslatesBits(const Instruction& i) { return kinds::BitDynamic(i) || kinds::BitStatic(i) || kinds::Movep(i); }
 
 void EmitMovep(const Instruction& i, Writer& w) {
     const bool isLong = (i.opcode & 0x40) != 0;
     const uint32_t n = isLong ? 4 : 2;
     const std::string at = w.Temp("at");
-    w.Line("const uint32_t " + at + " = " + AddrReg(RegY(i)) + " + " + Writer::Hex(uint32_t(int32_t(int16_t(i.Ext(0))))) + ";");
+    w.Line("const uint32_t " + at + " = " + AddrReg(RegY(i)) + " + " +
+           Writer::Hex(uint32_t(int32_t(int16_t(i.Ext(0))))) + ";");
     const std::string reg = DataReg(RegX(i));
     w.BeforeAccess();
     if (i.opcode & 0x80) {  // register to every other byte, highest first
@@ -69,7 +66,7 @@ void EmitBits(const PlannedInstruction& p, Writer& w) {
     w.Line("[[maybe_unused]] const uint32_t " + bit + " = 1u << (" + number + " & 7u);");
     if (flags) w.Line("c.flagZ = (" + v + " & " + bit + ") == 0;");
     if (kind != 0) {
-        const std::string r = kind == 1 ? "(" + v + " ^ " + bit + ")"
+        const std::string r = kind == 1   ? "(" + v + " ^ " + bit + ")"
                               : kind == 2 ? "(" + v + " & ~" + bit + " & 0xFFu)"
                                           : "(" + v + " | " + bit + ")";
         WriteValue(w, operand, quillmar::SizeByte, r);

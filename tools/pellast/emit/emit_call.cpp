@@ -2,9 +2,9 @@
 // call's own time after the push. A callee that nests natively is called
 // directly, below the depth limit, and the caller goes on only when the PC
 // came back to its return point; every other call leaves with the PC set.
+#include "core/m68k/instruction_set.h"
 #include "core/m68k/m68k_interpreter.h"
 #include "tools/pellast/emit/operand.h"
-#include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
 namespace pellast {
@@ -25,8 +25,8 @@ void EmitCall(const PlannedInstruction& p, Writer& w) {
         if (!insn.constantTarget) {
             // Computed before A7 moves, so JSR d16(A7) and an A7 index see the old A7.
             int ext = 0;
-            const EaOperand ea = EffectiveAddress(w, insn, (insn.opcode >> 3) & 7, insn.opcode & 7,
-                                                  quillmar::SizeLong, ext);
+            const EaOperand ea =
+                EffectiveAddress(w, insn, (insn.opcode >> 3) & 7, insn.opcode & 7, quillmar::SizeLong, ext);
             target = "(" + ea.address + ") & 0xFFFFFFu";
         }
     }

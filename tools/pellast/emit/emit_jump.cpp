@@ -1,8 +1,8 @@
 // JMP and RTS: the routine goes on at its own block for a constant target it
 // holds, and returns with the PC set for everything else.
+#include "core/m68k/instruction_set.h"
 #include "core/m68k/m68k_interpreter.h"
 #include "tools/pellast/emit/operand.h"
-#include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
 namespace pellast {
@@ -22,8 +22,7 @@ void EmitJmp(const PlannedInstruction& p, Writer& w) {
         return;
     }
     int ext = 0;
-    const EaOperand ea =
-        EffectiveAddress(w, insn, (insn.opcode >> 3) & 7, insn.opcode & 7, quillmar::SizeLong, ext);
+    const EaOperand ea = EffectiveAddress(w, insn, (insn.opcode >> 3) & 7, insn.opcode & 7, quillmar::SizeLong, ext);
     w.ControlPoint();
     w.Line("c.pc = (" + ea.address + ") & 0xFFFFFFu;");
     w.Line("return;");

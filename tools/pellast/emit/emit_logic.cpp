@@ -13,8 +13,8 @@ namespace {
 using quillmar::SizeIndex;
 
 bool TranslatesLogic(const Instruction& i) {
-    return kinds::OrAnd(i) || kinds::Eor(i) || kinds::NegxClrNegNot(i) ||
-           kinds::Tst(i) || kinds::Swap(i) || kinds::Ext(i) || kinds::Tas(i);
+    return kinds::OrAnd(i) || kinds::Eor(i) || kinds::NegxClrNegNot(i) || kinds::Tst(i) || kinds::Swap(i) ||
+           kinds::Ext(i) || kinds::Tas(i);
 }
 
 void EmitLogic(const PlannedInstruction& p, Writer& w) {

@@ -16,9 +16,7 @@ SizeIndex MoveSize(const Instruction& i) {
     return top == 1 ? quillmar::SizeByte : top == 3 ? quillmar::SizeWord : quillmar::SizeLong;
 }
 
-bool TranslatesMove(const Instruction& i) {
-    return kinds::Move(i) || kinds::Movea(i) || kinds::Moveq(i);
-}
+bool TranslatesMove(const Instruction& i) { return kinds::Move(i) || kinds::Movea(i) || kinds::Moveq(i); }
 
 void EmitMove(const PlannedInstruction& p, Writer& w) {
     const Instruction& i = *p.insn;
@@ -45,8 +43,10 @@ void EmitMove(const PlannedInstruction& p, Writer& w) {
     const EaOperand dst = EffectiveAddress(w, i, (i.opcode >> 6) & 7, RegX(i), size, ext);
     WriteValue(w, dst, size, v);
     if (FlagsNeeded(p, kFlagsNZVC)) {
-        if (IsConstant(src)) EmitConstantLogicFlags(w, src.value, size, p.flagsLive);
-        else EmitLogicFlags(w, v, size, p.flagsLive);
+        if (IsConstant(src))
+            EmitConstantLogicFlags(w, src.value, size, p.flagsLive);
+        else
+            EmitLogicFlags(w, v, size, p.flagsLive);
     }
     w.Complete(BaseTime(i));
 }

@@ -11,12 +11,9 @@ namespace pellast {
 
 namespace {
 
-
 std::string Register(uint32_t n) { return n < 8 ? DataReg(n) : AddrReg(n - 8); }
 
-bool TranslatesMovem(const Instruction& i) {
-    return kinds::MovemToMemory(i) || kinds::MovemFromMemory(i);
-}
+bool TranslatesMovem(const Instruction& i) { return kinds::MovemToMemory(i) || kinds::MovemFromMemory(i); }
 
 void EmitMovem(const PlannedInstruction& p, Writer& w) {
     const Instruction& i = *p.insn;
@@ -40,8 +37,8 @@ void EmitMovem(const PlannedInstruction& p, Writer& w) {
         for (uint32_t k = 0; k < 16; ++k) {
             if (!(mask & (1u << k))) continue;
             offset += step;
-            w.Line(write + "(&c, " + at + " - " + std::to_string(offset) + "u, " + cast + "(" + Register(15 - k) + "), " +
-                   w.PendingForAccess(waits) + ");");
+            w.Line(write + "(&c, " + at + " - " + std::to_string(offset) + "u, " + cast + "(" + Register(15 - k) +
+                   "), " + w.PendingForAccess(waits) + ");");
         }
         w.Line(AddrReg(y) + " = " + at + " - " + std::to_string(offset) + "u;");
         w.Complete(BaseTime(i) + count * perRegister);
@@ -61,12 +58,14 @@ void EmitMovem(const PlannedInstruction& p, Writer& w) {
         if (!(mask & (1u << k))) continue;
         const std::string address = at + " + " + std::to_string(offset) + "u";
         if (toMemory) {
-            w.Line(write + "(&c, " + address + ", " + cast + "(" + Register(k) + "), " + w.PendingForAccess(waits) + ");");
+            w.Line(write + "(&c, " + address + ", " + cast + "(" + Register(k) + "), " + w.PendingForAccess(waits) +
+                   ");");
         } else {
-            const std::string read = programSpace ? (isLong ? "FetchLongAt" : "FetchWordAt") : (isLong ? "ReadLongAt" : "ReadWordAt");
-            const std::string value =
-                read + "(&c, " + address + ", " +
-                w.PendingForAccess(waits, programSpace ? Writer::Untagged : Writer::RamInline) + ")";
+            const std::string read =
+                programSpace ? (isLong ? "FetchLongAt" : "FetchWordAt") : (isLong ? "ReadLongAt" : "ReadWordAt");
+            const std::string value = read + "(&c, " + address + ", " +
+                                      w.PendingForAccess(waits, programSpace ? Writer::Untagged : Writer::RamInline) +
+                                      ")";
             w.Line(Register(k) + " = " + (isLong ? value : SignExtendWord(value)) + ";");
         }
         offset += step;

@@ -10,18 +10,18 @@ namespace pellast {
 
 namespace {
 
-
-bool TranslatesMulDiv(const Instruction& i) {
-    return kinds::Multiply(i) || kinds::Divide(i) || kinds::Chk(i);
-}
+bool TranslatesMulDiv(const Instruction& i) { return kinds::Multiply(i) || kinds::Divide(i) || kinds::Chk(i); }
 
 void EmitMultiply(const PlannedInstruction& p, Writer& w, const EaOperand& src, const std::string& s) {
     const Instruction& i = *p.insn;
     const bool isSigned = (i.opcode & 0x100) != 0;
     const std::string reg = DataReg(RegX(i));
-    if (isSigned) w.Line(reg + " = uint32_t(int32_t(int16_t(" + reg + ")) * int32_t(int16_t(" + s + ")));");
-    else w.Line(reg + " = (" + reg + " & 0xFFFFu) * " + s + ";");
-    if (FlagsNeeded(p, kFlagsNZVC)) w.Line("c.flagN = " + reg + " >> 31; c.flagZ = " + reg + " == 0; c.flagV = 0; c.flagC = 0;");
+    if (isSigned)
+        w.Line(reg + " = uint32_t(int32_t(int16_t(" + reg + ")) * int32_t(int16_t(" + s + ")));");
+    else
+        w.Line(reg + " = (" + reg + " & 0xFFFFu) * " + s + ";");
+    if (FlagsNeeded(p, kFlagsNZVC))
+        w.Line("c.flagN = " + reg + " >> 31; c.flagZ = " + reg + " == 0; c.flagV = 0; c.flagC = 0;");
     const uint32_t base = BaseTime(i);
     if (IsConstant(src)) {
         const uint32_t v = src.value & 0xFFFF;
@@ -85,9 +85,12 @@ void EmitMulDiv(const PlannedInstruction& p, Writer& w) {
     int ext = 0;
     const EaOperand src = SourceOperand(w, i, quillmar::SizeWord, ext);
     const std::string s = ReadValue(w, src, quillmar::SizeWord);
-    if (kinds::Multiply(i)) EmitMultiply(p, w, src, s);
-    else if (kinds::Divide(i)) EmitDivide(p, w, src, s);
-    else EmitChk(p, w, s);
+    if (kinds::Multiply(i))
+        EmitMultiply(p, w, src, s);
+    else if (kinds::Divide(i))
+        EmitDivide(p, w, src, s);
+    else
+        EmitChk(p, w, s);
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Scc and NOP. Scc writes its byte without reading it first and changes no
 // flag; its register form costs 6 when the condition holds and 4 when not.
+#include "core/m68k/instruction_set.h"
 #include "core/m68k/m68k_interpreter.h"
 #include "tools/pellast/emit/operand.h"
-#include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
 namespace pellast {

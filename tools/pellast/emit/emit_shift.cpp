@@ -15,9 +15,7 @@ using quillmar::SizeIndex;
 const char* const kKinds[4] = {"quillmar::ShiftArithmetic", "quillmar::ShiftLogical", "quillmar::ShiftRotateExtend",
                                "quillmar::ShiftRotate"};
 
-bool TranslatesShift(const Instruction& i) {
-    return kinds::ShiftMemory(i) || kinds::ShiftRegister(i);
-}
+bool TranslatesShift(const Instruction& i) { return kinds::ShiftMemory(i) || kinds::ShiftRegister(i); }
 
 // A shift or plain rotate by a constant count, the live flags only.
 std::string ConstantShift(uint32_t kind, bool left, const std::string& v, uint32_t count, SizeIndex size,
@@ -38,8 +36,8 @@ void EmitShift(const PlannedInstruction& p, Writer& w) {
         const std::string v = ReadValue(w, operand, quillmar::SizeWord);
         const std::string r = w.Temp("r");
         if (kind == quillmar::ShiftRotateExtend) {
-            w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") +
-                   ", " + v + ", 1, quillmar::SizeWord);");
+            w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") + ", " +
+                   v + ", 1, quillmar::SizeWord);");
         } else {
             w.Line("const uint32_t " + r + " = " + ConstantShift(kind, left, v, 1, quillmar::SizeWord, p.flagsLive) +
                    ";");
@@ -59,15 +57,15 @@ void EmitShift(const PlannedInstruction& p, Writer& w) {
     if (op & 0x20) {
         const std::string count = w.Temp("count");
         w.Line("const uint32_t " + count + " = " + DataReg(x) + " & 63u;");
-        w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") + ", " +
-               v + ", " + count + ", " + SizeName(size) + ");");
+        w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") + ", " + v +
+               ", " + count + ", " + SizeName(size) + ");");
         w.Line("c.cycles += " + std::to_string(quillmar::times::kShiftStep) + "u * " + count + ";");
         w.Complete(base);
     } else {
         const uint32_t count = x == 0 ? 8 : x;
         if (kind == quillmar::ShiftRotateExtend) {
-            w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") +
-                   ", " + v + ", " + std::to_string(count) + ", " + SizeName(size) + ");");
+            w.Line("const uint32_t " + r + " = c.ShiftFlags(" + kKinds[kind] + ", " + (left ? "true" : "false") + ", " +
+                   v + ", " + std::to_string(count) + ", " + SizeName(size) + ");");
         } else {
             w.Line("const uint32_t " + r + " = " + ConstantShift(kind, left, v, count, size, p.flagsLive) + ";");
         }

@@ -10,11 +10,9 @@ namespace pellast {
 
 namespace {
 
-
 bool TranslatesStatus(const Instruction& i) {
-    return kinds::Trap(i) || kinds::Rte(i) || kinds::Trapv(i) || kinds::MoveToSr(i) ||
-           kinds::MoveToCcr(i) || kinds::MoveFromSr(i) || kinds::ImmediateToStatus(i) ||
-           kinds::Reset(i);
+    return kinds::Trap(i) || kinds::Rte(i) || kinds::Trapv(i) || kinds::MoveToSr(i) || kinds::MoveToCcr(i) ||
+           kinds::MoveFromSr(i) || kinds::ImmediateToStatus(i) || kinds::Reset(i);
 }
 
 // The extra program word of a one-word instruction whose next PC is known

@@ -25,15 +25,20 @@ std::string Indexed(const std::string& base, uint16_t e) {
 
 }  // namespace
 
-EaOperand EffectiveAddress(Writer& w, const Instruction& insn, uint32_t mode, uint32_t reg, SizeIndex size,
-                           int& ext) {
+EaOperand EffectiveAddress(Writer& w, const Instruction& insn, uint32_t mode, uint32_t reg, SizeIndex size, int& ext) {
     EaOperand op;
     op.eaClass = mode < 7 ? mode : 7 + reg;
     const uint32_t step = (size == quillmar::SizeByte && reg == 7) ? 2 : quillmar::SizeBytes[size];
     const uint32_t extAddress = insn.address + 2 + 2 * uint32_t(ext);
     switch (op.eaClass) {
-        case 0: op.kind = quillmar::DataRegister; op.reg = reg; return op;
-        case 1: op.kind = quillmar::AddressRegister; op.reg = reg; return op;
+        case 0:
+            op.kind = quillmar::DataRegister;
+            op.reg = reg;
+            return op;
+        case 1:
+            op.kind = quillmar::AddressRegister;
+            op.reg = reg;
+            return op;
         case 2: {
             op.kind = quillmar::DataMemory;
             op.address = w.Temp("ea");

@@ -12,9 +12,9 @@ namespace pellast {
 
 struct EaOperand {
     quillmar::OperandKind kind = quillmar::DataRegister;
-    uint32_t reg = 0;      // DataRegister, AddressRegister
-    std::string address;   // DataMemory, ProgramMemory: a u32 expression
-    uint32_t value = 0;    // Immediate
+    uint32_t reg = 0;     // DataRegister, AddressRegister
+    std::string address;  // DataMemory, ProgramMemory: a u32 expression
+    uint32_t value = 0;   // Immediate
     uint32_t eaClass = 0;
     bool fixedAddress = false;  // DataMemory at an absolute address: the address
     uint32_t fixed = 0;
@@ -23,8 +23,8 @@ struct EaOperand {
 // Decodes the operand with mode and register fields at the next unused
 // extension word (ext, advanced past the operand's words), printing the
 // register steps. The address expression stays valid for the instruction.
-EaOperand EffectiveAddress(Writer& w, const Instruction& insn, uint32_t mode, uint32_t reg,
-                           quillmar::SizeIndex size, int& ext);
+EaOperand EffectiveAddress(Writer& w, const Instruction& insn, uint32_t mode, uint32_t reg, quillmar::SizeIndex size,
+                           int& ext);
 
 // Register names of generated code.
 std::string DataReg(uint32_t n);

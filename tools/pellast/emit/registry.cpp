@@ -21,9 +21,9 @@ extern const Family kStatusFamily;
 namespace {
 // Asked in order; the first that translates an instruction prints it.
 const Family* const kFamilies[] = {
-    &kBranchFamily, &kCallFamily, &kJumpFamily, &kSccFamily, &kNopFamily,  &kMoveFamily,   &kAddressFamily,
-    &kArithFamily,  &kLogicFamily, &kShiftFamily, &kBitsFamily, &kMulDivFamily, &kBcdFamily, &kMovemFamily,
-    &kStatusFamily,
+    &kBranchFamily, &kCallFamily,    &kJumpFamily,  &kSccFamily,   &kNopFamily,
+    &kMoveFamily,   &kAddressFamily, &kArithFamily, &kLogicFamily, &kShiftFamily,
+    &kBitsFamily,   &kMulDivFamily,  &kBcdFamily,   &kMovemFamily, &kStatusFamily,
 };
 }  // namespace
 

@@ -26,7 +26,7 @@ public:
 
     // One line of code at the current indentation.
     void Line(const std::string& text);
-    void Open(const std::string& text);   // "text {" and indent
+    void Open(const std::string& text);        // "text {" and indent
     void Close(const std::string& tail = "");  // unindent and "}"
     void Else();                               // "} else {"
     void Unindent() { --indent_; }             // an Open() whose text was taken back

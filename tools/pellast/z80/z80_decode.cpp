@@ -29,18 +29,21 @@ int MainOperandBytes(uint8_t op) {
 // or bus use live only in the interpreter.
 bool MainTranslated(uint8_t op) {
     switch (op) {
-        case 0x27: case 0x2F: case 0x37: case 0x3F:  // DAA CPL SCF CCF
-        case 0x76:                                   // HALT
-        case 0xD3: case 0xDB:                        // OUT (n),A; IN A,(n)
+        case 0x27:
+        case 0x2F:
+        case 0x37:
+        case 0x3F:  // DAA CPL SCF CCF
+        case 0x76:  // HALT
+        case 0xD3:
+        case 0xDB:  // OUT (n),A; IN A,(n)
             return false;
-        default:
-            return (op & 0xC7) != 0xC7;  // RST
+        default: return (op & 0xC7) != 0xC7;  // RST
     }
 }
 
 bool EdTranslated(uint8_t op) {
     const int x = op >> 6, z = op & 7;
-    if (x == 1) return z == 2 || z == 3 || z == 4 || z == 6;  // ADC/SBC HL, LD (nn) rr, NEG, IM
+    if (x == 1) return z == 2 || z == 3 || z == 4 || z == 6;      // ADC/SBC HL, LD (nn) rr, NEG, IM
     return op == 0xA0 || op == 0xA8 || op == 0xB0 || op == 0xB8;  // LDI LDD LDIR LDDR
 }
 
@@ -182,7 +185,10 @@ std::string DescribeZ80(const Z80Instruction& insn) {
         std::snprintf(text, sizeof text, "%02X", insn.bytes[k]);
         out += text;
     }
-    std::snprintf(text, sizeof text, "  %s%s%02X  R+%d T=%u", insn.index == 1 ? "IX " : insn.index == 2 ? "IY " : "",
+    std::snprintf(text, sizeof text, "  %s%s%02X  R+%d T=%u",
+                  insn.index == 1   ? "IX "
+                  : insn.index == 2 ? "IY "
+                                    : "",
                   kGroups[int(insn.group)], insn.op, insn.refreshes, insn.cycles);
     out += text;
     if (insn.cyclesTaken != 0) {

@@ -32,18 +32,18 @@ enum class Z80Group : uint8_t { Main, CB, ED, IndexCB };
 struct Z80Instruction {
     uint16_t address = 0;
     uint8_t length = 0;
-    uint8_t bytes[8] = {};   // as fetched; prefix chains are left untranslated
+    uint8_t bytes[8] = {};  // as fetched; prefix chains are left untranslated
     Z80Group group = Z80Group::Main;
-    int index = 0;           // 0 HL, 1 IX, 2 IY
-    uint8_t op = 0;          // the opcode within its group
-    int8_t displacement = 0; // of (IX+d), (IY+d)
-    uint16_t immediate = 0;  // n or nn
+    int index = 0;            // 0 HL, 1 IX, 2 IY
+    uint8_t op = 0;           // the opcode within its group
+    int8_t displacement = 0;  // of (IX+d), (IY+d)
+    uint16_t immediate = 0;   // n or nn
     Z80Flow flow = Z80Flow::Straight;
-    uint16_t target = 0;     // of a jump, branch or call
-    int condition = -1;      // 0-7 (NZ Z NC C PO PE P M), 8 for DJNZ
+    uint16_t target = 0;  // of a jump, branch or call
+    int condition = -1;   // 0-7 (NZ Z NC C PO PE P M), 8 for DJNZ
     bool translated = false;
-    uint8_t refreshes = 1;   // R increments: one per opcode fetch
-    uint32_t cycles = 0;     // T-states not taken (or the only figure)
+    uint8_t refreshes = 1;     // R increments: one per opcode fetch
+    uint32_t cycles = 0;       // T-states not taken (or the only figure)
     uint32_t cyclesTaken = 0;  // T-states of a taken branch, call or return, or a repeated pass
 };
 

@@ -1,7 +1,7 @@
 #include "tools/pellast/z80/z80_divide.h"
 
-#include <cstdio>
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 
 namespace pellast {
@@ -14,11 +14,12 @@ constexpr uint32_t kTableLoadReach = 24;  // bytes before the JP (HL) searched f
 uint16_t Next(const Z80Instruction& insn) { return uint16_t(insn.address + insn.length); }
 
 bool EndsBlock(Z80Flow flow) {
-    return flow == Z80Flow::Jump || flow == Z80Flow::Return || flow == Z80Flow::Computed ||
-           flow == Z80Flow::EnableInts;
+    return flow == Z80Flow::Jump || flow == Z80Flow::Return || flow == Z80Flow::Computed || flow == Z80Flow::EnableInts;
 }
 
-bool FallsThrough(Z80Flow flow) { return !(flow == Z80Flow::Jump || flow == Z80Flow::Return || flow == Z80Flow::Computed); }
+bool FallsThrough(Z80Flow flow) {
+    return !(flow == Z80Flow::Jump || flow == Z80Flow::Return || flow == Z80Flow::Computed);
+}
 
 // Where control can go from an instruction without a call, and the call's target.
 void Successors(const Z80Instruction& insn, std::vector<uint16_t>& out, std::vector<uint16_t>* calls) {
@@ -83,7 +84,8 @@ struct Finder {
             const std::vector<uint8_t>& image = decoder.Image();
             for (int k = 0; k < kTableWordsMax; ++k) {
                 const uint32_t slot = uint32_t(load->immediate) + 2u * uint32_t(k);
-                if (slot + 1 >= image.size() || reached.count(uint16_t(slot)) || reached.count(uint16_t(slot + 1))) break;
+                if (slot + 1 >= image.size() || reached.count(uint16_t(slot)) || reached.count(uint16_t(slot + 1)))
+                    break;
                 bool named = false;
                 for (uint16_t t : found) named = named || t == slot || t == slot + 1;
                 if (named) break;
@@ -135,7 +137,8 @@ Z80Division DivideZ80(Z80Decoder& decoder, const std::vector<uint16_t>& given) {
     for (uint16_t a : reached) {
         const Z80Instruction* insn = decoder.At(a);
         bool holds = !insn->translated;
-        for (uint32_t b = uint32_t(a) + 1; b < uint32_t(a) + insn->length && !holds; ++b) holds = reached.count(uint16_t(b)) != 0;
+        for (uint32_t b = uint32_t(a) + 1; b < uint32_t(a) + insn->length && !holds; ++b)
+            holds = reached.count(uint16_t(b)) != 0;
         if (holds) left.insert(a);
     }
 
@@ -235,7 +238,8 @@ std::vector<std::string> CheckZ80Division(const Z80Division& division, Z80Decode
     uint32_t lastEnd = 0;
     for (const auto& [start, b] : division.blocks) {
         if (start < lastEnd) {
-            std::snprintf(line, sizeof line, "block %04X overlaps the block before it (ending at %04X)", start, lastEnd);
+            std::snprintf(line, sizeof line, "block %04X overlaps the block before it (ending at %04X)", start,
+                          lastEnd);
             faults.push_back(line);
         }
         uint32_t at = start;

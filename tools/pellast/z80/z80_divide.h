@@ -28,8 +28,8 @@ struct Z80Block {
 };
 
 struct Z80Routine {
-    uint16_t entry = 0;                  // the lowest block start
-    std::vector<uint16_t> blocks;        // block starts, ascending
+    uint16_t entry = 0;            // the lowest block start
+    std::vector<uint16_t> blocks;  // block starts, ascending
 };
 
 struct Z80Division {

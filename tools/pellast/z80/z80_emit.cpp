@@ -118,16 +118,12 @@ private:
                 Line(Cycles(insn.cycles));
                 return;
             }
-            case Z80Flow::Call:
-                Line(Call(insn, insn.cycles));
-                return;
+            case Z80Flow::Call: Line(Call(insn, insn.cycles)); return;
             case Z80Flow::CondCall:
                 Line("if (" + Z80Condition(insn.condition) + ") { " + Call(insn, insn.cyclesTaken) + " }");
                 Line(Cycles(insn.cycles));
                 return;
-            case Z80Flow::Return:
-                Line("z.pc = z.Pop(); " + Cycles(insn.cycles) + " return;");
-                return;
+            case Z80Flow::Return: Line("z.pc = z.Pop(); " + Cycles(insn.cycles) + " return;"); return;
             case Z80Flow::CondReturn:
                 Line("if (" + Z80Condition(insn.condition) + ") { z.pc = z.Pop(); " + Cycles(insn.cyclesTaken) +
                      " return; }");
@@ -138,10 +134,10 @@ private:
                 return;
             case Z80Flow::EnableInts:
                 // The next instruction runs in the interpreter before any interrupt.
-                Line("z.iff1 = z.iff2 = 1; z.eiDelay = 1; " + Cycles(insn.cycles) + " z.pc = " + Num(next) + "; return;");
+                Line("z.iff1 = z.iff2 = 1; z.eiDelay = 1; " + Cycles(insn.cycles) + " z.pc = " + Num(next) +
+                     "; return;");
                 return;
-            case Z80Flow::Repeat:
-                return;
+            case Z80Flow::Repeat: return;
         }
     }
 };

@@ -39,7 +39,9 @@ std::string Address(const Z80Instruction& insn) {
     return std::string("uint16_t(") + IndexName(insn.index) + " + " + std::to_string(insn.displacement) + ")";
 }
 
-std::string Pair(int code, int index) { return "z.GetPair(" + std::to_string(code) + ", " + std::to_string(index) + ")"; }
+std::string Pair(int code, int index) {
+    return "z.GetPair(" + std::to_string(code) + ", " + std::to_string(index) + ")";
+}
 
 std::string SetPair(int code, int index, const std::string& value) {
     return "z.SetPair(" + std::to_string(code) + ", " + std::to_string(index) + ", " + value + ");";
@@ -114,7 +116,8 @@ std::string CbEffect(const Z80Instruction& insn) {
         return r + " = " + CbOperation(op, r) + ";";
     }
     // BIT of memory takes bits 5 and 3 from the address's high byte.
-    const std::string a = "const uint16_t a = " + (insn.group == Z80Group::CB ? std::string("z.HL()") : Address(insn)) + "; ";
+    const std::string a =
+        "const uint16_t a = " + (insn.group == Z80Group::CB ? std::string("z.HL()") : Address(insn)) + "; ";
     if (x == 1) return "{ " + a + "z.Bit(" + std::to_string(y) + ", z.Read8(a), uint8_t(a >> 8)); }";
     std::string out = "{ " + a + "const uint8_t v = " + CbOperation(op, "z.Read8(a)") + "; z.Write8(a, v);";
     // The indexed forms also copy the result into register z (plain H and L).

@@ -9,9 +9,9 @@
 namespace pellast {
 
 struct Z80Output {
-    std::string source;     // the file NAME_sound.cpp
-    std::string division;   // the division as text, for the dump
-    uint64_t rows = 0;      // Z80 block rows (entries and ranges alike)
+    std::string source;    // the file NAME_sound.cpp
+    std::string division;  // the division as text, for the dump
+    uint64_t rows = 0;     // Z80 block rows (entries and ranges alike)
 };
 
 // The names of the row arrays in namespace quillmar.
