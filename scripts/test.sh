@@ -150,7 +150,8 @@ for bench in build/ci/bench/bench_*; do
   [ -x "$bench" ] && [ -f "$bench" ] || continue
   name=$(basename "$bench")
   case $name in *.*) continue ;; esac  # the programs they run (.elf, .bin)
-  "$bench" --benchmark_min_time=0.001 >"build/ci/$name.log" 2>&1 \
+  # The same leak suppressions as the tests: SDL's D-Bus library is not ours.
+  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" "$bench" --benchmark_min_time=0.001 >"build/ci/$name.log" 2>&1 \
     || { tail -n 40 "build/ci/$name.log"; failed+=("$name"); }
 done
 
