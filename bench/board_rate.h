@@ -5,7 +5,6 @@
 
 namespace bench {
 
-inline constexpr double kBoardFramesPerSecond =
-    double(quillmar::kZ80Clock) / (double(quillmar::kZ80CyclesPerLine) * quillmar::kScanlinesPerFrame);
+inline constexpr double kBoardFramesPerSecond = quillmar::kFramesPerSecond;
 
 }  // namespace bench

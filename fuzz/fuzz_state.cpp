@@ -14,6 +14,7 @@
 
 #include "core/m68k/m68k_interpreter.h"
 #include "core/machine/machine.h"
+#include "fuzz/input_bytes.h"
 #include "fuzz/partial_frame.h"
 #include "fuzz/tiny_set.h"
 
@@ -91,16 +92,6 @@ void Restore(Board& board) {
     board.machine->samples.clear();
 }
 
-// Copies into a buffer kept from input to input: a state is a third of a
-// megabyte, and a fresh vector of it each time (its allocation and the
-// sanitizer's byte-wise move) would cost more than the run.
-void CopyInto(std::vector<uint8_t>& to, const uint8_t* from, size_t size) {
-    to.resize(size);
-    if (size) std::memcpy(to.data(), from, size);
-}
-
-uint32_t Read24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
-
 // Byte 0: bits 0-1 the version, bit 2 the form, bits 3-4 the aim, bit 5 the
 // cut, bit 6 the set with a driver. Raw form: the rest is the stream. Edit form: a cut length (used when
 // bit 5 asks for a cut), then (offset, value) edits of a valid state, so the
@@ -109,15 +100,15 @@ uint32_t Read24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 
 // board's registers, timers and queue after them (aims 2 and 3), where a byte
 // edit moves a timer far from its clock.
 void StreamFrom(const uint8_t* data, size_t size, std::vector<uint8_t>& bytes) {
-    if (!(data[0] & 4)) return CopyInto(bytes, data + 1, size - 1);
+    if (!(data[0] & 4)) return fuzz::CopyInto(bytes, data + 1, size - 1);
     const Board& baseline = Prepared((data[0] & 64) != 0);
-    CopyInto(bytes, baseline.bytes.data(), baseline.bytes.size());
+    fuzz::CopyInto(bytes, baseline.bytes.data(), baseline.bytes.size());
     if (size < 4) return;
-    if (data[0] & 32) bytes.resize(Read24(data + 1) % (bytes.size() + 1));
+    if (data[0] & 32) bytes.resize(fuzz::Read24(data + 1) % (bytes.size() + 1));
     const int aim = (data[0] >> 3) & 3;
     const size_t tail = baseline.bytes.size() - baseline.memoriesEnd;
     for (size_t at = 4; at + 4 <= size && !bytes.empty(); at += 4) {
-        size_t offset = Read24(data + at);
+        size_t offset = fuzz::Read24(data + at);
         if (aim == 1) {
             offset %= baseline.memoriesStart + tail;
             if (offset >= baseline.memoriesStart) offset += baseline.memoriesEnd - baseline.memoriesStart;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/machine/machine.h"
+#include "fuzz/input_bytes.h"
 #include "fuzz/partial_frame.h"
 #include "fuzz/tiny_set.h"
 #include "port/run/state_file.h"
@@ -36,23 +37,14 @@ const Baseline& BaselineFile() {
     return baseline;
 }
 
-uint32_t Read24(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16; }
-
 // Byte 0, bits 0-1: 0 the rest is the file; 1 a good header of version
 // 5 + (bits 2-3 mod 3), then the rest; 2 and 3: a whole state file of the
 // baseline cut to a 24-bit length (bit 2 set) and edited by (24-bit offset,
 // value) quads, so fields deep inside a good file are reached too.
-// Copies into a buffer kept from input to input: a state file is a third of
-// a megabyte, and a fresh vector of it each time (its allocation and the
-// sanitizer's byte-wise move) would cost more than the run.
-void CopyInto(std::vector<uint8_t>& to, const uint8_t* from, size_t size) {
-    to.resize(size);
-    if (size) std::memcpy(to.data(), from, size);
-}
 
 void FileFrom(const uint8_t* data, size_t size, std::vector<uint8_t>& file) {
     const uint8_t form = data[0] & 3;
-    if (form == 0) return CopyInto(file, data + 1, size - 1);
+    if (form == 0) return fuzz::CopyInto(file, data + 1, size - 1);
     if (form == 1) {
         const uint8_t header[8] = {'5', 'X', 'V', 'R', uint8_t(5 + ((data[0] >> 2) & 3) % 3), 0, 0, 0};
         file.resize(8 + size - 1);
@@ -61,13 +53,13 @@ void FileFrom(const uint8_t* data, size_t size, std::vector<uint8_t>& file) {
         return;
     }
     const std::vector<uint8_t>& baseline = BaselineFile().file;
-    CopyInto(file, baseline.data(), baseline.size());
+    fuzz::CopyInto(file, baseline.data(), baseline.size());
     size_t at = 1;
     if ((data[0] & 4) && size >= 4) {
-        file.resize(Read24(data + 1) % (file.size() + 1));
+        file.resize(fuzz::Read24(data + 1) % (file.size() + 1));
         at = 4;
     }
-    for (; at + 4 <= size && !file.empty(); at += 4) file[Read24(data + at) % file.size()] = data[at + 3];
+    for (; at + 4 <= size && !file.empty(); at += 4) file[fuzz::Read24(data + at) % file.size()] = data[at + 3];
 }
 
 // A board a frame in and run to just before its sound interrupt, and its

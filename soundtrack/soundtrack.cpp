@@ -90,7 +90,7 @@ void Soundtrack::SeekLoopStart() {
 // The file's length by reading it through once; for a file that does not tell
 // it, when a jump lands past its end.
 bool Soundtrack::LearnEnd() {
-    if (decoder->channels > kMaxChannels || !decoder->Seek(0)) return false;
+    if (!decoder->Seek(0)) return false;
     uint64_t length = 0;
     for (;;) {
         uint64_t got = decoder->Read(buffer_.data(), kChunkFrames);
@@ -155,7 +155,7 @@ void Soundtrack::RenderSongs(const quillmar::MusicState& music, std::vector<floa
     while (remaining > 0 && !ended) {
         uint64_t want = std::min<uint64_t>(remaining, kChunkFrames);
         if (!once && loopEnd != 0 && readPos < loopEnd) want = std::min(want, loopEnd - readPos);
-        uint64_t got = channels > kMaxChannels ? 0 : std::min(want, decoder->Read(buffer_.data(), want));
+        uint64_t got = std::min(want, decoder->Read(buffer_.data(), want));
         const float* frame = buffer_.data();
         for (uint64_t i = 0; i < got; ++i, frame += channels) {
             const float k = float(out.size() / 2 + 1);
@@ -223,15 +223,15 @@ void Soundtrack::RenderPlaylist(const quillmar::MusicState& music, std::vector<f
 
 void Soundtrack::MarkFailed(size_t index) {
     if (playlistFailed.size() != playlist.size()) playlistFailed.assign(playlist.size(), 0);
-    if (playlistFailed[index]) return;
     playlistFailed[index] = 1;
-    ++playlistFailures;
 }
 
 int32_t Soundtrack::NextPlaylistFile() {
     decoder.reset();
     // Once every file has failed, nothing is tried until the folder is loaded again.
-    if (playlist.empty() || playlistFailures >= playlist.size()) return rate;
+    const bool allFailed = playlistFailed.size() == playlist.size() &&
+                           std::find(playlistFailed.begin(), playlistFailed.end(), 0) == playlistFailed.end();
+    if (playlist.empty() || allFailed) return rate;
     for (size_t tries = 0; tries < playlist.size() && !decoder; ++tries) {
         const bool none = orderPos == kNoOrder;
         if (!none) ++orderPos;

@@ -60,13 +60,13 @@ public:
     // Per playlist file, 1 once it failed: it is not tried again until the
     // folder is loaded again.
     std::vector<uint8_t> playlistFailed;
-    uint64_t playlistFailures = 0;
     // The files whose failure was said since the folder was loaded: each is said once.
     std::vector<std::string> told;
 
     // How files are opened; tests put a fake decoder here.
     DecoderOpener openDecoder = OpenDecoder;
 
+private:
     static constexpr int kMaxChannels = 8;
     // A sound file's rate is at least this: below it the file holds no sound
     // anyone could hear, and a frame of the board would hold no sample of it.
@@ -76,7 +76,6 @@ public:
     // the folder is loaded again.
     void Tell(const std::string& path, const std::string& why);
 
-private:
     static constexpr uint64_t kChunkFrames = 1024;
 
     // Opens a file the player can play; null, with the reason said once, when not.

@@ -200,7 +200,6 @@ uint32_t Soundtrack::Load(const std::string& folder, quillmar::MusicState& music
     playlist.clear();
     order.clear();
     playlistFailed.clear();
-    playlistFailures = 0;
     told.clear();
     shuffle = shuffleOrder;
 

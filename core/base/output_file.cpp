@@ -68,10 +68,7 @@ bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
     reason_.clear();
 
     if (utf8Target.empty()) {
-        reason_ = "no file name";
-        failed_ = true;
-        if (error) *error = Error();
-        return false;
+        return Refuse("no file name", error);
     }
     // A link is followed, so the file it names is replaced and the link kept.
     std::error_code ec;
@@ -86,19 +83,12 @@ bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
         case fs::file_type::not_found:
         case fs::file_type::none:  // status unreadable: creating the temporary file tells why
             break;
-        case fs::file_type::directory:
-            reason_ = "it is a folder";
-            failed_ = true;
-            if (error) *error = Error();
-            return false;
+        case fs::file_type::directory: return Refuse("it is a folder", error);
         case fs::file_type::regular:
             // Renaming over a file marked read-only would work on most systems;
             // the mark says the user wants it kept.
             if ((status.permissions() & fs::perms::owner_write) == fs::perms::none) {
-                reason_ = "the file is read-only";
-                failed_ = true;
-                if (error) *error = Error();
-                return false;
+                return Refuse("the file is read-only", error);
             }
             break;
         default: straight = true; break;
@@ -114,6 +104,13 @@ bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
         return false;
     }
     return true;
+}
+
+bool OutputFile::Refuse(const char* why, std::string* error) {
+    reason_ = why;
+    failed_ = true;
+    if (error) *error = Error();
+    return false;
 }
 
 bool OutputFile::Fail() {

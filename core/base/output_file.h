@@ -66,6 +66,8 @@ public:
 
 private:
     bool Fail();
+    // A target refused before any call: why, in the error, and false.
+    bool Refuse(const char* why, std::string* error);
 
     FileLayer& layer_;
     std::FILE* file_ = nullptr;

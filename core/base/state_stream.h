@@ -48,11 +48,7 @@ struct StateStream {
             bytes->insert(bytes->end(), src, src + n);
             return;
         }
-        if (Remaining() < n) {
-            ok = 0;
-            ranShort = 1;
-            return;
-        }
+        if (!Holds(n)) return;
         std::memcpy(p, bytes->data() + position, n);
         position += n;
     }

@@ -61,6 +61,11 @@ inline constexpr uint32_t kPcMask = 0xFFFFFF;
 inline constexpr uint16_t kSrImplemented = 0xA71F;
 inline constexpr uint16_t kSrReset = 0x2700;
 
+// The 68000's map as its memory helpers see it: work RAM from kWorkRamBase to
+// the end of the 24-bit space; accesses below kWaitedBelow wait (arcade timing).
+inline constexpr uint32_t kWorkRamBase = 0xFF0000;
+inline constexpr uint32_t kWaitedBelow = 0x500000;
+
 struct M68KContext {
     uint32_t d[8] = {};
     uint32_t a[8] = {};  // a[7] is always the active stack pointer
@@ -108,9 +113,9 @@ struct M68KContext {
 
     // --- shared by every executor -------------------------------------------------
 
-    // Arcade timing: accesses below 0x500000 or with bit 23 set cost waitStates.
+    // Arcade timing: accesses below kWaitedBelow or with bit 23 set cost waitStates.
     void ChargeWait(uint32_t address) {
-        if (waitStates != 0 && ((address & 0xFFFFFF) < 0x500000 || (address & 0x800000) != 0)) {
+        if (waitStates != 0 && ((address & 0xFFFFFF) < kWaitedBelow || (address & 0x800000) != 0)) {
             cycles += waitStates;
             waitTotal += waitStates;
         }

@@ -11,7 +11,11 @@
 namespace quillmar {
 
 namespace memory_detail {
-inline uint16_t BigEndian16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+inline uint16_t BigEndian16(const uint8_t* p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return __builtin_bswap16(v);
+}
 }  // namespace memory_detail
 
 inline uint16_t FetchWord(M68KContext* c, uint32_t address) {
@@ -29,7 +33,7 @@ inline uint32_t FetchLong(M68KContext* c, uint32_t address) {
 inline uint8_t ReadByte(M68KContext* c, uint32_t address) {
     c->ChargeWait(address);
     const uint32_t a = address & 0xFFFFFF;
-    if (a >= 0xFF0000) return c->workRam[a & 0xFFFF];
+    if (a >= kWorkRamBase) return c->workRam[a & 0xFFFF];
     if (a < c->programSize) return c->programRom[a];
     return c->bus->Read8(a);
 }
@@ -37,7 +41,7 @@ inline uint8_t ReadByte(M68KContext* c, uint32_t address) {
 inline uint16_t ReadWord(M68KContext* c, uint32_t address) {
     c->ChargeWait(address);
     const uint32_t a = address & 0xFFFFFE;
-    if (a >= 0xFF0000) return memory_detail::BigEndian16(c->workRam + (a & 0xFFFF));
+    if (a >= kWorkRamBase) return memory_detail::BigEndian16(c->workRam + (a & 0xFFFF));
     if (a < c->programSize) return memory_detail::BigEndian16(c->programRom + a);
     return c->bus->Read16(a);
 }
@@ -50,7 +54,7 @@ inline uint32_t ReadLong(M68KContext* c, uint32_t address) {
 inline void WriteByte(M68KContext* c, uint32_t address, uint8_t value) {
     c->ChargeWait(address);
     const uint32_t a = address & 0xFFFFFF;
-    if (a >= 0xFF0000) {
+    if (a >= kWorkRamBase) {
         c->workRam[a & 0xFFFF] = value;
     } else {
         c->bus->Write8(a, value);
@@ -60,7 +64,7 @@ inline void WriteByte(M68KContext* c, uint32_t address, uint8_t value) {
 inline void WriteWord(M68KContext* c, uint32_t address, uint16_t value) {
     c->ChargeWait(address);
     const uint32_t a = address & 0xFFFFFE;
-    if (a >= 0xFF0000) {
+    if (a >= kWorkRamBase) {
         uint8_t* p = c->workRam + (a & 0xFFFF);
         p[0] = uint8_t(value >> 8);
         p[1] = uint8_t(value);
@@ -98,17 +102,10 @@ void BusWriteWord(M68KContext* c, uint32_t address, uint16_t value, PendingCharg
 void BusWriteLong(M68KContext* c, uint32_t address, uint32_t value, PendingCharge pending);
 
 namespace memory_detail {
-inline constexpr uint32_t kWorkRamBase = 0xFF0000;
-inline constexpr uint32_t kWaitedBelow = 0x500000;
 inline uint32_t Load32(const uint8_t* p) {
     uint32_t v;
     std::memcpy(&v, p, 4);
     return __builtin_bswap32(v);
-}
-inline uint16_t Load16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return __builtin_bswap16(v);
 }
 inline void Store32(uint8_t* p, uint32_t value) {
     value = __builtin_bswap32(value);
@@ -126,28 +123,28 @@ inline bool InImage(const M68KContext* c, uint32_t a, uint32_t n) {
 
 inline uint8_t ReadByteAt(M68KContext* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFF;
-    if (a >= memory_detail::kWorkRamBase) return c->workRam[a & 0xFFFF];
+    if (a >= kWorkRamBase) return c->workRam[a & 0xFFFF];
     if (memory_detail::InImage(c, a, 1)) return c->programRom[a];
     return BusReadByte(c, address, pending);
 }
 
 inline uint16_t ReadWordAt(M68KContext* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a >= memory_detail::kWorkRamBase) return memory_detail::Load16(c->workRam + (a & 0xFFFF));
-    if (memory_detail::InImage(c, a, 2)) return memory_detail::Load16(c->programRom + a);
+    if (a >= kWorkRamBase) return memory_detail::BigEndian16(c->workRam + (a & 0xFFFF));
+    if (memory_detail::InImage(c, a, 2)) return memory_detail::BigEndian16(c->programRom + a);
     return BusReadWord(c, address, pending);
 }
 
 inline uint32_t ReadLongAt(M68KContext* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a - memory_detail::kWorkRamBase <= 0xFFFCu) return memory_detail::Load32(c->workRam + (a & 0xFFFF));
+    if (a - kWorkRamBase <= 0xFFFCu) return memory_detail::Load32(c->workRam + (a & 0xFFFF));
     if (memory_detail::InImage(c, a, 4)) return memory_detail::Load32(c->programRom + a);
     return BusReadLong(c, address, pending);
 }
 
 inline uint16_t FetchWordAt(M68KContext* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (memory_detail::InImage(c, a, 2)) return memory_detail::Load16(c->opcodes + a);
+    if (memory_detail::InImage(c, a, 2)) return memory_detail::BigEndian16(c->opcodes + a);
     return BusFetchWord(c, address, pending);
 }
 
@@ -159,7 +156,7 @@ inline uint32_t FetchLongAt(M68KContext* c, uint32_t address, PendingCharge pend
 
 inline void WriteByteAt(M68KContext* c, uint32_t address, uint8_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFF;
-    if (a >= memory_detail::kWorkRamBase) {
+    if (a >= kWorkRamBase) {
         c->workRam[a & 0xFFFF] = value;
         return;
     }
@@ -168,7 +165,7 @@ inline void WriteByteAt(M68KContext* c, uint32_t address, uint8_t value, Pending
 
 inline void WriteWordAt(M68KContext* c, uint32_t address, uint16_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a >= memory_detail::kWorkRamBase) {
+    if (a >= kWorkRamBase) {
         memory_detail::Store16(c->workRam + (a & 0xFFFF), value);
         return;
     }
@@ -177,7 +174,7 @@ inline void WriteWordAt(M68KContext* c, uint32_t address, uint16_t value, Pendin
 
 inline void WriteLongAt(M68KContext* c, uint32_t address, uint32_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a - memory_detail::kWorkRamBase <= 0xFFFCu) {
+    if (a - kWorkRamBase <= 0xFFFCu) {
         memory_detail::Store32(c->workRam + (a & 0xFFFF), value);
         return;
     }

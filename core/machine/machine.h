@@ -153,9 +153,6 @@ private:
     // removed; 0 whenever RunSound is not running.
     size_t chipQueueHead = 0;
 
-    // The sound program's array the Z80's ROM pages point into.
-    const uint8_t* publishedRom = nullptr;
-
     void WriteZ80Control(uint16_t value, uint16_t mask);
     void PublishZ80Pages();
     void WriteVideoRegister(uint32_t address, uint16_t value, uint16_t mask);

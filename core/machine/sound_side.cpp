@@ -7,6 +7,7 @@
 
 #include "core/machine/board_timing.h"
 #include "core/machine/machine.h"
+#include "sound/driver/shared_ram.h"
 
 namespace quillmar {
 
@@ -14,7 +15,8 @@ using namespace known_sound;
 
 namespace {
 
-constexpr uint16_t kStereoSwitch = 0xCFFE;
+// The stereo switch as the Z80 reads it.
+constexpr uint16_t kStereoSwitchAt = shared_ram::kZ80SharedBase + shared_ram::kStereoSwitch;
 constexpr uint16_t kQSoundStatus = 0xD007;
 constexpr uint16_t kBankSelect = 0xD003;
 constexpr int kTracedCommandBytes = 13;
@@ -33,7 +35,6 @@ constexpr uint64_t kSilentSideLimit = 8 * kZ80IrqPeriod;
 // for instruction fetches.
 void Machine::PublishZ80Pages() {
     const std::vector<uint8_t>& rom = romSet->z80;
-    publishedRom = rom.data();
     code = rom.data();
     codeEnd = uint32_t(std::min<size_t>(rom.size(), 0x8000));
     for (uint32_t page = 0; page < 0x80; ++page) {
@@ -53,7 +54,7 @@ uint8_t Machine::Read(uint16_t address) {
         return offset < rom.size() ? rom[offset] : 0xFF;
     }
     if (address < 0xD000) {
-        if (address == kStereoSwitch && zeroStereoRead) return 0;
+        if (address == kStereoSwitchAt && zeroStereoRead) return 0;
         return sharedRam[address - 0xC000];
     }
     if (address == kQSoundStatus) return qsound.status;
@@ -66,7 +67,7 @@ void Machine::Write(uint16_t address, uint8_t value) {
     if (address < 0xC000) return;
     if (address < 0xD000) {
         // The Z80 program acknowledging the command slot: the follower takes it too.
-        if (check && address == kCommandSlotEnd && value == 0xFF) driver->TakeSlotCommand();
+        if (check && address == kCommandSlotEnd && value == shared_ram::kSlotFree) driver->TakeSlotCommand();
         sharedRam[address - 0xC000] = value;
         return;
     }
@@ -131,7 +132,7 @@ void Machine::SetBank(uint8_t bank) {
 
 void Machine::RunSound(int32_t cycles) {
     soundClock += uint64_t(cycles);
-    if (publishedRom != romSet->z80.data()) PublishZ80Pages();
+    if (code != romSet->z80.data()) PublishZ80Pages();
     while (z80.cycles < soundClock) {
         // Each step ends at the next event: the line's end, the interrupt, a sample.
         const uint64_t until = std::min({soundClock, nextZ80Irq, nextSampleTime});

@@ -76,17 +76,9 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
     }
     // Whole blocks of 16: the buffers hold 512 entries, a multiple of 16.
     const int32_t blocks = (width + 15) / 16;
-#if defined(QUILLMAR_VIDEO_SSE2)
-    const __m128i backdrop = _mm_set1_epi16(short(VideoRenderer::kBackdrop));
-    for (int32_t b = 0; b < blocks; ++b) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(indices + 16 * b), backdrop);
-        _mm_store_si128(reinterpret_cast<__m128i*>(indices + 16 * b + 8), backdrop);
-        _mm_store_si128(reinterpret_cast<__m128i*>(masks + 16 * b), _mm_setzero_si128());
-    }
-#else
+    // The compiler makes vector stores of both.
     for (int32_t x = 0; x < 16 * blocks; ++x) indices[x] = VideoRenderer::kBackdrop;
     std::memset(masks, 0, size_t(16 * blocks));
-#endif
 
     const int32_t scanline = visibleLine + VideoRenderer::kFirstVisibleScanline;
     const uint16_t layerControl = r.regsB[kRegLayerControl];

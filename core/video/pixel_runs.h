@@ -45,24 +45,6 @@ inline void PlaceTileEight(uint64_t pens, uint16_t* indices, uint8_t* masks, uin
 #endif
 }
 
-// Eight pens none of which is transparent: nothing of the line below is kept
-// but the mask bits.
-inline void PlaceTileEightOpaque(uint64_t pens, uint16_t* indices, uint8_t* masks, uint16_t colourBase,
-                                 uint8_t layerBit) {
-#if defined(QUILLMAR_VIDEO_SSE2)
-    const __m128i p8 = _mm_cvtsi64_si128(int64_t(pens));
-    const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(masks));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(masks), _mm_or_si128(m, _mm_set1_epi8(char(layerBit))));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(indices),
-                     _mm_add_epi16(_mm_unpacklo_epi8(p8, _mm_setzero_si128()), _mm_set1_epi16(short(colourBase))));
-#else
-    for (int i = 0; i < 8; ++i) {
-        indices[i] = uint16_t(colourBase + uint8_t(pens >> (8 * i)));
-        masks[i] = uint8_t(masks[i] | layerBit);
-    }
-#endif
-}
-
 // Sixteen pens, left holding pens 0-7 and right 8-15, some of them transparent.
 inline void PlaceTileSixteen(uint64_t left, uint64_t right, uint16_t* indices, uint8_t* masks, uint16_t colourBase,
                              uint8_t layerBit) {
@@ -87,12 +69,6 @@ inline void PlaceTileSixteen(uint64_t left, uint64_t right, uint16_t* indices, u
     PlaceTileEight(left, indices, masks, colourBase, layerBit);
     PlaceTileEight(right, indices + 8, masks + 8, colourBase, layerBit);
 #endif
-}
-
-// One group of 4 plane bytes placed at 8 pixels.
-inline void PlaceTileGroup(uint32_t planes, const SpreadTable& spread, uint16_t* indices, uint8_t* masks,
-                           uint16_t colourBase, uint8_t layerBit) {
-    PlaceTileEight(DecodeGroup(planes, spread), indices, masks, colourBase, layerBit);
 }
 
 // An object's pixel: an opaque pen shows unless bit (mask entry AND 31) of the

@@ -50,7 +50,8 @@ void HashGame(Crc& crc, const Machine& m, bool withoutZ80) {
         // run line's rising edge, the Z80 program once it runs, a frame later
         // at most; the 68000's answer over it is the same from both.
         crc.Bytes(m.sharedRam, 5);
-        crc.Bytes(m.sharedRam + 6, sizeof m.sharedRam - 7);
+        static_assert(quillmar::shared_ram::kHandshake == sizeof m.sharedRam - 1);
+        crc.Bytes(m.sharedRam + 6, quillmar::shared_ram::kHandshake - 6);
     } else {
         crc.Bytes(m.sharedRam, sizeof m.sharedRam);
         const quillmar::Z80Context& z = m.z80;

@@ -75,10 +75,13 @@ void ApplyPokes(Machine& machine, const std::string& pokes) {
     }
 }
 
+namespace {
+// The --trace option's file name: the text after its first ':'.
 std::string TracePath(const std::string& option) {
     const size_t colon = option.find(':');
     return colon == std::string::npos ? option : option.substr(colon + 1);
 }
+}  // namespace
 
 bool WorkRamTrace::Open(const std::string& option, std::string& error) {
     const char* p = option.data();

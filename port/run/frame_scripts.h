@@ -52,9 +52,6 @@ private:
     uint16_t high_ = 0;
 };
 
-// The --trace option's file name: the text after its first ':'.
-std::string TracePath(const std::string& option);
-
 // The --shot-every picture after frame: the prefix, six digits or more, ".png".
 std::string ShotName(const std::string& prefix, uint64_t frame);
 

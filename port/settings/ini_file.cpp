@@ -89,6 +89,10 @@ size_t Utf8Length(const unsigned char* p, const unsigned char* end) {
     return n;
 }
 
+std::string NotSettingsFile(const std::string& path, const std::string& fault) {
+    return path + " is not a settings file: " + fault;
+}
+
 bool ReadWhole(const std::string& path, std::string& bytes) {
     std::FILE* f = quillmar::OpenFile(path, "rb");
     if (!f) return false;
@@ -129,12 +133,9 @@ std::string IniTextFault(const char* bytes, size_t size) {
 }
 
 std::string IniFileFault(const std::string& utf8Path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(quillmar::PathFromUtf8(utf8Path), ec)) return "";
-    std::string bytes;
-    if (!ReadWhole(utf8Path, bytes)) return "";  // read as an empty document, as Load does
-    const std::string fault = IniTextFault(bytes.data(), bytes.size());
-    return fault.empty() ? fault : utf8Path + " is not a settings file: " + fault;
+    IniFile document(utf8Path);
+    document.Load();
+    return document.fault.empty() ? std::string() : NotSettingsFile(utf8Path, document.fault);
 }
 
 void IniFile::Load() {
@@ -144,6 +145,19 @@ void IniFile::Load() {
     if (!ReadWhole(path, bytes)) return;
     fault = IniTextFault(bytes.data(), bytes.size());
     if (fault.empty()) lines = SplitIniLines(bytes.data(), bytes.size());
+}
+
+std::vector<std::string> IniFile::Keys(const std::string& section) const {
+    std::vector<std::string> keys;
+    std::string current, name, k, v;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = LineText(lines, i);
+        if (ParseIniSection(line, name))
+            current = name;
+        else if (current == section && ParseIniKeyValue(line, k, v))
+            keys.push_back(k);
+    }
+    return keys;
 }
 
 std::string IniFile::Get(const std::string& section, const std::string& key) const {
@@ -191,7 +205,7 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
 
 bool IniFile::Save(std::string* error) const {
     if (!fault.empty()) {
-        if (error) *error = path + " is not a settings file: " + fault + "; it is left as it is";
+        if (error) *error = NotSettingsFile(path, fault) + "; it is left as it is";
         return false;
     }
     std::error_code ec;

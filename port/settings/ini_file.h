@@ -25,6 +25,8 @@ public:
     void Load();
     // The value of the first key line of the section; empty when there is none.
     std::string Get(const std::string& section, const std::string& key) const;
+    // Every key of the section, in the order of its lines.
+    std::vector<std::string> Keys(const std::string& section) const;
     // Changes the first matching key line, or inserts one after the section's
     // last line, adding the section at the end when it is missing.
     void Set(const std::string& section, const std::string& key, const std::string& value);

@@ -45,12 +45,8 @@ int32_t WithinRange(const FeatureInfo& feature, int32_t value, const char* from)
 
 // Names in the settings file's section that no feature has.
 void WarnUnknownKeys(const IniFile& document, const std::vector<FeatureInfo>& features) {
-    std::string section;
-    for (const std::string& line : document.lines) {
-        std::string key, value;
-        if (ParseIniSection(line, section)) continue;
-        if (section != kSection || !ParseIniKeyValue(line, key, value) || key == "preset") continue;
-        if (!FindFeature(features, key))
+    for (const std::string& key : document.Keys(kSection)) {
+        if (key != "preset" && !FindFeature(features, key))
             std::fprintf(stderr, "%s: [%s] %s: no such feature\n", document.path.c_str(), kSection, key.c_str());
     }
 }
@@ -162,9 +158,8 @@ void SetFeature(const std::string& key, int32_t value) {
     FeatureValueMap& values = FeatureValues();
     values[key] = value;
     std::vector<FeatureInfo> features = CopyFeatures();
-    size_t index = features.size();
-    for (size_t i = 0; i < features.size(); ++i)
-        if (features[i].key == key) index = i;
+    const FeatureInfo* found = FindFeature(features, key);
+    const size_t index = found ? size_t(found - features.data()) : features.size();
     if (index < features.size() && value != 0 && (features[index].flags & quillmar::kExclusiveInPage)) {
         for (size_t i = 0; i < features.size(); ++i)
             if (i != index && (features[i].flags & quillmar::kExclusiveInPage) &&

@@ -37,6 +37,8 @@ struct SequenceOperands {
 // What a sequence code handler returns instead of a place when the channel ends.
 inline constexpr uint32_t kChannelEnds = 0xFFFFFFFF;
 
+struct SequenceCodeTable;
+
 class SoundDriver {
 public:
     static constexpr uint32_t kStateTag = SectionTag("SDRV");
@@ -116,6 +118,16 @@ public:
     void StopAdpcm(uint32_t voice);
     void StopAllAdpcm();
 
+    // --- ROM reads: every byte at or past the image's end reads 0xFF ---
+    uint8_t RomByte(uint64_t offset) const { return offset < romSize ? rom[offset] : 0xFF; }
+    uint16_t RomWord(uint64_t offset) const { return uint16_t(RomByte(offset) | RomByte(offset + 1) << 8); }
+    uint16_t RomWordBig(uint64_t offset) const { return uint16_t(RomByte(offset) << 8 | RomByte(offset + 1)); }
+    // The word at base + (2 x index modulo 256).
+    uint16_t TableWord(uint32_t base, uint32_t index) const { return RomWord(base + ((2 * index) & 0xFF)); }
+
+private:
+    friend struct SequenceCodeTable;
+
     // --- the sequence codes, one handler each (sound_driver_codes.cpp) ---
     uint32_t CodeNothing(SoundChannel& channel, const SequenceOperands& at);
     uint32_t CodeTempo(SoundChannel& channel, const SequenceOperands& at);
@@ -148,14 +160,6 @@ public:
     uint32_t CodeEchoFeedback(SoundChannel& channel, const SequenceOperands& at);
     uint32_t CodeEcho(SoundChannel& channel, const SequenceOperands& at);
 
-    // --- ROM reads: every byte at or past the image's end reads 0xFF ---
-    uint8_t RomByte(uint64_t offset) const { return offset < romSize ? rom[offset] : 0xFF; }
-    uint16_t RomWord(uint64_t offset) const { return uint16_t(RomByte(offset) | RomByte(offset + 1) << 8); }
-    uint16_t RomWordBig(uint64_t offset) const { return uint16_t(RomByte(offset) << 8 | RomByte(offset + 1)); }
-    // The word at base + (2 x index modulo 256).
-    uint16_t TableWord(uint32_t base, uint32_t index) const { return RomWord(base + ((2 * index) & 0xFF)); }
-
-private:
     void ClearState();
     // A register write carrying the pending work plus 100 cycles of its own.
     void Emit(uint8_t reg, uint16_t data) { EmitAfter(reg, data, pendingCycles + 100); }

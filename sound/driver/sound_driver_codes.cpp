@@ -225,48 +225,51 @@ uint32_t SoundDriver::CodeEcho(SoundChannel& channel, const SequenceOperands& at
     return at.place + 2;
 }
 
-namespace {
-using Handler = uint32_t (SoundDriver::*)(SoundChannel&, const SequenceOperands&);
-
-constexpr std::array<Handler, kSequenceEnd - kFirstSequenceCode> MakeCodeTable() {
-    std::array<Handler, kSequenceEnd - kFirstSequenceCode> table{};
-    for (Handler& h : table) h = &SoundDriver::CodeNothing;
-    auto set = [&](uint8_t code, Handler h) { table[code - kFirstSequenceCode] = h; };
-    set(kCodeTempo, &SoundDriver::CodeTempo);
-    set(kCodeBank, &SoundDriver::CodeBank);
-    set(kCodeDetune, &SoundDriver::CodeDetune);
-    set(kCodeInstrument, &SoundDriver::CodeInstrument);
-    set(kCodeVibratoDepth, &SoundDriver::CodeVibratoDepth);
-    set(kCodeVolume, &SoundDriver::CodeVolume);
-    set(kCodePan, &SoundDriver::CodePan);
-    set(kCodeExpression, &SoundDriver::CodeExpression);
-    set(kCodeGlideSpeed, &SoundDriver::CodeGlideSpeed);
-    set(kCodeRepeat, &SoundDriver::CodeRepeat);
-    set(kCodeEndIfRepeating, &SoundDriver::CodeEndIfRepeating);
-    set(kCodeJumpRepeating, &SoundDriver::CodeJumpRepeating);
-    set(kCodeJumpOnce, &SoundDriver::CodeJumpOnce);
-    set(kCodeJump, &SoundDriver::CodeJump);
-    set(kCodeChannelStart, &SoundDriver::CodeChannelStart);
-    for (uint8_t k = 0; k < 4; ++k) {
-        set(uint8_t(kCodeLoopPoint + k), &SoundDriver::CodeLoopPoint);
-        set(uint8_t(kCodeLoopEnd + k), &SoundDriver::CodeLoopEnd);
-        set(uint8_t(kCodeLoopExit + k), &SoundDriver::CodeLoopExit);
+// The handler of every code from 0xC0 to 0xFE; a code without one does nothing.
+struct SequenceCodeTable {
+    using Handler = uint32_t (SoundDriver::*)(SoundChannel&, const SequenceOperands&);
+    using Table = std::array<Handler, kSequenceEnd - kFirstSequenceCode>;
+    static constexpr Table Make() {
+        Table table{};
+        for (Handler& h : table) h = &SoundDriver::CodeNothing;
+        auto set = [&](uint8_t code, Handler h) { table[code - kFirstSequenceCode] = h; };
+        set(kCodeTempo, &SoundDriver::CodeTempo);
+        set(kCodeBank, &SoundDriver::CodeBank);
+        set(kCodeDetune, &SoundDriver::CodeDetune);
+        set(kCodeInstrument, &SoundDriver::CodeInstrument);
+        set(kCodeVibratoDepth, &SoundDriver::CodeVibratoDepth);
+        set(kCodeVolume, &SoundDriver::CodeVolume);
+        set(kCodePan, &SoundDriver::CodePan);
+        set(kCodeExpression, &SoundDriver::CodeExpression);
+        set(kCodeGlideSpeed, &SoundDriver::CodeGlideSpeed);
+        set(kCodeRepeat, &SoundDriver::CodeRepeat);
+        set(kCodeEndIfRepeating, &SoundDriver::CodeEndIfRepeating);
+        set(kCodeJumpRepeating, &SoundDriver::CodeJumpRepeating);
+        set(kCodeJumpOnce, &SoundDriver::CodeJumpOnce);
+        set(kCodeJump, &SoundDriver::CodeJump);
+        set(kCodeChannelStart, &SoundDriver::CodeChannelStart);
+        for (uint8_t k = 0; k < 4; ++k) {
+            set(uint8_t(kCodeLoopPoint + k), &SoundDriver::CodeLoopPoint);
+            set(uint8_t(kCodeLoopEnd + k), &SoundDriver::CodeLoopEnd);
+            set(uint8_t(kCodeLoopExit + k), &SoundDriver::CodeLoopExit);
+        }
+        set(kCodeTransposeA, &SoundDriver::CodeTransposeA);
+        set(kCodeTransposeB, &SoundDriver::CodeTransposeB);
+        set(kCodeVolumeOffsetA, &SoundDriver::CodeVolumeOffsetA);
+        set(kCodeVolumeOffsetB, &SoundDriver::CodeVolumeOffsetB);
+        set(kCodeLfoRestart, &SoundDriver::CodeLfoRestart);
+        set(kCodeLfoSpeed, &SoundDriver::CodeLfoSpeed);
+        set(kCodeTremoloDepth, &SoundDriver::CodeTremoloDepth);
+        set(kCodePriority, &SoundDriver::CodePriority);
+        set(kCodeEchoLength, &SoundDriver::CodeEchoLength);
+        set(kCodeEchoFeedback, &SoundDriver::CodeEchoFeedback);
+        set(kCodeEcho, &SoundDriver::CodeEcho);
+        return table;
     }
-    set(kCodeTransposeA, &SoundDriver::CodeTransposeA);
-    set(kCodeTransposeB, &SoundDriver::CodeTransposeB);
-    set(kCodeVolumeOffsetA, &SoundDriver::CodeVolumeOffsetA);
-    set(kCodeVolumeOffsetB, &SoundDriver::CodeVolumeOffsetB);
-    set(kCodeLfoRestart, &SoundDriver::CodeLfoRestart);
-    set(kCodeLfoSpeed, &SoundDriver::CodeLfoSpeed);
-    set(kCodeTremoloDepth, &SoundDriver::CodeTremoloDepth);
-    set(kCodePriority, &SoundDriver::CodePriority);
-    set(kCodeEchoLength, &SoundDriver::CodeEchoLength);
-    set(kCodeEchoFeedback, &SoundDriver::CodeEchoFeedback);
-    set(kCodeEcho, &SoundDriver::CodeEcho);
-    return table;
-}
+};
 
-constexpr auto kCodeTable = MakeCodeTable();
+namespace {
+constexpr SequenceCodeTable::Table kCodeTable = SequenceCodeTable::Make();
 }  // namespace
 
 uint32_t SoundDriver::RunCode(SoundChannel& channel, const SequenceOperands& at) {

@@ -1,4 +1,5 @@
 // Construction, resets and the three-port register interface.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/base/env.h"
@@ -43,7 +44,7 @@ void QSound::RefreshLanes(int v) {
     lanes.bankBase[v] = uint32_t(voice.bank & 0x7FFF) << 16;
     lanes.volume[v] = voice.volume;
     lanes.echo[v] = voice.echo;
-    const int p = pan[v] < 0x110 ? 0 : pan[v] > 0x130 ? 32 : int(pan[v] - 0x110);
+    const int p = std::clamp(int(pan[v]) - 0x110, 0, 32);
     lanes.gainLeft[v] = QSoundPanTable[p];
     lanes.gainRight[v] = QSoundPanTable[32 - p];
 }

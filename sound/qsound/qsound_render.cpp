@@ -62,8 +62,7 @@ void QSound::RenderSample(int16_t out[2]) {
         int32_t position = lanes.position[v] + lanes.rate[v];
         const int32_t atEnd = -int32_t((position >> 12) >= lanes.end[v]);
         position -= atEnd & lanes.loopStep[v];
-        position = position < -0x8000000 ? -0x8000000 : position;
-        lanes.position[v] = position > 0x7FFFFFF ? 0x7FFFFFF : position;
+        lanes.position[v] = Clamp(position, -0x8000000, 0x7FFFFFF);
     }
     for (int v = 0; v < QSoundVoiceCount; ++v) {
         voices[v].address = uint16_t(lanes.position[v] >> 12);

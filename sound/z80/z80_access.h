@@ -100,13 +100,6 @@ inline void Z80Context::SetReg8(int code, int index, uint8_t value) {
     regs[code] = value;
 }
 
-[[gnu::always_inline]] inline uint16_t Z80Context::IndexAddress(int index) {
-    if (index == kIndexHL) return HL();
-    instructionCycles += 8;
-    int8_t d = int8_t(FetchByte());
-    return uint16_t((index == kIndexIX ? ix : iy) + d);
-}
-
 inline bool Z80Context::Condition(int code) const {
     // NZ Z NC C PO PE P M: the flag tested, then whether it must be set.
     static constexpr uint8_t kMask[4] = {kFlagZ, kFlagC, kFlagPV, kFlagS};

@@ -58,7 +58,6 @@ struct Z80Context {
     void SetPair(int code, int index, uint16_t value);
     uint8_t GetReg8(int code, int index) const;
     void SetReg8(int code, int index, uint8_t value);
-    uint16_t IndexAddress(int index);
     bool Condition(int code) const;
 
     // Arithmetic with the Z80's flags.

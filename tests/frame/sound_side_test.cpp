@@ -165,7 +165,9 @@ TEST(SoundSide, TheZ80TakesItsInterruptEvery32000Cycles) {
             EXPECT_GE(board->z80.cycles, cycles) << c.program;
             EXPECT_LE(board->z80.cycles, cycles + c.lead) << c.program;
             EXPECT_EQ(board->z80Ram[0], uint8_t(cycles / 32000)) << c.program << " after " << frames;
-            EXPECT_EQ(board->nextZ80Irq, 32000 * (1 + board->z80.cycles / 32000)) << c.program << " after " << frames;
+            // The lead never crosses a due time at these two points, so the next
+            // one follows from the sound clock alone.
+            EXPECT_EQ(board->nextZ80Irq, 32000 * (1 + cycles / 32000)) << c.program << " after " << frames;
         }
     }
 }

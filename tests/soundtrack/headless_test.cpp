@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "core/machine/board_timing.h"
 #include "soundtrack/decoder.h"
 #include "tests/frontend/game_process.h"
 #include "tests/testset/test_set.h"
@@ -60,7 +61,7 @@ std::string SoxSays(const fs::path& wav) {
 }
 #endif
 
-uint64_t Target(uint64_t frames) { return uint64_t(44100 / 59.63740458015267 * double(frames)); }
+uint64_t Target(uint64_t frames) { return uint64_t(44100 / quillmar::kFramesPerSecond * double(frames)); }
 
 // The frame in which the log says a replaced song started.
 uint64_t StartFrame(const std::string& err, const char* song) {

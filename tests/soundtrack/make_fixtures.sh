@@ -34,9 +34,6 @@ lame --silent -b 96 noise_mono.wav noise_mono.mp3
 lame --silent -b 96 noise22.wav noise22.mp3
 # One tone at three rates: a playlist whose files differ in rate.
 for r in 44100 48000 22050; do sox -n -r $r -c 2 -b 16 tone660_$r.wav synth 0.5 sine 660 gain -3; done
-# Files that give no sound: nine channels, one sample a second.
-sox -n -r $rate -c 9 -b 16 nine.wav synth 0.1 sine 440
-sox -n -r $rate -c 2 -b 16 -t raw - synth 0.1 sine 440 | sox -r 1 -c 2 -b 16 -e signed-integer -t raw - one_hz.wav
 # Extensions that lie: the contents decide.
 cp tone.wav wav_named.mp3
 cp id3.mp3 mp3_named.wav

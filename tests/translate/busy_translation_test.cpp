@@ -1,5 +1,6 @@
 // The busy load's translation (the program bench_translate measures), with the
-// entries its recording run found: a run three times as long on it, still
+// entries its recording run found: a run of three times the frames that
+// recording was asked for (it goes on while new entries turn up), still
 // recording, finds no place where the program goes on without a block, so
 // none of its code runs interpreted.
 #include <gtest/gtest.h>

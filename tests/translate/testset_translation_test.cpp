@@ -239,7 +239,8 @@ TEST(TestSetTranslation, RecordedEntriesLeaveLessCodeUntranslated) {
 }
 
 // The build recorded its entries over a run long enough to reach all the code
-// the program runs: a run three times as long on the final translation, still
+// the program runs: a run of three times the frames the recording was asked
+// for (it goes on while new entries turn up), on the final translation, still
 // recording, finds no place where the program goes on without a block.
 TEST(TestSetTranslation, ALongerRunRecordsNoNewEntry) {
     auto e = MakeReset(RunMode::Native, 0);

@@ -372,14 +372,21 @@ TEST_F(EdgeCases, TranslatedEqualsInterpretedAndBlocks) {
                     << outcomes[0].state.cycles;
                 EXPECT_TRUE(outcomes[m].work == outcomes[0].work) << "work RAM";
                 // Translated code charges program-fetch waits at its control points, so
-                // under waits its I/O stamps may run early (differential.h): there the
-                // accesses are compared without them.
-                std::vector<IoAccess> log = outcomes[m].log, expected = outcomes[0].log;
-                if (m == 2 && waits != 0) {
-                    for (IoAccess& a : log) a.cycles = 0;
-                    for (IoAccess& a : expected) a.cycles = 0;
+                // under waits its I/O stamps may run early, by at most the words of one
+                // block (differential.h's rule); everything else of an access is exact.
+                const std::vector<IoAccess>& log = outcomes[m].log;
+                const std::vector<IoAccess>& expected = outcomes[0].log;
+                const bool stampsExact = m != 2 || waits == 0;
+                ASSERT_EQ(log.size(), expected.size()) << "I/O";
+                for (size_t i = 0; i < log.size(); ++i) {
+                    const IoAccess& p = log[i];
+                    const IoAccess& q = expected[i];
+                    EXPECT_TRUE(p.kind == q.kind && p.size == q.size && p.address == q.address && p.value == q.value)
+                        << "I/O access " << i;
+                    const bool stampOk =
+                        stampsExact ? p.cycles == q.cycles : p.cycles <= q.cycles && q.cycles - p.cycles < 200;
+                    EXPECT_TRUE(stampOk) << "I/O stamp " << i << ": " << p.cycles << " / " << q.cycles;
                 }
-                EXPECT_TRUE(log == expected) << "I/O";
             }
         }
     }

@@ -79,8 +79,15 @@ def cycles(edges):
 def main():
     root = sys.argv[1] if len(sys.argv) > 1 else "."
     sys.setrecursionlimit(10000)
+    missing = [top for top in PRODUCT if not os.path.isdir(os.path.join(root, top))]
+    if missing:
+        print("no such folder under", root + ":", ", ".join(missing))
+        return 1
     edges, into_tests = scan(root)
     failed = False
+    if not edges:
+        print("no include between rooms found: nothing was checked")
+        return 1
     for line in into_tests:
         print("product code includes the tests:", line)
         failed = True

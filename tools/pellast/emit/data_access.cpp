@@ -18,7 +18,7 @@ constexpr uint32_t kProgramEnd = 0x400000;
 Writer::AccessTag AccessTagOf(const EaOperand& op, bool write) {
     if (!op.fixedAddress) return Writer::RamInline;
     const uint32_t a = op.fixed & 0xFFFFFF;
-    if (a >= 0xFF0000) return Writer::RamInline;
+    if (a >= quillmar::kWorkRamBase) return Writer::RamInline;
     if (!write && a < kProgramEnd) return Writer::RomRead;
     return write ? Writer::BusWrite : Writer::BusRead;
 }

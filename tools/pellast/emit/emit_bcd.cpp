@@ -28,13 +28,16 @@ void EmitBcd(const PlannedInstruction& p, Writer& w) {
         w.Complete(BaseTime(i));
         return;
     }
+    // -(Ay),-(Ax): a byte each, A7 kept even.
+    const EaOperand src = MemoryOperand(w.Temp("src"));
     w.Line(AddrReg(y) + " -= " + std::string(y == 7 ? "2" : "1") + ";");
-    w.BeforeAccess();
-    w.Line("const uint8_t src = ReadByte(&c, " + AddrReg(y) + ");");
+    w.Line("const uint32_t " + src.address + " = " + AddrReg(y) + ";");
+    const std::string s = ReadValue(w, src, quillmar::SizeByte);
+    const EaOperand dst = MemoryOperand(w.Temp("dst"));
     w.Line(AddrReg(x) + " -= " + std::string(x == 7 ? "2" : "1") + ";");
-    w.Line("const uint32_t at = " + AddrReg(x) + ";");
-    w.Line("const uint8_t dst = ReadByte(&c, at);");
-    w.Line("WriteByte(&c, at, c.BcdArith(" + add + ", src, dst));");
+    w.Line("const uint32_t " + dst.address + " = " + AddrReg(x) + ";");
+    const std::string d = ReadValue(w, dst, quillmar::SizeByte);
+    WriteValue(w, dst, quillmar::SizeByte, "c.BcdArith(" + add + ", uint8_t(" + s + "), uint8_t(" + d + "))");
     w.Complete(BaseTime(i));
 }
 

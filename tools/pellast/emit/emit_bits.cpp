@@ -17,16 +17,16 @@ void EmitMovep(const Instruction& i, Writer& w) {
     w.Line("const uint32_t " + at + " = " + AddrReg(RegY(i)) + " + " +
            Writer::Hex(uint32_t(int32_t(int16_t(i.Ext(0))))) + ";");
     const std::string reg = DataReg(RegX(i));
-    w.BeforeAccess();
+    auto byteAt = [&](uint32_t k) { return MemoryOperand("(" + at + " + " + std::to_string(2 * k) + "u)"); };
     if (i.opcode & 0x80) {  // register to every other byte, highest first
         for (uint32_t k = 0; k < n; ++k)
-            w.Line("WriteByte(&c, " + at + " + " + std::to_string(2 * k) + "u, uint8_t(" + reg + " >> " +
-                   std::to_string(8 * (n - 1 - k)) + "));");
+            WriteValue(w, byteAt(k), quillmar::SizeByte,
+                       "uint8_t(" + reg + " >> " + std::to_string(8 * (n - 1 - k)) + ")");
     } else {
         const std::string value = w.Temp("value");
         w.Line("uint32_t " + value + " = 0;");
         for (uint32_t k = 0; k < n; ++k)
-            w.Line(value + " = (" + value + " << 8) | ReadByte(&c, " + at + " + " + std::to_string(2 * k) + "u);");
+            w.Line(value + " = (" + value + " << 8) | " + ReadValue(w, byteAt(k), quillmar::SizeByte) + ";");
         w.Line(reg + " = " + (isLong ? value : "(" + reg + " & 0xFFFF0000u) | " + value) + ";");
     }
     w.Complete(BaseTime(i));

@@ -2,6 +2,7 @@
 // flag; its register form costs 6 when the condition holds and 4 when not.
 #include "core/m68k/instruction_set.h"
 #include "core/m68k/m68k_interpreter.h"
+#include "tools/pellast/emit/data_access.h"
 #include "tools/pellast/emit/operand.h"
 #include "tools/pellast/emit/registry.h"
 
@@ -25,8 +26,7 @@ void EmitScc(const PlannedInstruction& p, Writer& w) {
         return;
     }
     if (ea.kind == quillmar::DataMemory) {
-        w.BeforeAccess();
-        w.Line("WriteByte(&c, " + ea.address + ", holds ? 0xFF : 0x00);");
+        WriteValue(w, ea, quillmar::SizeByte, "(holds ? 0xFFu : 0u)");
     } else {
         w.Line("(void)holds;");  // a PC-relative or immediate operand is not written
     }

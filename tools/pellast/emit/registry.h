@@ -7,8 +7,8 @@
 // To add a family: write emit/emit_<family>.cpp defining a `const Family`,
 // declare it and add it to kFamilies in registry.cpp, and add the file to
 // CMakeLists.txt. A family prints one instruction through the Writer: it
-// forms addresses with the operand helpers (emit/operand.h), calls
-// BeforeAccess() before the instruction's first data access, Complete(t) with
+// forms addresses with the operand helpers (emit/operand.h), reads and writes
+// operands through ReadValue and WriteValue (emit/data_access.h), calls Complete(t) with
 // its base cycles and AddWords(n) with its program words, and ControlPoint()
 // before anything that leaves the straight path.
 #include "tools/pellast/analyse.h"

@@ -46,13 +46,6 @@ void Writer::Else() {
 
 void Writer::Label(uint32_t address) { out_ += LabelName(address) + ":\n"; }
 
-// The charging helpers take work RAM and the images in place as well.
-void Writer::BeforeAccess() {
-    NoteAccess(RamInline);
-    Charge(base_, 0, waits_);
-    base_ = waits_ = 0;
-}
-
 void Writer::ControlPoint() {
     Charge(base_, words_, waits_);
     base_ = words_ = waits_ = 0;

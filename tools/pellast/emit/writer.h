@@ -6,8 +6,6 @@
 // rule for all of them:
 //   - an inline access (ReadAt/WriteAt, data_access.h) passes B and M to its
 //     bus path, which adds them around the bus call; then M += its waits;
-//   - BeforeAccess(): before a data access through the charging helpers, add
-//     B + waitStates x M;
 //   - Complete(t): when an instruction completes, B += t;
 //   - ControlPoint(): at a decision, a push or pop, a jump or the block's
 //     end, add B + waitStates x (N + M).
@@ -38,7 +36,6 @@ public:
     // Charges.
     void AddWords(uint32_t words) { words_ += words; }
     void Complete(uint32_t cycles) { base_ += cycles; }
-    void BeforeAccess();
     void ControlPoint();
     // Adds every pending charge but leaves them pending: a path that leaves
     // inside an instruction (its exception) while the other goes on.
