@@ -2,6 +2,7 @@
 
 #include <SDL3/SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
@@ -24,7 +25,14 @@ namespace {
 constexpr wchar_t kClassName[] = L"TOLVEKControls";
 constexpr DWORD kEditorStyle = WS_CAPTION | WS_SYSMENU;
 constexpr int kClientWidth = 640;
-constexpr int kClientHeight = 742;
+// The note under the status line, and the buttons under it: the note has room
+// for two lines; a wider stand-in font that needs more makes the window taller.
+constexpr int kNoteTop = 627;
+constexpr int kNoteWidth = 600;
+constexpr int kNoteLeastHeight = 48;
+constexpr int kButtonsBelowNote = 12;
+constexpr int kButtonHeight = 36;
+constexpr int kMarginBelowButtons = 19;
 constexpr UINT_PTR kPadTimer = 1;
 
 enum EditorId : int {
@@ -53,6 +61,7 @@ struct ControlsEditor {
     HWND statusLine = nullptr;
     std::array<HWND, port::kActionCount> keyCells = {};
     std::array<HWND, port::kActionCount> padCells = {};
+    int noteHeight = kNoteLeastHeight;  // as measured when the window opens
 };
 
 ControlsEditor& Editor() {
@@ -137,11 +146,25 @@ void CreateEditorControls(HWND window) {
     }
 
     e.statusLine = CreateChild(window, L"STATIC", L"", 0, 20, 576, 600, 46, 0);
-    CreateChild(window, L"STATIC", kNote, 0, 20, 627, 600, 48, 0);
-    CreateChild(window, L"BUTTON", L"Restaurar padr\u00F5es", WS_TABSTOP | BS_PUSHBUTTON, 20, 687, 190, 36,
-                kRestoreButton);
-    CreateChild(window, L"BUTTON", L"Cancelar", WS_TABSTOP | BS_PUSHBUTTON, 360, 687, 120, 36, kCancelButton);
-    CreateChild(window, L"BUTTON", L"Salvar", WS_TABSTOP | BS_DEFPUSHBUTTON, 495, 687, 120, 36, kSaveButton);
+    CreateChild(window, L"STATIC", kNote, 0, 20, kNoteTop, kNoteWidth, e.noteHeight, 0);
+    const int buttons = kNoteTop + e.noteHeight + kButtonsBelowNote;
+    CreateChild(window, L"BUTTON", L"Restaurar padr\u00F5es", WS_TABSTOP | BS_PUSHBUTTON, 20, buttons, 190,
+                kButtonHeight, kRestoreButton);
+    CreateChild(window, L"BUTTON", L"Cancelar", WS_TABSTOP | BS_PUSHBUTTON, 360, buttons, 120, kButtonHeight,
+                kCancelButton);
+    CreateChild(window, L"BUTTON", L"Salvar", WS_TABSTOP | BS_DEFPUSHBUTTON, 495, buttons, 120, kButtonHeight,
+                kSaveButton);
+}
+
+// The note's height as its static control will draw it, in the controls' font.
+int MeasureNoteHeight() {
+    HDC dc = GetDC(nullptr);
+    HGDIOBJ oldFont = SelectObject(dc, App().theme.controlFont);
+    RECT text = {0, 0, kNoteWidth, 0};
+    DrawTextW(dc, kNote, -1, &text, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(dc, oldFont);
+    ReleaseDC(nullptr, dc);
+    return std::max<int>(kNoteLeastHeight, text.bottom - text.top);
 }
 
 void PollPadsNow() {
@@ -273,7 +296,9 @@ void OpenControlsWindow(HWND owner) {
     windowClass.lpszClassName = kClassName;
     RegisterClassW(&windowClass);  // fails harmlessly when already registered
 
-    RECT frame = {0, 0, kClientWidth, kClientHeight};
+    e.noteHeight = MeasureNoteHeight();
+    const int clientHeight = kNoteTop + e.noteHeight + kButtonsBelowNote + kButtonHeight + kMarginBelowButtons;
+    RECT frame = {0, 0, kClientWidth, clientHeight};
     AdjustWindowRect(&frame, kEditorStyle, FALSE);
     EnableWindow(owner, FALSE);
     HWND window = CreateWindowExW(

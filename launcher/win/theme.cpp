@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "launcher/win/font_specs.h"
 #include "launcher/win/launcher_app.h"
 #include "launcher/win/menu_sound_player.h"
 #include "launcher/win/palette.h"
@@ -13,11 +14,6 @@
 namespace launcher {
 
 namespace {
-
-HFONT MakeFont(const wchar_t* face, int height, int weight, bool italic) {
-    return CreateFontW(-height, 0, 0, 0, weight, italic ? TRUE : FALSE, FALSE, FALSE, DEFAULT_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_DONTCARE, face);
-}
 
 void DeleteFontOnce(HFONT& font) {
     if (font) DeleteObject(font);
@@ -50,13 +46,13 @@ LRESULT HandleCustomDraw(const NMCUSTOMDRAW& draw, bool& handled) {
 void CreateThemeResources() {
     ThemeResources& theme = App().theme;
     theme.backgroundBrush = CreateSolidBrush(palette::kBackground);
-    theme.titleFont = MakeFont(L"Arial Black", 47, FW_HEAVY, true);
-    theme.largeTitleFont = MakeFont(L"Arial Black", 62, FW_HEAVY, true);
-    theme.smallFont = MakeFont(L"Segoe UI", 14, FW_SEMIBOLD, false);
-    theme.headingFont = MakeFont(L"Segoe UI", 27, FW_BOLD, false);
+    theme.titleFont = MakeFont(kTitleFontSpec);
+    theme.largeTitleFont = MakeFont(kLargeTitleFontSpec);
+    theme.smallFont = MakeFont(kSmallFontSpec);
+    theme.headingFont = MakeFont(kHeadingFontSpec);
 }
 
-HFONT CreateControlFont() { return MakeFont(L"Segoe UI", 18, FW_NORMAL, false); }
+HFONT CreateControlFont() { return MakeFont(kControlFontSpec); }
 
 void DeleteThemeResources() {
     ThemeResources& theme = App().theme;

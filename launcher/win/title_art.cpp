@@ -1,5 +1,7 @@
 #include "launcher/win/title_art.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <initializer_list>
 
 #include "launcher/win/launcher_app.h"
@@ -54,6 +56,78 @@ void Text(HDC dc, const wchar_t* text, int left, int top, int right, int bottom,
     SelectObject(dc, oldFont);
 }
 
+// The title's lines end left of the version column.
+constexpr int kTitleLeft = 26;
+constexpr int kTitleRight = 628;
+// The red tag after the second line: its height band, slant and least width.
+constexpr int kTagTop = 101;
+constexpr int kTagBottom = 137;
+constexpr int kTagSlant = 13;
+constexpr int kTagLeastWidth = 131;
+constexpr int kTagPadding = 14;
+constexpr int kTagGap = 8;
+// A title font is never made smaller than this.
+constexpr int kLeastTitleHeight = 12;
+
+// How far the text reaches right of where it starts, as drawn: its advance
+// plus what the last letter hangs over it (an italic's last stroke).
+int InkWidth(HDC dc, HFONT font, const wchar_t* text) {
+    HGDIOBJ oldFont = SelectObject(dc, font);
+    const int length = lstrlenW(text);
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, text, length, &size);
+    int width = size.cx;
+    ABC last = {};
+    if (length > 0 && GetCharABCWidthsW(dc, text[length - 1], text[length - 1], &last) && last.abcC < 0)
+        width -= last.abcC;
+    SelectObject(dc, oldFont);
+    return width;
+}
+
+// The font itself when the text fits `room` pixels; otherwise a smaller copy
+// of it that does (the caller deletes it). Fonts are chosen by name and a
+// missing one is replaced by whatever the system has, which may be wider.
+HFONT FittingFont(HDC dc, HFONT font, const wchar_t* text, int room) {
+    const int width = InkWidth(dc, font, text);
+    LOGFONTW description = {};
+    if (width <= room || !GetObjectW(font, sizeof(description), &description)) return font;
+    // A first guess from the proportion, then smaller until it fits: sizes do not scale quite evenly.
+    for (int height = std::abs(description.lfHeight) * room / width;; --height) {
+        description.lfHeight = -(std::max)(height, kLeastTitleHeight);
+        HFONT smaller = CreateFontIndirectW(&description);
+        if (!smaller) return font;
+        if (height <= kLeastTitleHeight || InkWidth(dc, smaller, text) <= room) return smaller;
+        DeleteObject(smaller);
+    }
+}
+
+void ReleaseFitted(HFONT fitted, HFONT font) {
+    if (fitted != font) DeleteObject(fitted);
+}
+
+// The second line of the title with its red tag right after it.
+void PaintTitleWithTag(HDC dc, const ThemeResources& fonts) {
+    using namespace palette;
+    const wchar_t* const title = L"MARROW 6";
+    const wchar_t* const tag = L"VESPER";
+    const int tagWidth = (std::max)(kTagLeastWidth, InkWidth(dc, fonts.headingFont, tag) + 2 * kTagPadding);
+    const int room = kTitleRight - kTitleLeft - kTagGap - kTagSlant - tagWidth;
+    HFONT font = FittingFont(dc, fonts.largeTitleFont, title, room);
+    const int titleRight = kTitleLeft + InkWidth(dc, font, title);
+    Text(dc, title, kTitleLeft, 80, titleRight + 1, 155, kText, font, kLeftMiddle);
+    ReleaseFitted(font, fonts.largeTitleFont);
+
+    const int left = titleRight + kTagGap;  // the tag's lower left corner
+    FillShape(dc,
+              {{left + kTagSlant, kTagTop},
+               {left + kTagSlant + tagWidth, kTagTop},
+               {left + tagWidth, kTagBottom},
+               {left, kTagBottom}},
+              kRed);
+    Text(dc, tag, left, kTagTop - 1, left + kTagSlant + tagWidth, kTagBottom + 1, kText, fonts.headingFont,
+         kCentreMiddle);
+}
+
 }  // namespace
 
 void PaintTitleArt(HDC dc, const wchar_t* versionLabel) {
@@ -68,11 +142,11 @@ void PaintTitleArt(HDC dc, const wchar_t* versionLabel) {
                   kBannerStripe);
     }
     Text(dc, L"ARCADE COLLECTION  /  WINDOWS", 26, 10, 500, 34, kFocusCyan, fonts.smallFont, kLeftMiddle);
-    Text(dc, L"GORSEFELL", 29, 32, 700, 91, kRed, fonts.titleFont, kLeftMiddle);
-    Text(dc, L"GORSEFELL", 26, 29, 700, 88, kAmber, fonts.titleFont, kLeftMiddle);
-    Text(dc, L"MARROW 6", 26, 80, 510, 155, kText, fonts.largeTitleFont, kLeftMiddle);
-    FillShape(dc, {{382, 101}, {513, 101}, {500, 137}, {369, 137}}, kRed);
-    Text(dc, L"VESPER", 381, 100, 509, 138, kText, fonts.headingFont, kCentreMiddle);
+    HFONT firstLine = FittingFont(dc, fonts.titleFont, L"GORSEFELL", kTitleRight - kTitleLeft - 3);
+    Text(dc, L"GORSEFELL", 29, 32, kTitleRight, 91, kRed, firstLine, kLeftMiddle);  // its shadow
+    Text(dc, L"GORSEFELL", 26, 29, kTitleRight, 88, kAmber, firstLine, kLeftMiddle);
+    ReleaseFitted(firstLine, fonts.titleFont);
+    PaintTitleWithTag(dc, fonts);
     Text(dc, versionLabel, 658, 50, 888, 80, kAmber, fonts.headingFont, kRightMiddle);
     Text(dc, L"VERS\u00C3O EXPERIMENTAL", 680, 91, 888, 116, kMuted, fonts.smallFont, kRightTop);
     FillBox(dc, 24, 162, 890, 165, kRed);

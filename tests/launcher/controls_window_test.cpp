@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "launcher/win/font_specs.h"
 #include "launcher_harness.h"
 
 namespace launcher_test {
@@ -35,8 +36,17 @@ public:
         return static_cast<int>(SendMessageW(Control(kPadCell + action), CB_GETCURSEL, 0, 0));
     }
     // The status line: the static right above the note, below the last row.
-    std::wstring Status() const { return Text(StaticAt(576)); }
+    std::wstring Status() const { return Text(StatusLine()); }
     std::wstring PadStatus() const { return Text(StaticAt(87)); }
+    HWND StatusLine() const { return StaticAt(576); }
+    // The note under the status line.
+    HWND Note() const { return StaticAt(627); }
+    RECT ClientRectOf(HWND control) const {
+        RECT r = {};
+        GetWindowRect(control, &r);
+        MapWindowPoints(nullptr, window_, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
 
     void Click(int id) const {
         HWND button = Control(id);
@@ -90,6 +100,28 @@ HWND OpenEditor(LauncherFolder& folder) {
 
 const wchar_t* const kTargets[] = {L"controles.ini", L"user\\jogo.ini", L"user\\treino.ini"};
 
+// The height a static control needs for the text at that width, in the
+// launcher's control font as this system makes it (a stand-in face may be wider).
+int NeededHeight(const std::wstring& text, int width) {
+    HDC dc = GetDC(nullptr);
+    HFONT font = launcher::MakeFont(launcher::kControlFontSpec);
+    HGDIOBJ old = SelectObject(dc, font);
+    RECT r = {0, 0, width, 0};
+    DrawTextW(dc, text.c_str(), -1, &r, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    return r.bottom - r.top;
+}
+
+// The editor's client height: the note's two lines of 48 pixels, taller by
+// what a wider font needs beyond them.
+int ExpectedClientHeight(const EditorWindow& editor) {
+    const RECT note = editor.ClientRectOf(editor.Note());
+    const int needed = NeededHeight(editor.Text(editor.Note()), note.right - note.left);
+    return 742 + (needed > 48 ? needed - 48 : 0);
+}
+
 TEST(ControlsEditor, OpensOverADisabledMainWindowWithTheRowsOfTheFile) {
     ASSERT_NE(GetSystemMetrics(SM_CXSCREEN), 0);
     LauncherFolder folder;  // controles.ini: [keyboard1] up=Up only
@@ -103,7 +135,8 @@ TEST(ControlsEditor, OpensOverADisabledMainWindowWithTheRowsOfTheFile) {
     RECT client = {};
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 640);
-    EXPECT_EQ(client.bottom, 742);
+    ASSERT_NE(editor.Note(), nullptr);
+    EXPECT_EQ(client.bottom, ExpectedClientHeight(editor));
     EXPECT_EQ(GetWindow(window, GW_OWNER), folder.Main());
     EXPECT_FALSE(IsWindowEnabled(folder.Main()));
     EXPECT_EQ(editor.Status(), kResting);
@@ -129,6 +162,32 @@ TEST(ControlsEditor, OpensOverADisabledMainWindowWithTheRowsOfTheFile) {
         EXPECT_TRUE(IsWindowVisible(editor.Control(kPadCell + a)));
     }
     EXPECT_EQ(editor.PadStatus(), L"Controle do jogador 2: n\u00E3o conectado (escolha os bot\u00F5es pela lista)");
+}
+
+// Laid out from the measured text: the note holds all of its lines, between
+// the status line and the buttons, which stay inside the window.
+TEST(ControlsEditor, TheNoteHoldsItsTextAboveTheButtons) {
+    ASSERT_NE(GetSystemMetrics(SM_CXSCREEN), 0);
+    LauncherFolder folder;
+    ASSERT_TRUE(folder.Start());
+    HWND window = OpenEditor(folder);
+    ASSERT_NE(window, nullptr);
+    EditorWindow editor(folder, window);
+    HWND noteControl = editor.Note();
+    ASSERT_NE(noteControl, nullptr);
+    const std::wstring text = editor.Text(noteControl);
+    ASSERT_NE(text.find(L"Reinicie o jogo ap\u00F3s salvar."), std::wstring::npos) << "not the note";
+
+    const RECT note = editor.ClientRectOf(noteControl);
+    EXPECT_GE(note.bottom - note.top, NeededHeight(text, note.right - note.left)) << "the note is cut off";
+    EXPECT_GE(note.top, editor.ClientRectOf(editor.StatusLine()).bottom) << "over the status line";
+    RECT client = {};
+    GetClientRect(window, &client);
+    for (int id : {kRestore, kCancel, kSave}) {
+        const RECT button = editor.ClientRectOf(editor.Control(id));
+        EXPECT_GE(button.top, note.bottom) << id;
+        EXPECT_LE(button.bottom, client.bottom) << id;
+    }
 }
 
 TEST(ControlsEditor, KeyCaptureSwapsRefusesClearsAndSaves) {

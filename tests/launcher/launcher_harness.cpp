@@ -212,16 +212,16 @@ HWND LauncherFolder::WaitForWindow(const wchar_t* className, DWORD timeoutMs) co
     return windows.empty() ? nullptr : windows.front();
 }
 
-Screenshot LauncherFolder::CaptureClient() const {
+Screenshot LauncherFolder::CaptureClient(HWND window) const {
     // Paint now, then give the display a moment to show it.
-    RedrawWindow(main_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     Settle();
     Sleep(200);
     Screenshot shot;
     RECT client = {};
-    GetClientRect(main_, &client);
+    GetClientRect(window, &client);
     POINT origin = {0, 0};
-    ClientToScreen(main_, &origin);
+    ClientToScreen(window, &origin);
     shot.width = client.right;
     shot.height = client.bottom;
     shot.pixels.resize(static_cast<std::size_t>(shot.width) * shot.height);

@@ -62,7 +62,9 @@ public:
     // The launcher's visible top-level window of a class, once it shows; null at the timeout.
     HWND WaitForWindow(const wchar_t* className, DWORD timeoutMs) const;
 
-    Screenshot CaptureClient() const;
+    Screenshot CaptureClient() const { return CaptureClient(main_); }
+    // The client area of one of the launcher's windows as the display shows it.
+    Screenshot CaptureClient(HWND window) const;
     bool Close();
 
 private:

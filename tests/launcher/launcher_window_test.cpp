@@ -5,6 +5,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,44 @@ TEST(LauncherWindow, ClientSizeAndPaintedPixels) {
     ExpectPixel(shot, 32, 474, RGB(255, 197, 71), "JOGAR, primary");
     ExpectPixel(shot, 220, 474, RGB(22, 30, 47), "Treino, secondary");
     ExpectPixel(shot, 212, 500, RGB(67, 81, 105), "Treino's frame");
+}
+
+// The title's second line and its red tag, whatever font stands in for the
+// one asked for: the title is drawn, none of it lies at or right of the tag's
+// leftmost corner (nothing of its last letter under the tag or peeping out
+// above or below it), there is background just left of the tag in each of its
+// rows, and the tag ends before the version column.
+TEST(LauncherWindow, TheTitleEndsBeforeItsTag) {
+    RequireDisplay();
+    LauncherFolder folder;
+    ASSERT_TRUE(folder.Start());
+    const Screenshot shot = folder.CaptureClient();
+    const COLORREF tag = RGB(222, 55, 62);
+    auto ground = [](COLORREF c) { return c == RGB(12, 17, 29) || c == RGB(20, 37, 59) || c == RGB(29, 51, 74); };
+    const int tagTop = 102, tagBottom = 136, versionColumn = 638;
+    int tagLeft = versionColumn;
+    for (int y = tagTop; y < tagBottom; ++y) {
+        int left = 26;
+        while (left < versionColumn && shot.At(left, y) != tag) ++left;
+        ASSERT_LT(left, versionColumn) << "no tag in row " << y;
+        tagLeft = std::min(tagLeft, left);
+        for (int x = left - 3; x < left; ++x)
+            EXPECT_TRUE(ground(shot.At(x, y))) << "the title runs under the tag at " << x << "," << y;
+        int right = 919;
+        while (shot.At(right, y) != tag) --right;
+        EXPECT_LT(right, versionColumn) << "the tag reaches the version column in row " << y;
+    }
+    int titleInk = 0;
+    for (int y = 80; y < 155; ++y) {
+        for (int x = 26; x < tagLeft - 3; ++x) titleInk += !ground(shot.At(x, y));
+        const bool besideTag = y >= tagTop && y < tagBottom;
+        for (int x = tagLeft - 3; x < (besideTag ? tagLeft : versionColumn - 8); ++x)
+            if (!ground(shot.At(x, y)) && shot.At(x, y) != tag) {
+                ADD_FAILURE() << "title at " << x << "," << y << ", right of the tag's corner at " << tagLeft;
+                break;
+            }
+    }
+    EXPECT_GT(titleInk, 1000) << "no title";
 }
 
 TEST(LauncherWindow, PlayStartsTheGameWithTheQuotedArguments) {
