@@ -18,8 +18,9 @@ constexpr size_t kZ80ProgramBytes = 32768;
 
 // One frame of the soundtrack into its dump at the dump's rate (the first
 // file's), after silence that keeps the dump in step with the game's clock
-// while the soundtrack gave nothing.
-void AppendSoundtrack(Port& port) {
+// while the soundtrack gave nothing. False when the file cannot take it.
+bool AppendSoundtrack(Port& port) {
+    static constexpr const char* kName = "--soundtrack-dump";
     std::vector<float>& made = port.soundtrackChunk;
     port.soundtrack.RenderSongs(port.machine->music, made);
     if (port.soundtrackRate == 0 && !made.empty()) port.soundtrackRate = port.soundtrack.rate;
@@ -27,15 +28,13 @@ void AppendSoundtrack(Port& port) {
     std::vector<float>& chunk = port.soundtrackAtDumpRate;
     chunk.clear();
     port.soundtrackConverter.Convert(made.data(), made.size() / 2, port.soundtrack.rate, rate, chunk);
+    WavStream<float>& dump = port.soundtrackDump;
     if (rate != 0) {
         const uint64_t due = 2 * uint64_t(double(rate) / kBoardFrameRate * double(port.frameCount));
-        std::vector<float>& dump = port.soundtrackDump.samples;
-        if (dump.size() + chunk.size() < due && !port.soundtrackDump.full) {
-            const std::vector<float> silence(due - chunk.size() - dump.size(), 0.0f);
-            port.soundtrackDump.Append(silence.data(), silence.size(), "--soundtrack-dump");
-        }
+        const uint64_t held = dump.Samples() + chunk.size();
+        if (held < due && !dump.AppendSilence(due - held, kName)) return false;
     }
-    port.soundtrackDump.Append(chunk.data(), chunk.size(), "--soundtrack-dump");
+    return dump.Append(chunk.data(), chunk.size(), kName);
 }
 
 }  // namespace
@@ -43,7 +42,6 @@ void AppendSoundtrack(Port& port) {
 int RunHeadless(Port& port) {
     if (port.quit) return 0;
     const uint64_t limit = port.options.frames;
-    const bool dumpSoundtrack = !port.options.soundtrackDump.empty();
     for (;;) {
         if (limit != 0 && port.frameCount >= limit) break;
         if (port.Tick()) {
@@ -53,7 +51,11 @@ int RunHeadless(Port& port) {
                 port.soundDump.Abandon();
                 port.EndRunFailed();
             }
-            if (dumpSoundtrack && port.soundtrackOn) AppendSoundtrack(port);
+            if (port.soundtrackDump.IsOpen() && port.soundtrackOn && !AppendSoundtrack(port)) {
+                std::fprintf(stderr, "%s\n", port.soundtrackDump.Error().c_str());
+                port.soundtrackDump.Abandon();
+                port.EndRunFailed();
+            }
             // No sound is played in a headless run.
             samples.clear();
         } else if (port.stopped && port.pendingSteps == 0 && !HasKeyAfter(port.options.keys, port.tickCount - 1)) {
@@ -64,9 +66,16 @@ int RunHeadless(Port& port) {
         }
         if (port.quit || StopRequestCode() != 0) break;
     }
-    if (dumpSoundtrack && port.soundtrackRate != 0 &&
-        !WriteWav(port.options.soundtrackDump, port.soundtrackDump.samples, uint32_t(port.soundtrackRate)))
-        port.failed = 1;
+    // A soundtrack that never played leaves the dump's file as it was.
+    if (port.soundtrackDump.IsOpen()) {
+        std::string error;
+        if (port.soundtrackRate == 0) {
+            port.soundtrackDump.Abandon();
+        } else if (!port.soundtrackDump.Finish(uint32_t(port.soundtrackRate), error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            port.failed = 1;
+        }
+    }
     if (port.failed) return 1;
     return StopRequestCode();
 }

@@ -49,6 +49,7 @@ bool Port::StartOutputs(std::string& error) {
     if (!o.hashLog.empty() && !hashLog.Open(o.hashLog, &error)) return false;
     if (!o.trace.empty() && !trace.Open(o.trace, error)) return false;
     if (o.headless && !o.audioDump.empty() && !soundDump.Open(o.audioDump, error)) return false;
+    if (o.headless && !o.soundtrackDump.empty() && !soundtrackDump.Open(o.soundtrackDump, error)) return false;
 
     uint64_t frame = 0;
     std::string file;
@@ -56,7 +57,6 @@ bool Port::StartOutputs(std::string& error) {
     if (FrameAndFile(o.stateSave, frame, file) && !CheckAll({file}, error)) return false;
     if (FrameAndFile(o.dumpRam, frame, file) && !CheckAll(RamDumpFiles(file), error)) return false;
     if (!o.recordEntries.empty() && !CheckAll({o.recordEntries, o.recordEntries + ".z80"}, error)) return false;
-    if (o.headless && !o.soundtrackDump.empty() && !CheckAll({o.soundtrackDump}, error)) return false;
     if (o.headless && !o.presentTest.empty() && !CheckAll({o.presentTest}, error)) return false;
     if (o.shotEvery != 0) {
         // The first picture's name stands for all: they share the folder.

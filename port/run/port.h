@@ -70,7 +70,7 @@ public:
     WorkRamTrace trace;                  // --trace, open from the start
     WavStream<int16_t> soundDump;        // --audio-dump of a headless run
     Soundtrack soundtrack;               // destroyed before the machine whose music it follows
-    WavDump<float> soundtrackDump;       // --soundtrack-dump of a headless run
+    WavStream<float> soundtrackDump;     // --soundtrack-dump of a headless run
     std::vector<float> soundtrackChunk;  // one frame of the soundtrack, reused
     int32_t soundtrackRate = 0;          // the dump's rate; 0 until known
     RateConverter soundtrackConverter;   // each file's rate to the dump's

@@ -1,9 +1,9 @@
 #include "port/run/wav_file.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
-#include "core/base/files.h"
 #include "port/settings/wav_header.h"
 
 namespace port {
@@ -25,21 +25,6 @@ size_t HeaderFor(uint8_t (&header)[kFloatWavHeaderBytes], uint32_t rate, uint64_
     }
 }
 
-template <typename Sample>
-bool WriteSamples(const std::string& path, const std::vector<Sample>& samples, uint32_t rate) {
-    uint8_t header[kFloatWavHeaderBytes];
-    const size_t headerBytes = HeaderFor<Sample>(header, rate, uint64_t(samples.size()) * sizeof(Sample));
-    quillmar::OutputFile out;
-    std::string error;
-    if (out.Open(path, &error)) {
-        out.Write(header, headerBytes);
-        out.Write(samples.data(), samples.size() * sizeof(Sample));
-        if (out.Commit(&error)) return true;
-    }
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return false;
-}
-
 // How many of count samples still fit under the limit, in whole stereo frames;
 // at the limit, says once that the dump ends there.
 template <typename Sample>
@@ -54,12 +39,6 @@ size_t Room(uint64_t heldBytes, uint64_t limitBytes, size_t count, bool& full, c
 }
 
 }  // namespace
-
-template <typename Sample>
-void WavDump<Sample>::Append(const Sample* data, size_t count, const char* name) {
-    const size_t n = Room<Sample>(uint64_t(samples.size()) * sizeof(Sample), limitBytes, count, full, name);
-    samples.insert(samples.end(), data, data + n);
-}
 
 template <typename Sample>
 bool WavStream<Sample>::Open(const std::string& path, std::string& error) {
@@ -81,6 +60,18 @@ bool WavStream<Sample>::Append(const Sample* data, size_t count, const char* nam
 }
 
 template <typename Sample>
+bool WavStream<Sample>::AppendSilence(uint64_t count, const char* name) {
+    static constexpr Sample kZeros[512] = {};
+    while (count != 0) {
+        const size_t n = size_t(std::min<uint64_t>(count, std::size(kZeros)));
+        if (!Append(kZeros, n, name)) return false;
+        if (full_) return true;
+        count -= n;
+    }
+    return true;
+}
+
+template <typename Sample>
 bool WavStream<Sample>::Finish(uint32_t rate, std::string& error) {
     uint8_t header[kFloatWavHeaderBytes];
     const size_t headerBytes = HeaderFor<Sample>(header, rate, dataBytes_);
@@ -88,17 +79,7 @@ bool WavStream<Sample>::Finish(uint32_t rate, std::string& error) {
     return file_.Commit(&error);
 }
 
-template struct WavDump<int16_t>;
-template struct WavDump<float>;
 template class WavStream<int16_t>;
 template class WavStream<float>;
-
-bool WriteWav(const std::string& path, const std::vector<int16_t>& samples) {
-    return WriteSamples(path, samples, kBoardSampleRate);
-}
-
-bool WriteWav(const std::string& path, const std::vector<float>& samples, uint32_t rate) {
-    return WriteSamples(path, samples, rate);
-}
 
 }  // namespace port

@@ -5,7 +5,6 @@
 // growing at that limit and says so once.
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "core/base/output_file.h"
 #include "core/machine/board_timing.h"
@@ -22,21 +21,9 @@ inline constexpr uint64_t kFloatWavDataLimit = (0xFFFFFFFFull - 50) / 8 * 8;
 template <typename Sample>
 inline constexpr uint64_t kDataLimit = sizeof(Sample) == 4 ? kFloatWavDataLimit : kWavDataLimit;
 
-// Samples gathered for one dump (interleaved stereo), up to the size limit.
-template <typename Sample>
-struct WavDump {
-    std::vector<Sample> samples;
-    uint64_t limitBytes = kDataLimit<Sample>;
-    bool full = false;
-
-    // Appends what still fits; at the limit says once on standard error that
-    // the dump ends there (name: the option, for the message).
-    void Append(const Sample* data, size_t count, const char* name);
-};
-
-// A dump written as the run goes, so a long run holds no sound in memory: the
-// header's sizes are filled in when it is finished, and the file is put in
-// place only then. The same limit as WavDump.
+// A dump (interleaved stereo) written as the run goes, so a long run holds no
+// sound in memory: the header's sizes are filled in when it is finished, and
+// the file is put in place only then.
 template <typename Sample>
 class WavStream {
 public:
@@ -45,8 +32,11 @@ public:
     // False with a message when the file cannot be written.
     bool Open(const std::string& path, std::string& error);
     // Appends what still fits (at the limit says once on standard error that
-    // the dump ends there); false once the file cannot take it.
+    // the dump ends there; name: the option, for the message); false once the
+    // file cannot take it.
     bool Append(const Sample* data, size_t count, const char* name);
+    // Appends count zero samples, as Append does.
+    bool AppendSilence(uint64_t count, const char* name);
     // The header with the rate and the size, then the file in place; false
     // with a message when it could not be written whole.
     bool Finish(uint32_t rate, std::string& error);
@@ -54,6 +44,7 @@ public:
     bool IsOpen() const { return file_.IsOpen(); }
     bool Full() const { return full_; }
     uint64_t DataBytes() const { return dataBytes_; }
+    uint64_t Samples() const { return dataBytes_ / sizeof(Sample); }
     std::string Error() const { return file_.Error(); }
     void Abandon() { file_.Abandon(); }
 
@@ -62,10 +53,5 @@ private:
     uint64_t dataBytes_ = 0;
     bool full_ = false;
 };
-
-// Writes the header and the samples whole; the message on standard error and
-// false when the file cannot be written.
-bool WriteWav(const std::string& path, const std::vector<int16_t>& samples);
-bool WriteWav(const std::string& path, const std::vector<float>& samples, uint32_t rate);
 
 }  // namespace port

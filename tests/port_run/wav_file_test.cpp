@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "port/run/wav_file.h"
@@ -15,6 +16,17 @@ uint32_t Le32(const std::vector<uint8_t>& b, size_t at) {
     return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
 }
 uint16_t Le16(const std::vector<uint8_t>& b, size_t at) { return uint16_t(b[at] | b[at + 1] << 8); }
+
+// A whole dump through the stream the runs write: open, the samples, finish.
+template <typename Sample>
+bool WriteDump(const std::string& path, const std::vector<Sample>& samples, uint32_t rate = port::kBoardSampleRate) {
+    port::WavStream<Sample> dump;
+    std::string error;
+    if (dump.Open(path, error) && dump.Append(samples.data(), samples.size(), "--dump") && dump.Finish(rate, error))
+        return true;
+    std::fprintf(stderr, "%s\n", error.empty() ? dump.Error().c_str() : error.c_str());
+    return false;
+}
 
 struct Expected {
     uint16_t format;
@@ -68,7 +80,7 @@ void CheckFloatHeader(const std::vector<uint8_t>& f, uint32_t rate, uint32_t dat
 TEST(WavFile, TheBoardsSoundIsSixteenBitPcmAt24038) {
     TempDir dir;
     std::vector<int16_t> samples = {1, -1, 32767, -32768, 0, 258};
-    ASSERT_TRUE(port::WriteWav(dir.File("a.wav"), samples));
+    ASSERT_TRUE(WriteDump(dir.File("a.wav"), samples));
     const std::vector<uint8_t> f = ReadAll(dir.File("a.wav"));
     CheckHeader(f, {1, 24038, 16, 12});
     EXPECT_EQ(Le32(f, 28), 96152u);
@@ -79,7 +91,7 @@ TEST(WavFile, TheBoardsSoundIsSixteenBitPcmAt24038) {
 TEST(WavFile, TheSoundtrackIsFloatAtItsOwnRate) {
     TempDir dir;
     std::vector<float> samples = {0.5f, -0.25f, 1.0f, 0.0f};
-    ASSERT_TRUE(port::WriteWav(dir.File("s.wav"), samples, 44100));
+    ASSERT_TRUE(WriteDump(dir.File("s.wav"), samples, 44100));
     const std::vector<uint8_t> f = ReadAll(dir.File("s.wav"));
     CheckFloatHeader(f, 44100, 16);
     float first = 0, last = 0;
@@ -91,7 +103,7 @@ TEST(WavFile, TheSoundtrackIsFloatAtItsOwnRate) {
 
 TEST(WavFile, AnEmptyDumpIsAHeaderAlone) {
     TempDir dir;
-    ASSERT_TRUE(port::WriteWav(dir.File("e.wav"), std::vector<int16_t>{}));
+    ASSERT_TRUE(WriteDump(dir.File("e.wav"), std::vector<int16_t>{}));
     CheckHeader(ReadAll(dir.File("e.wav")), {1, 24038, 16, 0});
 }
 
@@ -103,37 +115,69 @@ TEST(WavFile, TheLimitKeepsTheRiffSizeInThirtyTwoBitsOnWholeFrames) {
     EXPECT_LE(port::kFloatWavDataLimit + 50, 0xFFFFFFFFull);
     EXPECT_GT(port::kFloatWavDataLimit + 50 + 8, 0xFFFFFFFFull);
     EXPECT_EQ(port::kFloatWavDataLimit % 8, 0u);
-    EXPECT_EQ(port::WavDump<float>().limitBytes, port::kFloatWavDataLimit);
-    EXPECT_EQ(port::WavDump<int16_t>().limitBytes, port::kWavDataLimit);
+    EXPECT_EQ(port::WavStream<float>().limitBytes, port::kFloatWavDataLimit);
+    EXPECT_EQ(port::WavStream<int16_t>().limitBytes, port::kWavDataLimit);
 }
 
 TEST(WavFile, ADumpStopsAtItsLimitAndSaysSoOnce) {
-    port::WavDump<int16_t> dump;
+    TempDir dir;
+    port::WavStream<int16_t> dump;
     dump.limitBytes = 20;  // five stereo frames
+    std::string error;
+    ASSERT_TRUE(dump.Open(dir.File("l.wav"), error));
     const int16_t chunk[6] = {1, 2, 3, 4, 5, 6};
     ::testing::internal::CaptureStderr();
-    dump.Append(chunk, 6, "--audio-dump");
-    dump.Append(chunk, 6, "--audio-dump");
-    dump.Append(chunk, 6, "--audio-dump");
+    EXPECT_TRUE(dump.Append(chunk, 6, "--audio-dump"));
+    EXPECT_TRUE(dump.Append(chunk, 6, "--audio-dump"));
+    EXPECT_TRUE(dump.Append(chunk, 6, "--audio-dump"));
     const std::string said = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(dump.samples, (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 1, 2, 3, 4}));
-    EXPECT_TRUE(dump.full);
+    EXPECT_TRUE(dump.Full());
     EXPECT_EQ(said, "--audio-dump: the WAV file is full (20 bytes of sound); the rest of the run is left out\n");
+    ASSERT_TRUE(dump.Finish(port::kBoardSampleRate, error));
+    const std::vector<uint8_t> f = ReadAll(dir.File("l.wav"));
+    CheckHeader(f, {1, 24038, 16, 20});
+    const int16_t expected[10] = {1, 2, 3, 4, 5, 6, 1, 2, 3, 4};
+    for (size_t i = 0; i < 10; ++i) EXPECT_EQ(int16_t(Le16(f, 44 + 2 * i)), expected[i]) << i;
 
-    port::WavDump<float> floats;
+    port::WavStream<float> floats;
     floats.limitBytes = 20;  // two whole stereo float frames
-    const float f[6] = {1, 2, 3, 4, 5, 6};
+    ASSERT_TRUE(floats.Open(dir.File("f.wav"), error));
+    const float samples[6] = {1, 2, 3, 4, 5, 6};
     ::testing::internal::CaptureStderr();
-    floats.Append(f, 6, "--soundtrack-dump");
+    EXPECT_TRUE(floats.Append(samples, 6, "--soundtrack-dump"));
     ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(floats.samples.size(), 4u);
+    EXPECT_EQ(floats.Samples(), 4u);
+}
+
+// Silence goes through the same limit as sound, in pieces of any size.
+TEST(WavFile, SilenceIsZerosUpToTheLimit) {
+    TempDir dir;
+    port::WavStream<float> dump;
+    dump.limitBytes = 8 * 1000;  // a thousand stereo frames
+    std::string error;
+    ASSERT_TRUE(dump.Open(dir.File("z.wav"), error));
+    const float one[2] = {0.5f, -0.5f};
+    ASSERT_TRUE(dump.Append(one, 2, "--soundtrack-dump"));
+    ASSERT_TRUE(dump.AppendSilence(1200, "--soundtrack-dump"));
+    EXPECT_EQ(dump.Samples(), 1202u);
+    ::testing::internal::CaptureStderr();
+    ASSERT_TRUE(dump.AppendSilence(5000, "--soundtrack-dump"));
+    EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(dump.Samples(), 2000u);
+    ASSERT_TRUE(dump.Finish(48000, error));
+    const std::vector<uint8_t> f = ReadAll(dir.File("z.wav"));
+    CheckFloatHeader(f, 48000, 8000);
+    float first = 0;
+    std::memcpy(&first, &f[58], 4);
+    EXPECT_EQ(first, 0.5f);
+    for (size_t at = 58 + 8; at < f.size(); ++at) ASSERT_EQ(f[at], 0) << at;
 }
 
 TEST(WavFile, AFileThatCannotBeWrittenIsReported) {
     TempDir dir;
     const std::string path = dir.File("no/such.wav");
     ::testing::internal::CaptureStderr();
-    EXPECT_FALSE(port::WriteWav(path, std::vector<int16_t>{1, 2}));
+    EXPECT_FALSE(WriteDump(path, std::vector<int16_t>{1, 2}));
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
               "cannot write " + path + " (" + std::string(std::strerror(ENOENT)) + ")\n");
 }
