@@ -1,11 +1,12 @@
 // Loads arbitrary bytes as a board state. A load may fail but must never read
 // or write outside the board, resize its memories, or leave a board that
-// cannot run: after the load (reset when it failed) the 68000 runs on and the
-// lines up to the sound side's next interrupt end promptly with their worth
-// of sound. Half the inputs use a set whose sound program the native driver
-// knows, so the state carries the driver's section and the lines run the
-// driver in place of the Z80. Each board is built once per process and put
-// back from its own snapshot before every input.
+// cannot run: after the load the 68000 runs on and the lines up to the sound
+// side's next interrupt (two lines of the reset board when the load failed)
+// end promptly with their worth of sound. Half the inputs use a set whose
+// sound program the native driver knows, so the state carries the driver's
+// section and the lines run the driver in place of the Z80. Each board is
+// built once per process and put back from its own snapshot before every
+// input.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -131,14 +132,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     StreamFrom(data, size, bytes);
     quillmar::StateStream stream = quillmar::StateStream::ForReading(bytes, kVersions[data[0] & 3]);
     machine.SerializeState(stream);
-    if (!stream.ok) machine.Reset();
+    const bool loaded = stream.ok;
+    if (!loaded) machine.Reset();
     // With a driver, the loaded driver state runs in these lines, as in a
     // state saved while the sound side was running.
     if (machine.driver) machine.z80Running = 1;
     for (int i = 0; i < 64; ++i) quillmar::InterpretOne(&machine.m68k, machine.m68k.pc);
     machine.Read16(0x708000);
     machine.Write16(0x700000, 0x1234);
-    const int lines = fuzz::RunToSoundInterrupt(machine);
+    // A reset board's interrupt is a whole period away, and the lines to it
+    // would run the same reset board for every input that failed: two show
+    // that it runs.
+    const int lines = fuzz::RunToSoundInterrupt(machine, loaded ? fuzz::kMostLines : 1);
     if (machine.samples.size() > fuzz::MostSamples(lines)) __builtin_trap();
     return 0;
 }

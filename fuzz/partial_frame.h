@@ -22,12 +22,12 @@ inline void RunToJustBeforeSoundInterrupt(quillmar::Machine& machine) {
     while (machine.nextZ80Irq - machine.soundClock > 4 * uint64_t(quillmar::kZ80CyclesPerLine)) machine.RunLine();
 }
 
-// Runs the lines; how many ran.
-inline int RunToSoundInterrupt(quillmar::Machine& machine) {
+// Runs the lines, at most `mostLines` before the interrupt's; how many ran.
+inline int RunToSoundInterrupt(quillmar::Machine& machine, int mostLines = kMostLines) {
     machine.BeginFrame();
     const uint64_t due = machine.nextZ80Irq;
     int lines = 0;
-    while (lines < kMostLines) {
+    while (lines < mostLines) {
         machine.RunLine();
         ++lines;
         if (machine.nextZ80Irq != due) break;
