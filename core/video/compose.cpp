@@ -2,6 +2,7 @@
 // asks, then the objects under the priority masks, looked up in the palette.
 #include <cstring>
 
+#include "core/video/line_cache.h"
 #include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
 #include "core/video/video_renderer.h"
@@ -56,58 +57,44 @@ LinePlan PlanLine(uint16_t layerControl, uint16_t objectPriority) {
     return plan;
 }
 
-bool LayerEnabled(uint32_t code, uint32_t layerMask, uint16_t layerControl, uint16_t videoControl) {
-    if (code == 0 || !(layerMask & (1u << code))) return false;
-    if (code == 1) return layerControl & 2;
-    const uint16_t bit = uint16_t(1u << code);  // bit 2 for layer 2, bit 3 for layer 3
-    return (layerControl & bit) && (videoControl & bit);
-}
-
 }  // namespace
 
-template <bool Wide>
-static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
-    alignas(16) uint16_t indices[VideoRenderer::kMaxLineWidth];
-    alignas(16) uint8_t masks[VideoRenderer::kMaxLineWidth];
-    int32_t width = VideoRenderer::kLineWidth;
-    if constexpr (Wide) {
-        const uint32_t margin = r.margin > VideoRenderer::kMaxMargin ? VideoRenderer::kMaxMargin : r.margin;
-        width += 2 * int32_t(margin);
-    }
-    // Whole blocks of 16: the buffers hold 512 entries, a multiple of 16.
-    const int32_t blocks = (width + 15) / 16;
-    // The compiler makes vector stores of both.
-    for (int32_t x = 0; x < 16 * blocks; ++x) indices[x] = VideoRenderer::kBackdrop;
-    std::memset(masks, 0, size_t(16 * blocks));
+namespace {
 
-    const int32_t scanline = visibleLine + VideoRenderer::kFirstVisibleScanline;
-    const uint16_t layerControl = r.regsB[kRegLayerControl];
-    const uint16_t videoControl = r.regsA[kRegVideoControl];
+// The line's plan, kept while the layer control and the priority word stay.
+const LinePlan& PlanOf(VideoRenderer& r, uint16_t layerControl) {
     const uint64_t planKey = uint32_t(layerControl) << 16 | r.objectPriority;
     if (r.linePlan.key != planKey) {
         r.linePlan.plan = PlanLine(layerControl, r.objectPriority);
         r.linePlan.key = planKey;
     }
-    const LinePlan& plan = r.linePlan.plan;
+    return r.linePlan.plan;
+}
 
+// Backdrop in whole blocks of 16 (the buffers' sizes are multiples of 16),
+// then the enabled tile layers in the plan's order.
+template <bool Wide>
+void DrawTiles(VideoRenderer& r, const LinePlan& plan, int32_t scanline, int32_t width, uint16_t* indices,
+               uint8_t* masks) {
+    const int32_t blocks = (width + 15) / 16;
+    // The compiler makes vector stores of both.
+    for (int32_t x = 0; x < 16 * blocks; ++x) indices[x] = VideoRenderer::kBackdrop;
+    std::memset(masks, 0, size_t(16 * blocks));
+    const uint16_t layerControl = r.regsB[kRegLayerControl];
+    const uint16_t videoControl = r.regsA[kRegVideoControl];
     for (int32_t k = 0; k < 3; ++k) {
         const uint32_t code = plan.layers[k];
-        if (!LayerEnabled(code, r.layerMask, layerControl, videoControl)) continue;
+        if (!video::LayerEnabled(code, r.layerMask, layerControl, videoControl)) continue;
         if constexpr (Wide)
             r.DrawTileLayerWide(int32_t(code) - 1, scanline, indices, masks, uint8_t(1u << k));
         else
             r.DrawTileLayer(int32_t(code) - 1, scanline, indices, masks, uint8_t(1u << k));
     }
-    if (r.layerMask & 1) {
-        if constexpr (Wide)
-            r.DrawObjectsWide(scanline, indices, masks, plan.priorityMasks);
-        else
-            r.DrawObjects(scanline, indices, masks, plan.priorityMasks);
-    }
-    if constexpr (Wide) {
-        if (r.fillGaps && r.margin > 0) r.FillBackdropGaps(indices, width);
-    }
+}
 
+// Palette indices to colours, and the objects' labels where asked.
+void LookUpColours(const VideoRenderer& r, const uint16_t* indices, const uint8_t* masks, int32_t width,
+                   uint32_t* out) {
     // Local: the output is u32 and might alias the palette, as far as the compiler knows.
     const uint32_t* const palette = r.palette;
 #if defined(QUILLMAR_VIDEO_SSE2)
@@ -134,6 +121,62 @@ static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
         for (int32_t x = 0; x < width; ++x)
             if (masks[x] == video::kObjectMask) out[x] |= 0x80000000u | (uint32_t((indices[x] >> 4) & 0x1F) << 24);
     }
+}
+
+// The normal line through the cache: the tile layers drawn again only when
+// their inputs changed, the objects only when theirs or the tiles did.
+void ComposeCached(VideoRenderer& r, video::CachedLine& line, int32_t scanline, uint32_t* out) {
+    const LinePlan& plan = PlanOf(r, r.regsB[kRegLayerControl]);
+    const bool tilesKept = video::TilesUnchanged(r, line, scanline);
+    if (!tilesKept) {
+        DrawTiles<false>(r, plan, scanline, VideoRenderer::kLineWidth, line.tileIndices, line.tileMasks);
+        line.tilesValid = 1;
+    }
+    if (!(r.layerMask & 1)) {
+        LookUpColours(r, line.tileIndices, line.tileMasks, VideoRenderer::kLineWidth, out);
+        return;
+    }
+    const bool objectsKept = video::ObjectsUnchanged(r, line, scanline);
+    if (!tilesKept || !objectsKept) {
+        std::memcpy(line.indices, line.tileIndices, sizeof line.indices);
+        std::memcpy(line.masks, line.tileMasks, sizeof line.masks);
+        r.DrawObjects(scanline, line.indices, line.masks, plan.priorityMasks);
+        // A filter may answer differently next time: its lines are drawn every time.
+        line.objectsValid = r.objectFilter == nullptr;
+    }
+    LookUpColours(r, line.indices, line.masks, VideoRenderer::kLineWidth, out);
+}
+
+}  // namespace
+
+template <bool Wide>
+static void Compose(VideoRenderer& r, int32_t visibleLine, uint32_t* out) {
+    const int32_t scanline = visibleLine + VideoRenderer::kFirstVisibleScanline;
+    if constexpr (!Wide) {
+        if (visibleLine >= 0 && visibleLine < VideoRenderer::kVisibleLines) {
+            ComposeCached(r, r.lineCache->lines[visibleLine], scanline, out);
+            return;
+        }
+    }
+    alignas(16) uint16_t indices[VideoRenderer::kMaxLineWidth];
+    alignas(16) uint8_t masks[VideoRenderer::kMaxLineWidth];
+    int32_t width = VideoRenderer::kLineWidth;
+    if constexpr (Wide) {
+        const uint32_t margin = r.margin > VideoRenderer::kMaxMargin ? VideoRenderer::kMaxMargin : r.margin;
+        width += 2 * int32_t(margin);
+    }
+    const LinePlan& plan = PlanOf(r, r.regsB[kRegLayerControl]);
+    DrawTiles<Wide>(r, plan, scanline, width, indices, masks);
+    if (r.layerMask & 1) {
+        if constexpr (Wide)
+            r.DrawObjectsWide(scanline, indices, masks, plan.priorityMasks);
+        else
+            r.DrawObjects(scanline, indices, masks, plan.priorityMasks);
+    }
+    if constexpr (Wide) {
+        if (r.fillGaps && r.margin > 0) r.FillBackdropGaps(indices, width);
+    }
+    LookUpColours(r, indices, masks, width, out);
 }
 
 void VideoRenderer::ComposeLine(int32_t visibleLine, uint32_t* out) { Compose<false>(*this, visibleLine, out); }

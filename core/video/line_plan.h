@@ -16,4 +16,13 @@ struct LinePlanCache {
     LinePlan plan;
 };
 
+// Whether tile layer `code` (1-3) is drawn: the layer mask, the layer
+// control's enable bits and, for layers 2 and 3, the video control's.
+inline bool LayerEnabled(uint32_t code, uint32_t layerMask, uint16_t layerControl, uint16_t videoControl) {
+    if (code == 0 || !(layerMask & (1u << code))) return false;
+    if (code == 1) return layerControl & 2;
+    const uint16_t bit = uint16_t(1u << code);  // bit 2 for layer 2, bit 3 for layer 3
+    return (layerControl & bit) && (videoControl & bit);
+}
+
 }  // namespace quillmar::video

@@ -24,10 +24,6 @@ EntryBands BandsOf(const uint16_t* w) {
 }  // namespace
 
 void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
-    last = lastEntry;
-    const uint32_t listWords = lastEntry < 0 ? 0 : uint32_t(lastEntry) + 4;
-    std::memcpy(words, objects, listWords * sizeof(uint16_t));
-
     uint16_t count[2][kBands] = {};
     for (int32_t i = lastEntry; i >= 0; i -= 4) {
         const EntryBands e = BandsOf(objects + i);
@@ -37,17 +33,35 @@ void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
     uint32_t total = 0;
     for (uint32_t c = 0; c < 2; ++c) {
         for (uint32_t b = 0; b < kBands; ++b) {
-            start[c][b] = uint16_t(total);
+            freshStart[c][b] = uint16_t(total);
             next[c][b] = uint16_t(total);
             total += count[c][b];
         }
-        start[c][kBands] = uint16_t(total);
+        freshStart[c][kBands] = uint16_t(total);
     }
     // Walking the list downwards leaves every band in drawing order.
     for (int32_t i = lastEntry; i >= 0; i -= 4) {
         const EntryBands e = BandsOf(objects + i);
-        for (uint32_t b = 0; b < e.bands; ++b) items[next[e.list][(e.first + b) & (kBands - 1)]++] = uint16_t(i);
+        for (uint32_t b = 0; b < e.bands; ++b) freshItems[next[e.list][(e.first + b) & (kBands - 1)]++] = uint16_t(i);
     }
+
+    for (uint32_t c = 0; c < 2; ++c)
+        for (uint32_t b = 0; b < kBands; ++b) {
+            const uint32_t from = freshStart[c][b], n = freshStart[c][b + 1] - from;
+            const uint32_t oldFrom = start[c][b];
+            bool same = n == uint32_t(start[c][b + 1] - oldFrom);
+            for (uint32_t k = 0; same && k < n; ++k) {
+                const uint16_t i = freshItems[from + k];
+                same = i == items[oldFrom + k] && std::memcmp(objects + i, words + i, 4 * sizeof(uint16_t)) == 0;
+            }
+            if (!same) version[c][b] = ++lastVersion;
+        }
+
+    last = lastEntry;
+    const uint32_t listWords = lastEntry < 0 ? 0 : uint32_t(lastEntry) + 4;
+    std::memcpy(words, objects, listWords * sizeof(uint16_t));
+    std::memcpy(start, freshStart, sizeof start);
+    std::memcpy(items, freshItems, total * sizeof(uint16_t));
 }
 
 void ObjectLineIndex::Refresh(const uint16_t* objects, int32_t lastEntry) {

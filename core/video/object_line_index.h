@@ -23,6 +23,14 @@ struct ObjectLineIndex {
     // already the index of the empty list.
     uint16_t words[kWords] = {};
     int32_t last = -4;
+    // A band's version changes whenever a build changes what its lines draw
+    // (its entries, their order or their words), so a line drawn from the same
+    // versions draws the same objects.
+    uint32_t version[2][kBands] = {};
+    uint32_t lastVersion = 0;
+    // The next build's filing, compared with the current one before it replaces it.
+    uint16_t freshStart[2][kBands + 1] = {};
+    uint16_t freshItems[kEntries * kMaxBandsPerEntry] = {};
 
     // Files the entries last, last - 4, ... 0 of the list.
     void Build(const uint16_t* objects, int32_t lastEntry);

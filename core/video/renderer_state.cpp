@@ -4,6 +4,7 @@
 
 #include "core/base/env.h"
 #include "core/base/state_stream.h"
+#include "core/video/line_cache.h"
 #include "core/video/video_memory.h"
 #include "core/video/video_renderer.h"
 
@@ -13,7 +14,11 @@ namespace video {
 alignas(16) const uint8_t kZeroBytes[kVideoRamSize] = {};
 }
 
-VideoRenderer::VideoRenderer() { Connect(nullptr, 0, nullptr, nullptr, nullptr, nullptr); }
+VideoRenderer::VideoRenderer() : lineCache(std::make_unique<video::LineCache>()) {
+    Connect(nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+}
+
+VideoRenderer::~VideoRenderer() = default;
 
 void VideoRenderer::Connect(const uint8_t* graphicsRegion, uint64_t graphicsRegionSize, const uint8_t* videoRamBytes,
                             const uint16_t* registersA, const uint16_t* registersB, const uint16_t* outputRegisters) {
@@ -24,6 +29,7 @@ void VideoRenderer::Connect(const uint8_t* graphicsRegion, uint64_t graphicsRegi
     regsA = registersA ? registersA : zeroWords;
     regsB = registersB ? registersB : zeroWords;
     outputRegs = outputRegisters ? outputRegisters : zeroWords;
+    ++connection;
 }
 
 uint32_t VideoRenderer::LayerMaskFromText(const char* text) {

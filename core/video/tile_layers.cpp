@@ -1,4 +1,5 @@
 // The three scrolling tile layers, drawn into one line of palette indices.
+#include "core/video/layer_position.h"
 #include "core/video/pens.h"
 #include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
@@ -75,41 +76,19 @@ inline void PlaceCutTile(const uint8_t* src, uint8_t attribute, int32_t p, int32
 // hooks or margin.
 template <bool Wide, int32_t A>
 void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
-    using video::WindowWord;
-    constexpr int32_t size = 8 << A;              // tile size in pixels
-    constexpr int32_t plane = 64 * size - 1;      // plane mask
-    constexpr uint32_t rowsPerColumn = 32u >> A;  // map entries run down a column in blocks
+    using G = video::LayerGeometry<A>;
+    constexpr int32_t size = G::kSize;
+    constexpr uint32_t rowsPerColumn = G::kRowsPerColumn;
     constexpr uint64_t bytesPerRow = A == 2 ? 16 : 8;
 
-    int32_t scrollX = r.regsA[kRegScroll1X + 2 * A];
-    const int32_t scrollY = r.regsA[kRegScroll1X + 2 * A + 1];
-    const uint16_t control = r.regsA[kRegVideoControl];
-    const uint32_t rowScrollEntry = (uint32_t(r.regsA[kRegRowScrollStart]) + uint32_t(scanline)) & 0x3FF;
-    if (A == 1 && (control & 1)) {
-        const uint32_t table = (uint32_t(r.regsA[kRegRowScrollBase]) * 256) & 0x3F800;
-        scrollX += WindowWord(r.videoRam, table + 2 * rowScrollEntry);
-    }
-
-    int32_t width = VideoRenderer::kLineWidth;
-    int32_t left = 0;
-    if constexpr (Wide) {
-        const int32_t margin = int32_t(r.margin > VideoRenderer::kMaxMargin ? VideoRenderer::kMaxMargin : r.margin);
-        width += 2 * margin;
-        int32_t k = 0;
-        if (A == 1 && (control & 1) && r.rowShift) k = r.rowShift[rowScrollEntry];
-        left = margin + r.layerShift[A] + k;
-    }
-
-    const int32_t y = (scanline + scrollY) & plane;
-    const uint32_t tileRow = uint32_t(y / size);
-    const int32_t rowInTile = y & (size - 1);
-    const int32_t x = (scrollX + 64 - left) & plane;
-    uint32_t column = uint32_t(x / size);
-    int32_t p = -(x & (size - 1));
-
-    const uint32_t mapBase = (uint32_t(r.regsA[kRegMapBase1 + A]) * 256) & 0x3C000;
-    const uint8_t* const map = video::WindowBlock(r.videoRam, mapBase, 0x4000) +
-                               4 * ((tileRow & (63 & ~(rowsPerColumn - 1))) * 64 + (tileRow & (rowsPerColumn - 1)));
+    const video::LayerPosition at = video::LocateLayer<Wide, A>(r, scanline);
+    const int32_t width = at.width;
+    [[maybe_unused]] const int32_t left = at.left;
+    const uint32_t tileRow = uint32_t(at.y / size);
+    const int32_t rowInTile = at.y & (size - 1);
+    uint32_t column = uint32_t(at.x / size);
+    int32_t p = -(at.x & (size - 1));
+    const uint8_t* const map = at.map;
 
     LayerLine line;
     line.graphics = r.graphics;

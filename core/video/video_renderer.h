@@ -4,6 +4,7 @@
 // pixels (0x00BBGGRR). It reads the board's memories through plain views that
 // its owner sets, so it can also run on its own.
 #include <cstdint>
+#include <memory>
 
 #include "core/video/line_plan.h"
 #include "core/video/object_line_index.h"
@@ -13,6 +14,9 @@ namespace quillmar {
 
 struct StateStream;
 class VideoRenderer;
+namespace video {
+struct LineCache;
+}
 
 // Extension points. Nothing in the game programs sets them.
 // Returns true to skip the object entry.
@@ -64,13 +68,20 @@ public:
     // when the list was changed some other way.
     video::ObjectLineIndex objectIndex;
     video::LinePlanCache linePlan;
+    // The last frame's lines with what they were drawn from; Connect counts
+    // up `connection`, so new graphics bytes behind the same view are seen.
+    std::unique_ptr<video::LineCache> lineCache;
+    uint32_t connection = 0;
 
     // Unconnected views read as zeros, so a fresh renderer draws the backdrop.
     VideoRenderer();
+    ~VideoRenderer();
     VideoRenderer(const VideoRenderer&) = delete;
     VideoRenderer& operator=(const VideoRenderer&) = delete;
 
     // Points the renderer at the board's memories; null views read as zeros.
+    // The graphics region is read-only while connected: after changing its
+    // bytes, connect again.
     void Connect(const uint8_t* graphicsRegion, uint64_t graphicsRegionSize, const uint8_t* videoRamBytes,
                  const uint16_t* registersA, const uint16_t* registersB, const uint16_t* outputRegisters);
 
