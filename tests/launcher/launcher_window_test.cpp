@@ -10,24 +10,14 @@
 #include <vector>
 
 #include "gif_writer.h"
+#include "launcher/win/main_controls.h"
 #include "launcher_harness.h"
 
 namespace launcher_test {
 namespace {
 
-enum Id {
-    kChooseZip = 1,
-    kPlay = 2,
-    kTraining = 3,
-    kThemeList = 5,
-    kResetImage = 6,
-    kSoundsBox = 7,
-    kPauseButton = 8,
-    kVersionList = 9,
-    kBrightness = 10,
-    kContrast = 11,
-    kVolume = 12
-};
+// The controls are found by the ids the launcher gives them.
+using namespace launcher;  // NOLINT: the control ids
 
 std::string Hex(COLORREF c) {
     char text[16];
