@@ -13,10 +13,13 @@ deps=${TOLVEK_DEPS:-/opt/tolvek-deps}
 failed=()
 
 # Each step's wall time, for the table at the end.
+# Each step's compiles go to a ccache statistics log of its own, so the table
+# says how many of them the cache could not answer.
 step_names=()
 step_seconds=()
 step_name=
 step_start=0
+compile_logs=$(mktemp -d)
 end_step() {
   if [ -n "$step_name" ]; then
     step_names+=("$step_name")
@@ -24,14 +27,25 @@ end_step() {
   fi
   step_name=
 }
-step() { end_step; echo "== $*"; step_name=$*; step_start=$SECONDS; }
+step() {
+  end_step
+  echo "== $*"
+  step_name=$*
+  step_start=$SECONDS
+  export CCACHE_STATSLOG=$compile_logs/${#step_names[@]}
+}
 clock() { printf '%d:%02d' $(($1 / 60)) $(($1 % 60)); }
+compiles() {  # step index: "(N compiles, M cache misses)" when the step compiled
+  local log=$compile_logs/$1
+  [ -s "$log" ] || return 0
+  printf '(%d compiles, %d cache misses)' "$(grep -c '^#' "$log")" "$(grep -c '^cache_miss$' "$log")"
+}
 print_times() {
   end_step
   echo "== time of each step (wall clock, JOBS=$jobs)"
   local i
   for i in "${!step_names[@]}"; do
-    printf '  %8s  %s\n' "$(clock "${step_seconds[$i]}")" "${step_names[$i]}"
+    printf '  %8s  %s %s\n' "$(clock "${step_seconds[$i]}")" "${step_names[$i]}" "$(compiles "$i")"
   done
   printf '  %8s  %s\n' "$(clock "$SECONDS")" "whole run"
   [ -s "$notes" ] && cat "$notes"
@@ -76,7 +90,7 @@ fi
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
-  rm -rf "$runtime" "$notes"
+  rm -rf "$runtime" "$notes" "$compile_logs"
 }
 trap cleanup EXIT
 
