@@ -100,17 +100,17 @@ bool ObjectsUnchanged(VideoRenderer& r, CachedLine& line, int32_t scanline) {
     index.Refresh(r.objects, last);
     const uint16_t offsetX = r.outputRegs[kOutObjectX];
     const uint16_t offsetY = r.outputRegs[kOutObjectY];
-    const uint32_t moved = index.version[0][(uint32_t(scanline + offsetY) & 0x3FF) >> 4];
-    const uint32_t fixed = index.version[1][(uint32_t(scanline) & 0x3FF) >> 4];
+    const uint32_t moved = index.lineVersion[0][uint32_t(scanline + offsetY) & 0x3FF];
+    const uint32_t fixed = index.lineVersion[1][uint32_t(scanline) & 0x3FF];
     const uint32_t changes = uint32_t(!line.objectsValid) | uint32_t(r.objectFilter != nullptr) |
                              uint32_t(line.objectPriority ^ r.objectPriority) | uint32_t(line.offsetX ^ offsetX) |
-                             uint32_t(line.offsetY ^ offsetY) | (line.bandVersion[0] ^ moved) |
-                             (line.bandVersion[1] ^ fixed);
+                             uint32_t(line.offsetY ^ offsetY) | (line.lineVersion[0] ^ moved) |
+                             (line.lineVersion[1] ^ fixed);
     line.objectPriority = r.objectPriority;
     line.offsetX = offsetX;
     line.offsetY = offsetY;
-    line.bandVersion[0] = moved;
-    line.bandVersion[1] = fixed;
+    line.lineVersion[0] = moved;
+    line.lineVersion[1] = fixed;
     return changes == 0;
 }
 

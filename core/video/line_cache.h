@@ -1,8 +1,8 @@
 #pragma once
 // The lines of the last frame, kept with what they were drawn from. A line
 // whose tile layers read the same map entries at the same place of their
-// planes is not drawn again, and neither are its objects while the bands of
-// the object list it meets keep their versions. Everything is compared by
+// planes is not drawn again, and neither are its objects while the object
+// list's version of the line stays. Everything is compared by
 // value except the graphics bytes: the region is read-only while connected.
 #include <cstdint>
 
@@ -33,7 +33,7 @@ struct CachedLine {
     uint16_t objectPriority = 0;
     uint16_t offsetX = 0;
     uint16_t offsetY = 0;
-    uint32_t bandVersion[2] = {};
+    uint32_t lineVersion[2] = {};
     // The tile layers alone, then with the objects.
     alignas(16) uint16_t tileIndices[VideoRenderer::kLineWidth];
     alignas(16) uint8_t tileMasks[VideoRenderer::kLineWidth];

@@ -21,6 +21,14 @@ EntryBands BandsOf(const uint16_t* w) {
     return {(w[3] & 0x80) ? 1u : 0u, top >> 4, (((top & 15) + lines - 1) >> 4) + 1};
 }
 
+// Gives the lines of the band from `first` that the entry's block rows meet
+// the new version.
+void MarkLines(const uint16_t* w, uint32_t first, uint32_t* lines, uint32_t version) {
+    const uint32_t height = 16 * ((uint32_t(w[3]) >> 12) + 1);
+    for (uint32_t k = 0; k < 16; ++k)
+        if (((first + k - w[1] - 16) & 0x3FF) < height) lines[k] = version;
+}
+
 }  // namespace
 
 void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
@@ -45,16 +53,31 @@ void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
         for (uint32_t b = 0; b < e.bands; ++b) freshItems[next[e.list][(e.first + b) & (kBands - 1)]++] = uint16_t(i);
     }
 
+    // Walk each band's old and new lists together (both in descending word
+    // order): an entry in only one of them, or with new words, changes the
+    // lines of the band it meets in either form.
+    const uint32_t version = ++lastVersion;
     for (uint32_t c = 0; c < 2; ++c)
         for (uint32_t b = 0; b < kBands; ++b) {
-            const uint32_t from = freshStart[c][b], n = freshStart[c][b + 1] - from;
-            const uint32_t oldFrom = start[c][b];
-            bool same = n == uint32_t(start[c][b + 1] - oldFrom);
-            for (uint32_t k = 0; same && k < n; ++k) {
-                const uint16_t i = freshItems[from + k];
-                same = i == items[oldFrom + k] && std::memcmp(objects + i, words + i, 4 * sizeof(uint16_t)) == 0;
+            const uint16_t* fresh = freshItems + freshStart[c][b];
+            const uint16_t* const freshEnd = freshItems + freshStart[c][b + 1];
+            const uint16_t* kept = items + start[c][b];
+            const uint16_t* const keptEnd = items + start[c][b + 1];
+            uint32_t* const lines = lineVersion[c] + 16 * b;
+            while (fresh != freshEnd || kept != keptEnd) {
+                if (kept == keptEnd || (fresh != freshEnd && *fresh > *kept)) {
+                    MarkLines(objects + *fresh++, 16 * b, lines, version);
+                } else if (fresh == freshEnd || *kept > *fresh) {
+                    MarkLines(words + *kept++, 16 * b, lines, version);
+                } else {
+                    const uint16_t i = *fresh;
+                    if (std::memcmp(objects + i, words + i, 4 * sizeof(uint16_t)) != 0) {
+                        MarkLines(objects + i, 16 * b, lines, version);
+                        MarkLines(words + i, 16 * b, lines, version);
+                    }
+                    ++fresh, ++kept;
+                }
             }
-            if (!same) version[c][b] = ++lastVersion;
         }
 
     last = lastEntry;

@@ -23,10 +23,10 @@ struct ObjectLineIndex {
     // already the index of the empty list.
     uint16_t words[kWords] = {};
     int32_t last = -4;
-    // A band's version changes whenever a build changes what its lines draw
-    // (its entries, their order or their words), so a line drawn from the same
-    // versions draws the same objects.
-    uint32_t version[2][kBands] = {};
+    // A line's version changes whenever a build changes what it draws: an
+    // entry that meets it added, removed or rewritten. Lines are counted as
+    // the bands are, from the position (line + Y offset, or the line alone).
+    uint32_t lineVersion[2][kBands * 16] = {};
     uint32_t lastVersion = 0;
     // The next build's filing, compared with the current one before it replaces it.
     uint16_t freshStart[2][kBands + 1] = {};

@@ -137,6 +137,14 @@ TEST(VideoLineCache, EveryInputALineReadsShowsInTheNextFrame) {
              g.r->layerMask = 15;
          }},
         {"an object moved in place, no latch", [](CacheRig& g) { g.r->objects[g.VisibleEntry(false)] ^= 5; }},
+        {"an object moved down, no latch: the lines it left",
+         [](CacheRig& g) { g.r->objects[g.VisibleEntry(false) + 1] += 9; }},
+        {"an object moved up out of the list's order, latched",
+         [](CacheRig& g) {
+             const int i = g.VisibleEntry(false);
+             g.scene.objectRam[2 * i + 3] = uint8_t(g.scene.objectRam[2 * i + 3] - 7);
+             g.r->LatchObjects(g.scene.objectRam.data());
+         }},
         {"an object that ignores the offsets moved in place",
          [](CacheRig& g) { g.r->objects[g.VisibleEntry(true)] ^= 5; }},
         {"an object's code, latched",
