@@ -4,10 +4,10 @@ add_dependencies(${name} bench_frame_busy_bin)
 target_compile_definitions(${name} PRIVATE FRAME_PROGRAM="${CMAKE_CURRENT_BINARY_DIR}/bench_frame_busy.bin")
 
 # The whole game program on the synthetic set (headless), when the tests' set is built.
-if(TARGET tolvek_testset)
+if(TARGET tests_testset)
   target_sources(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/frame_game_program.cpp)
-  target_link_libraries(${name} PRIVATE quillmar_port tolvek_testset)
+  target_link_libraries(${name} PRIVATE port tests_testset)
 endif()
 
 # Run-ahead's save, look-ahead frames and load, from the front end.
-target_link_libraries(${name} PRIVATE quillmar_port_run)
+target_link_libraries(${name} PRIVATE port_run_files)

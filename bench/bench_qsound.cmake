@@ -1,1 +1,1 @@
-target_link_libraries(${name} PRIVATE quillmar_qsound)
+target_link_libraries(${name} PRIVATE sound_qsound)

@@ -6,9 +6,9 @@ add_custom_command(OUTPUT "${bench_fixtures}/fixtures.stamp"
 add_custom_target(bench_soundtrack_fixtures DEPENDS "${bench_fixtures}/fixtures.stamp")
 add_dependencies(${name} bench_soundtrack_fixtures)
 target_compile_definitions(${name} PRIVATE SOUNDTRACK_FIXTURES="${bench_fixtures}")
-target_link_libraries(${name} PRIVATE tolvek_soundtrack)
+target_link_libraries(${name} PRIVATE soundtrack)
 # Song names come from the feature registry, whose options need a profile.
-if(TARGET tolvek_testset)
+if(TARGET tests_testset)
   target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/frontend/test_profile.cpp)
-  target_link_libraries(${name} PRIVATE tolvek_testset)
+  target_link_libraries(${name} PRIVATE tests_testset)
 endif()

@@ -1,2 +1,2 @@
 # The whole game program on the synthetic set in a window on SDL's dummy drivers.
-target_link_libraries(${name} PRIVATE quillmar_port tolvek_testset)
+target_link_libraries(${name} PRIVATE port tests_testset)

@@ -25,8 +25,8 @@ file(MAKE_DIRECTORY "${TOLVEK_THIRDPARTY_INCLUDE}")
 if(NOT EXISTS "${TOLVEK_THIRDPARTY_INCLUDE}/nlohmann" AND EXISTS /usr/include/nlohmann)
   file(CREATE_LINK /usr/include/nlohmann "${TOLVEK_THIRDPARTY_INCLUDE}/nlohmann" SYMBOLIC)
 endif()
-add_library(tolvek_thirdparty_headers INTERFACE)
-target_include_directories(tolvek_thirdparty_headers SYSTEM INTERFACE
+add_library(thirdparty_headers INTERFACE)
+target_include_directories(thirdparty_headers SYSTEM INTERFACE
   "${TOLVEK_THIRDPARTY_INCLUDE}" /usr/include/stb "${TOLVEK_DEPS}/miniaudio-0.11.22/include")
 
 if(TOLVEK_TESTS AND NOT TOLVEK_FUZZ)

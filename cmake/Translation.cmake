@@ -33,7 +33,7 @@ endif()
 # tolvek_translate(<name> (IMAGE <file> | ROM <folder-or-zip> PROFILE <profile>)
 #                  [ENTRIES <file>] [Z80_IMAGE <file>] [Z80_ENTRIES <file>]
 #                  [DEPENDS <files or targets>...])
-# Library quillmar_translation_<name>, which defines quillmar::kTranslation_<name>,
+# Library generated_<name>, which defines quillmar::kTranslation_<name>,
 # from the sources pellast writes to ${CMAKE_BINARY_DIR}/generated/<name>/ (with
 # the listing <name>_listing.txt and each stage's dump under dump/).
 function(tolvek_translate name)
@@ -83,12 +83,12 @@ function(tolvek_translate name)
     DEPENDS ${TOLVEK_PELLAST_DEPENDS} ${inputs}
     COMMENT "Translating the programs of ${name}"
     VERBATIM)
-  add_library(quillmar_translation_${name} STATIC ${sources})
+  add_library(generated_${name} STATIC ${sources})
   # Flag bytes are stored one by one, each straight from its host flag: gcc's
   # vectoriser gathers them into one word at a shift and an or each.
-  target_compile_options(quillmar_translation_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
-  target_include_directories(quillmar_translation_${name} PUBLIC ${CMAKE_SOURCE_DIR} "${dir}")
-  target_link_libraries(quillmar_translation_${name} PUBLIC quillmar_translation quillmar_m68k quillmar_run quillmar_z80)
+  target_compile_options(generated_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
+  target_include_directories(generated_${name} PUBLIC ${CMAKE_SOURCE_DIR} "${dir}")
+  target_link_libraries(generated_${name} PUBLIC generated core_m68k core_run sound_z80)
 endfunction()
 
 # tolvek_translate_recorded(<name> IMAGE <file> FRAMES <n> [Z80_IMAGE <file>] [DEPENDS ...]), for
@@ -103,7 +103,7 @@ function(tolvek_translate_recorded name)
   cmake_parse_arguments(R "" "IMAGE;FRAMES;Z80_IMAGE" "DEPENDS" ${ARGN})
   tolvek_translate(${name}_seed IMAGE ${R_IMAGE} DEPENDS ${R_DEPENDS})
   add_executable(record_entries_${name} ${CMAKE_SOURCE_DIR}/tests/translate/record_entries.cpp)
-  target_link_libraries(record_entries_${name} PRIVATE quillmar_run quillmar_translation_${name}_seed)
+  target_link_libraries(record_entries_${name} PRIVATE core_run generated_${name}_seed)
   target_compile_definitions(record_entries_${name} PRIVATE RECORD_TRANSLATION=kTranslation_${name}_seed)
   set(entries ${CMAKE_CURRENT_BINARY_DIR}/${name}_entries.txt)
   add_custom_command(OUTPUT ${entries}

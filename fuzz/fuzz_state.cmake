@@ -1,1 +1,1 @@
-target_link_libraries(${name} PRIVATE quillmar_machine)
+target_link_libraries(${name} PRIVATE core_machine)

@@ -61,7 +61,7 @@ struct SetProfile {
 // The manifest of a profile: its lists, set and parent names, and cipher.
 RomManifest ManifestFromProfile(const SetProfile& profile);
 
-// The two game sets (libraries quillmar_profile_tolvek and quillmar_profile_tolvekb).
+// The two game sets (libraries core_romset_profile_tolvek and core_romset_profile_tolvekb).
 const SetProfile& TolvekProfile();   // Asia
 const SetProfile& TolvekbProfile();  // Brazil
 
