@@ -1,5 +1,7 @@
 // Time to compose a heavy frame: three tile layers (layer 2 with row scroll)
-// and 256 objects of 2 x 2 blocks, all 224 visible lines.
+// and 256 objects of 2 x 2 blocks, all 224 visible lines. The renderer keeps
+// lines whose inputs stay, so the still picture costs their checks and the
+// palette; the moving one draws every line.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -92,5 +94,25 @@ void BM_HeavyFrameWideMargin(benchmark::State& state) {
     RunFrames(state, scene);
 }
 BENCHMARK(BM_HeavyFrameWideMargin)->Unit(benchmark::kMillisecond);
+
+// The same picture with nothing kept from the frame before: every layer
+// scrolls a pixel and every object moves a pixel each frame.
+void BM_HeavyFrameEverythingMoves(benchmark::State& state) {
+    static HeavyScene scene;
+    VideoRenderer& r = *scene.renderer;
+    r.margin = 0;
+    for (auto _ : state) {
+        for (int layer = 0; layer < 3; ++layer) ++scene.regsA[6 + 2 * layer];
+        for (int n = 0; n < 256; ++n) {
+            uint16_t& x = r.objects[4 * n];
+            x = uint16_t((x & 0xE000) | ((x + 1) & 0x3FF));
+        }
+        scene.RenderFrame();
+        benchmark::DoNotOptimize(scene.frame.data());
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(double(state.iterations()) / bench::kBoardFramesPerSecond, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_HeavyFrameEverythingMoves)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -140,6 +140,7 @@ void ComposeCached(VideoRenderer& r, video::CachedLine& line, int32_t scanline, 
     if (!tilesKept || !objectsKept) {
         std::memcpy(line.indices, line.tileIndices, sizeof line.indices);
         std::memcpy(line.masks, line.tileMasks, sizeof line.masks);
+        r.objectIndex.checkedForDrawing = true;  // ObjectsUnchanged refreshed it
         r.DrawObjects(scanline, line.indices, line.masks, plan.priorityMasks);
         // A filter may answer differently next time: its lines are drawn every time.
         line.objectsValid = r.objectFilter == nullptr;

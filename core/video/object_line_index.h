@@ -36,6 +36,9 @@ struct ObjectLineIndex {
     void Build(const uint16_t* objects, int32_t lastEntry);
     // Rebuilds unless the index already describes this list.
     void Refresh(const uint16_t* objects, int32_t lastEntry);
+    // Set by a caller that has just refreshed the index and draws next: the
+    // drawing then skips its own check once.
+    bool checkedForDrawing = false;
 };
 
 }  // namespace quillmar::video

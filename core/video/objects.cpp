@@ -132,6 +132,8 @@ inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const uint16_t* 
 template <bool Wide>
 static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks,
                            const uint8_t priorityMasks[8]) {
+    const bool checked = r.objectIndex.checkedForDrawing;
+    r.objectIndex.checkedForDrawing = false;
     int32_t last = r.lastObject;
     if (last < 0) return;
     if (last > int32_t(VideoRenderer::kObjectWords) - 4) last = int32_t(VideoRenderer::kObjectWords) - 4;
@@ -155,7 +157,7 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
 
     // The candidates of the two classes, each in drawing order, merged.
     video::ObjectLineIndex& index = r.objectIndex;
-    index.Refresh(r.objects, last);
+    if (!checked) index.Refresh(r.objects, last);
     const uint32_t moved = (uint32_t(scanline + line.offsetY) & 0x3FF) >> 4;
     const uint32_t fixed = (uint32_t(scanline) & 0x3FF) >> 4;
     const uint16_t* a = index.items + index.start[0][moved];
