@@ -93,6 +93,9 @@ void RunFrames(benchmark::State& state, const char* path, const TranslationTable
     state.counters["x_realtime"] = benchmark::Counter(cycles / kBoardRate, benchmark::Counter::kIsRate);
     state.counters["z80_cycles_per_second"] = benchmark::Counter(cycles, benchmark::Counter::kIsRate);
     state.counters["interpreted_per_second"] = benchmark::Counter(double(z.interpreted), benchmark::Counter::kIsRate);
+    // With callgrind's count of one frame (--benchmark_min_time=1e-6 runs one), host instructions an instruction.
+    state.counters["interpreted_per_frame"] =
+        benchmark::Counter(double(z.interpreted), benchmark::Counter::kAvgIterations);
 }
 
 void BM_Z80Interp(benchmark::State& state) {

@@ -14,8 +14,9 @@ public:
     const uint8_t* readPages[256] = {};
     uint8_t* writePages[256] = {};
     // The fixed program as one array: addresses below codeEnd read as
-    // code[address], exactly as Read would. Instruction bytes are fetched from
-    // it without the page lookup; a codeEnd of 0 leaves them to the pages.
+    // code[address], exactly as Read would. Instruction bytes are read from
+    // it in place; a codeEnd of 0 leaves them to the pages. The run loop takes
+    // both once per run: they do not change while the Z80 runs.
     const uint8_t* code = nullptr;
     uint32_t codeEnd = 0;
 

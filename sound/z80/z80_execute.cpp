@@ -23,8 +23,50 @@ inline void Daa(Z80Context& z) {
     z.f = uint8_t(SzpTable[result] | ((a ^ result) & kFlagH) | (z.f & kFlagN) | carry);
 }
 
+// The instructions that the run loop's own path runs in a row: how many, and
+// how many of them have added their opcode fetch to R (R is owed the rest).
+struct RunCount {
+    uint64_t n = 0;
+    uint64_t inR = 0;
+    void PayR(Z80Context& z) {
+        z.r = uint8_t(z.r + (n - inR));
+        inR = n;
+    }
+};
+
+// Where an instruction's operand bytes come from. On the run loop's own path
+// (Direct) they are read in place from the fixed program and PC is set past
+// the whole instruction once; else through the context's fetches, PC moving
+// with them.
+template <bool Direct>
+struct Operands {
+    Z80Context& z;
+    const uint8_t* at = nullptr;  // Direct: the next operand byte
+    RunCount* count = nullptr;    // Direct: R owed before anything that reads it
+    uint16_t pc = 0;              // Direct: the address of *at
+
+    uint8_t Byte() {
+        if constexpr (Direct)
+            return *at++;
+        else
+            return z.FetchByte();
+    }
+    uint16_t Word() {
+        if constexpr (Direct) {
+            const uint16_t value = uint16_t(at[0] | at[1] << 8);
+            at += 2;
+            return value;
+        } else {
+            return z.Fetch16();
+        }
+    }
+    void PayR() {
+        if constexpr (Direct) count->PayR(z);
+    }
+};
+
 template <int I, bool Direct = false>
-bool Dispatch(Z80Context& z, uint8_t op);
+bool Dispatch(Z80Context& z, uint8_t op, Operands<Direct> in);
 
 // The prefix groups and their callees count into instructionCycles; on the
 // run loop's own path (Direct) that count goes into cycles after them.
@@ -50,28 +92,26 @@ template <bool Direct, typename Body>
         op = z.FetchOpcode();
     } while (op == 0xDD || op == 0xFD);
     if (prefix == 0xDD)
-        Dispatch<kIndexIX>(z, op);
+        Dispatch<kIndexIX>(z, op, Operands<false>{z});
     else
-        Dispatch<kIndexIY>(z, op);
+        Dispatch<kIndexIY>(z, op, Operands<false>{z});
 }
 
-inline int8_t FetchDisplacement(Z80Context& z) { return int8_t(z.FetchByte()); }
-
 // (HL), or (IX+d) and (IY+d) with their displacement fetched and 8 T-states charged.
-template <int I>
-[[gnu::always_inline]] inline uint16_t IndexedAddress(Z80Context& z, uint32_t& t) {
+template <int I, bool Direct>
+[[gnu::always_inline]] inline uint16_t IndexedAddress(Z80Context& z, uint32_t& t, Operands<Direct>& in) {
     if constexpr (I == kIndexHL) {
         return z.HL();
     } else {
         t += 8;
-        const int8_t d = FetchDisplacement(z);
+        const int8_t d = int8_t(in.Byte());
         return uint16_t((I == kIndexIX ? z.ix : z.iy) + d);
     }
 }
 
 // One opcode under one index choice.
 template <int I, int Op, bool Direct>
-[[gnu::always_inline]] inline void Run(Z80Context& z) {
+[[gnu::always_inline]] inline void Run(Z80Context& z, Operands<Direct> in) {
     // The T-states, charged when the instruction is done: the bus sees the
     // cycle count as it stood when the instruction began. On the run loop's
     // own path they go straight into cycles, which saves clearing and adding
@@ -81,27 +121,32 @@ template <int I, int Op, bool Direct>
     constexpr int src = Op & 7;
     constexpr int p = y >> 1;
     uint8_t& a = z.regs[kRegA];
+    if constexpr (Direct) {
+        // Every operand byte is read from in.at: PC goes past them at once.
+        constexpr int kOperands = Z80OperandBytes(Op) + (I != kIndexHL && Z80IndexedOperand(Op) ? 1 : 0);
+        z.pc = uint16_t(in.pc + kOperands);
+    }
 
     if constexpr (Op == 0x00) {  // NOP
     } else if constexpr (Op == 0x08) {
         z.ExAf();
     } else if constexpr (Op == 0x10) {  // DJNZ
-        int8_t d = FetchDisplacement(z);
+        int8_t d = int8_t(in.Byte());
         if (--z.regs[kRegB] != 0) {
             z.pc = uint16_t(z.pc + d);
             t += 5;
         }
     } else if constexpr (Op == 0x18) {  // JR e
-        int8_t d = FetchDisplacement(z);
+        int8_t d = int8_t(in.Byte());
         z.pc = uint16_t(z.pc + d);
     } else if constexpr ((Op & 0xE7) == 0x20) {  // JR cc,e
-        int8_t d = FetchDisplacement(z);
+        int8_t d = int8_t(in.Byte());
         if (z.Condition(y - 4)) {
             z.pc = uint16_t(z.pc + d);
             t += 5;
         }
     } else if constexpr ((Op & 0xCF) == 0x01) {
-        z.SetPair(p, I, z.Fetch16());
+        z.SetPair(p, I, in.Word());
     } else if constexpr ((Op & 0xCF) == 0x09) {
         z.Add16(I, z.GetPair(p, I));
     } else if constexpr (Op == 0x02) {
@@ -109,37 +154,37 @@ template <int I, int Op, bool Direct>
     } else if constexpr (Op == 0x12) {
         z.Write8(z.DE(), a);
     } else if constexpr (Op == 0x22) {
-        z.Write16(z.Fetch16(), z.GetPair(2, I));
+        z.Write16(in.Word(), z.GetPair(2, I));
     } else if constexpr (Op == 0x32) {
-        z.Write8(z.Fetch16(), a);
+        z.Write8(in.Word(), a);
     } else if constexpr (Op == 0x0A) {
         a = z.Read8(z.BC());
     } else if constexpr (Op == 0x1A) {
         a = z.Read8(z.DE());
     } else if constexpr (Op == 0x2A) {
-        z.SetPair(2, I, z.Read16(z.Fetch16()));
+        z.SetPair(2, I, z.Read16(in.Word()));
     } else if constexpr (Op == 0x3A) {
-        a = z.Read8(z.Fetch16());
+        a = z.Read8(in.Word());
     } else if constexpr ((Op & 0xCF) == 0x03) {
         z.SetPair(p, I, uint16_t(z.GetPair(p, I) + 1));
     } else if constexpr ((Op & 0xCF) == 0x0B) {
         z.SetPair(p, I, uint16_t(z.GetPair(p, I) - 1));
     } else if constexpr (Op == 0x34) {
-        uint16_t address = IndexedAddress<I>(z, t);
+        uint16_t address = IndexedAddress<I>(z, t, in);
         z.Write8(address, z.Inc8(z.Read8(address)));
     } else if constexpr (Op == 0x35) {
-        uint16_t address = IndexedAddress<I>(z, t);
+        uint16_t address = IndexedAddress<I>(z, t, in);
         z.Write8(address, z.Dec8(z.Read8(address)));
     } else if constexpr ((Op & 0xC7) == 0x04) {
         z.SetReg8(y, I, z.Inc8(z.GetReg8(y, I)));
     } else if constexpr ((Op & 0xC7) == 0x05) {
         z.SetReg8(y, I, z.Dec8(z.GetReg8(y, I)));
     } else if constexpr (Op == 0x36) {  // LD (HL),n; the indexed form costs 19, 3 less than its parts
-        uint16_t address = IndexedAddress<I>(z, t);
-        z.Write8(address, z.FetchByte());
+        uint16_t address = IndexedAddress<I>(z, t, in);
+        z.Write8(address, in.Byte());
         if constexpr (I != kIndexHL) t -= 3;
     } else if constexpr ((Op & 0xC7) == 0x06) {
-        z.SetReg8(y, I, z.FetchByte());
+        z.SetReg8(y, I, in.Byte());
     } else if constexpr ((Op & 0xE7) == 0x07) {
         z.RotateA(y);
     } else if constexpr (Op == 0x27) {
@@ -155,14 +200,14 @@ template <int I, int Op, bool Direct>
         z.halted = 1;
     } else if constexpr (Op >= 0x40 && Op < 0x80) {
         if constexpr (src == 6)
-            z.regs[y] = z.Read8(IndexedAddress<I>(z, t));  // LD r,(IX+d): plain H and L
+            z.regs[y] = z.Read8(IndexedAddress<I>(z, t, in));  // LD r,(IX+d): plain H and L
         else if constexpr (y == 6)
-            z.Write8(IndexedAddress<I>(z, t), z.regs[src]);
+            z.Write8(IndexedAddress<I>(z, t, in), z.regs[src]);
         else
             z.SetReg8(y, I, z.GetReg8(src, I));
     } else if constexpr (Op >= 0x80 && Op < 0xC0) {
         if constexpr (src == 6)
-            z.Alu8(y, z.Read8(IndexedAddress<I>(z, t)));
+            z.Alu8(y, z.Read8(IndexedAddress<I>(z, t, in)));
         else
             z.Alu8(y, z.GetReg8(src, I));
     } else if constexpr ((Op & 0xC7) == 0xC0) {  // RET cc
@@ -188,17 +233,17 @@ template <int I, int Op, bool Direct>
     } else if constexpr (Op == 0xF9) {
         z.sp = z.GetPair(2, I);
     } else if constexpr ((Op & 0xC7) == 0xC2) {  // JP cc,nn
-        uint16_t target = z.Fetch16();
+        uint16_t target = in.Word();
         if (z.Condition(y)) z.pc = target;
     } else if constexpr (Op == 0xC3) {
-        z.pc = z.Fetch16();
+        z.pc = in.Word();
     } else if constexpr (Op == 0xCB) {
         CountedApart<Direct>(z, [&] { z.ExecuteCB(I); });
     } else if constexpr (Op == 0xD3) {  // OUT (n),A
-        uint8_t n = z.FetchByte();
+        uint8_t n = in.Byte();
         z.bus->Out(uint16_t(a << 8 | n), a);
     } else if constexpr (Op == 0xDB) {  // IN A,(n): flags kept
-        uint8_t n = z.FetchByte();
+        uint8_t n = in.Byte();
         a = z.bus->In(uint16_t(a << 8 | n));
     } else if constexpr (Op == 0xE3) {  // EX (SP),HL
         uint16_t v = z.Read16(z.sp);
@@ -214,7 +259,7 @@ template <int I, int Op, bool Direct>
         z.iff1 = z.iff2 = 1;
         z.eiDelay = 1;
     } else if constexpr ((Op & 0xC7) == 0xC4) {  // CALL cc,nn
-        uint16_t target = z.Fetch16();
+        uint16_t target = in.Word();
         if (z.Condition(y)) {
             z.Push(z.pc);
             z.pc = target;
@@ -225,7 +270,7 @@ template <int I, int Op, bool Direct>
     } else if constexpr ((Op & 0xCF) == 0xC5) {
         z.Push(z.GetPair(p, I));
     } else if constexpr (Op == 0xCD) {
-        uint16_t target = z.Fetch16();
+        uint16_t target = in.Word();
         z.Push(z.pc);
         z.pc = target;
     } else if constexpr (Op == 0xDD || Op == 0xFD) {
@@ -234,19 +279,25 @@ template <int I, int Op, bool Direct>
             // prefixes goes on the long way.
             t += 4;
             z.r = uint8_t(z.r + 1);
-            const uint8_t next = z.FetchOpcode();
-            if (next == 0xDD || next == 0xFD)
+            const uint8_t next = *in.at++;
+            if (next == 0xDD || next == 0xFD) {
+                z.pc = uint16_t(in.pc + 1);
+                in.PayR();
                 CountedApart<true>(z, [&] { ExecutePrefixed(z, next); });
-            else
-                Dispatch<Op == 0xDD ? kIndexIX : kIndexIY, true>(z, next);
+            } else {
+                Dispatch<Op == 0xDD ? kIndexIX : kIndexIY, true>(
+                    z, next, Operands<true>{z, in.at, in.count, uint16_t(in.pc + 1)});
+            }
         } else {
+            in.PayR();
             CountedApart<Direct>(z, [&] { ExecutePrefixed(z, uint8_t(Op)); });
         }
     } else if constexpr (Op == 0xED) {
         if constexpr (Direct) {
             // LDIR, compiled code's block move, runs here a byte at a time
             // as ExecuteED would; the rest of the group goes out of line.
-            const uint8_t next = z.FetchOpcode();
+            const uint8_t next = *in.at++;
+            z.pc = uint16_t(in.pc + 1);
             if (next == 0xB0) {
                 z.r = uint8_t(z.r + 1);
                 t += 16;
@@ -255,13 +306,14 @@ template <int I, int Op, bool Direct>
                     t += 5;
                 }
             } else {
+                in.PayR();  // LD A,R reads it
                 CountedApart<true>(z, [&] { z.ExecuteED(next); });
             }
         } else {
             z.ExecuteED();
         }
     } else if constexpr ((Op & 0xC7) == 0xC6) {
-        z.Alu8(y, z.FetchByte());
+        z.Alu8(y, in.Byte());
     } else {
         static_assert((Op & 0xC7) == 0xC7, "every opcode has a form");  // RST
         z.Push(z.pc);
@@ -278,10 +330,10 @@ template <int I, int Op, bool Direct>
 constexpr bool MayStop(int op) { return op == 0x76 || op == 0xFB || op == 0xED || op == 0xDD || op == 0xFD; }
 
 #define Z80_RUN_CASE(n) \
-    case n: Run<I, n, Direct>(z); return MayStop(n);
+    case n: Run<I, n, Direct>(z, in); return MayStop(n);
 
 template <int I, bool Direct>
-[[gnu::always_inline]] inline bool Dispatch(Z80Context& z, uint8_t op) {
+[[gnu::always_inline]] inline bool Dispatch(Z80Context& z, uint8_t op, Operands<Direct> in) {
     switch (op) { Z80_OPCODE_CASES(Z80_RUN_CASE) }
     __builtin_unreachable();
 }
@@ -292,39 +344,65 @@ template <int I, bool Direct>
 
 void Z80Context::Execute(uint8_t opcode, int index) {
     switch (index) {
-        case kIndexHL: Dispatch<kIndexHL>(*this, opcode); break;
-        case kIndexIX: Dispatch<kIndexIX>(*this, opcode); break;
-        default: Dispatch<kIndexIY>(*this, opcode); break;
+        case kIndexHL: Dispatch<kIndexHL>(*this, opcode, Operands<false>{*this}); break;
+        case kIndexIX: Dispatch<kIndexIX>(*this, opcode, Operands<false>{*this}); break;
+        default: Dispatch<kIndexIY>(*this, opcode, Operands<false>{*this}); break;
     }
 }
 
 void InterpretOne(Z80Context& z) {
     z.instructionCycles = 0;
     z.pcChanged = 0;
-    Dispatch<kIndexHL>(z, z.FetchOpcode());
+    Dispatch<kIndexHL>(z, z.FetchOpcode(), Operands<false>{z});
     z.cycles += z.instructionCycles;
 }
 
 namespace {
+
+// One instruction whose bytes do not all lie in the fixed program (code in
+// RAM, the program's last bytes): fetched through the bus, counted apart.
+[[gnu::noinline]] bool InterpretOutOfPlace(Z80Context& z) {
+    z.r = uint8_t(z.r + 1);
+    z.instructionCycles = 0;
+    const bool look = Dispatch<kIndexHL>(z, z.FetchOpcode(), Operands<false>{z});
+    z.cycles += z.instructionCycles;
+    return look;
+}
 
 template <RunMode Mode, bool Record>
 void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table) {
     // Only HALT, EI and the ED and prefixed groups change what the run loop
     // tests (the interrupt line moves only between calls), so the tests wait
     // for one of them.
-    // The count of instructions is kept here and added to the context's
-    // once, when the run returns.
-    struct Count {
+    // The count of instructions, and with it each one's R increment, is kept
+    // here and paid into the context when the run returns (and before
+    // anything that reads R).
+    struct Count : RunCount {
         Z80Context& z;
-        uint64_t n = 0;
-        ~Count() { z.interpreted += n; }
+        explicit Count(Z80Context& context) : z(context) {}
+        ~Count() {
+            PayR(z);
+            z.interpreted += n;
+        }
     } count{z};
+    // The fixed program does not move while the Z80 runs: an instruction
+    // whose longest form (4 bytes) lies below inPlaceBelow + 3 is read in place.
+    const uint8_t* const code = z.bus->code;
+    const uint32_t inPlaceBelow = z.bus->codeEnd >= 4 ? z.bus->codeEnd - 3 : 0;
     bool look = false;
     for (;;) {
-        z.r = uint8_t(z.r + 1);
         if constexpr (Record) z.pcChanged = 0;  // read only to record
-        look |= Dispatch<kIndexHL, true>(z, z.FetchOpcode());
-        ++count.n;
+        const uint16_t pc = z.pc;
+        if (pc < inPlaceBelow) [[likely]] {
+            const uint8_t* at = code + pc;
+            ++count.n;  // first: LD A,R sees its own opcode fetch
+            look |= Dispatch<kIndexHL, true>(z, *at, Operands<true>{z, at + 1, &count, uint16_t(pc + 1)});
+        } else {
+            count.PayR(z);
+            look |= InterpretOutOfPlace(z);
+            ++count.n;
+            ++count.inR;
+        }
         if constexpr (Record) {
             if (z.pcChanged) RecordEntryIn(z, table, z.pc);
         }

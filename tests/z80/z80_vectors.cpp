@@ -143,9 +143,13 @@ struct Expectation {
     }
 };
 
-// One vector; returns an empty text when it passes.
-std::string RunVector(const std::string& group, const json& test, Z80Context& z, VectorBus& bus) {
+// One vector; returns an empty text when it passes. In place, the bus
+// publishes its memory as the fixed program, so the run loop reads the
+// instruction's bytes straight from it; else every byte comes through Read.
+std::string RunVector(const std::string& group, const json& test, Z80Context& z, VectorBus& bus, bool inPlace) {
     bus.Clear();
+    bus.code = inPlace ? bus.memory : nullptr;
+    bus.codeEnd = inPlace ? 0x10000 : 0;
     const json& initial = test["initial"];
     const json& final = test["final"];
     z = Z80Context{};
@@ -273,7 +277,11 @@ int main(int argc, char** argv) {
             if (end == std::string::npos) end = text.size();
             if (end > start) {
                 json test = json::parse(text.begin() + long(start), text.begin() + long(end));
-                std::string failure = RunVector(group, test, z, bus);
+                std::string failure = RunVector(group, test, z, bus, false);
+                if (failure.empty()) {
+                    failure = RunVector(group, test, z, bus, true);
+                    if (!failure.empty()) failure = "read in place: " + failure;
+                }
                 if (failure.empty()) {
                     ++groupPassed;
                 } else {
