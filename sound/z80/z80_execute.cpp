@@ -4,6 +4,7 @@
 // index choice, so HL, H and L resolve at compile time. The run loop's
 // interpreter path lives here too, so the plain decoder inlines into it.
 #include "sound/z80/z80_interpreter.h"
+#include "sound/z80/z80_main_ops.h"
 #include "sound/z80/z80_opcode_cases.h"
 
 namespace quillmar {
@@ -116,164 +117,158 @@ template <int I, int Op, bool Direct>
     // cycle count as it stood when the instruction began. On the run loop's
     // own path they go straight into cycles, which saves clearing and adding
     // a counter around every instruction.
+    using K = Z80MainKind;
+    constexpr Z80MainOp kOp = Z80MainOps[Op];
+    constexpr K kind = kOp.kind;
+    constexpr int y = kOp.y, src = kOp.z, p = kOp.p;
     uint32_t t = Z80CycleTable[Op];
-    constexpr int y = (Op >> 3) & 7;
-    constexpr int src = Op & 7;
-    constexpr int p = y >> 1;
     uint8_t& a = z.regs[kRegA];
     if constexpr (Direct) {
         // Every operand byte is read from in.at: PC goes past them at once.
-        constexpr int kOperands = Z80OperandBytes(Op) + (I != kIndexHL && Z80IndexedOperand(Op) ? 1 : 0);
-        z.pc = uint16_t(in.pc + kOperands);
+        z.pc = uint16_t(in.pc + kOp.operands + (I != kIndexHL && kOp.indexed ? 1 : 0));
     }
 
-    if constexpr (Op == 0x00) {  // NOP
-    } else if constexpr (Op == 0x08) {
+    if constexpr (kind == K::Nop) {
+    } else if constexpr (kind == K::ExAf) {
         z.ExAf();
-    } else if constexpr (Op == 0x10) {  // DJNZ
+    } else if constexpr (kind == K::Djnz) {
         int8_t d = int8_t(in.Byte());
         if (--z.regs[kRegB] != 0) {
             z.pc = uint16_t(z.pc + d);
             t += 5;
         }
-    } else if constexpr (Op == 0x18) {  // JR e
+    } else if constexpr (kind == K::Jr) {
         int8_t d = int8_t(in.Byte());
         z.pc = uint16_t(z.pc + d);
-    } else if constexpr ((Op & 0xE7) == 0x20) {  // JR cc,e
+    } else if constexpr (kind == K::JrCond) {
         int8_t d = int8_t(in.Byte());
         if (z.Condition(y - 4)) {
             z.pc = uint16_t(z.pc + d);
             t += 5;
         }
-    } else if constexpr ((Op & 0xCF) == 0x01) {
+    } else if constexpr (kind == K::LoadPairImmediate) {
         z.SetPair(p, I, in.Word());
-    } else if constexpr ((Op & 0xCF) == 0x09) {
+    } else if constexpr (kind == K::AddPair) {
         z.Add16(I, z.GetPair(p, I));
-    } else if constexpr (Op == 0x02) {
-        z.Write8(z.BC(), a);
-    } else if constexpr (Op == 0x12) {
-        z.Write8(z.DE(), a);
-    } else if constexpr (Op == 0x22) {
+    } else if constexpr (kind == K::StoreAIndirect) {
+        z.Write8(z.GetPair(p, kIndexHL), a);
+    } else if constexpr (kind == K::StorePairAbsolute) {
         z.Write16(in.Word(), z.GetPair(2, I));
-    } else if constexpr (Op == 0x32) {
+    } else if constexpr (kind == K::StoreAAbsolute) {
         z.Write8(in.Word(), a);
-    } else if constexpr (Op == 0x0A) {
-        a = z.Read8(z.BC());
-    } else if constexpr (Op == 0x1A) {
-        a = z.Read8(z.DE());
-    } else if constexpr (Op == 0x2A) {
+    } else if constexpr (kind == K::LoadAIndirect) {
+        a = z.Read8(z.GetPair(p, kIndexHL));
+    } else if constexpr (kind == K::LoadPairAbsolute) {
         z.SetPair(2, I, z.Read16(in.Word()));
-    } else if constexpr (Op == 0x3A) {
+    } else if constexpr (kind == K::LoadAAbsolute) {
         a = z.Read8(in.Word());
-    } else if constexpr ((Op & 0xCF) == 0x03) {
+    } else if constexpr (kind == K::IncPair) {
         z.SetPair(p, I, uint16_t(z.GetPair(p, I) + 1));
-    } else if constexpr ((Op & 0xCF) == 0x0B) {
+    } else if constexpr (kind == K::DecPair) {
         z.SetPair(p, I, uint16_t(z.GetPair(p, I) - 1));
-    } else if constexpr (Op == 0x34) {
+    } else if constexpr (kind == K::IncMemory) {
         uint16_t address = IndexedAddress<I>(z, t, in);
         z.Write8(address, z.Inc8(z.Read8(address)));
-    } else if constexpr (Op == 0x35) {
+    } else if constexpr (kind == K::DecMemory) {
         uint16_t address = IndexedAddress<I>(z, t, in);
         z.Write8(address, z.Dec8(z.Read8(address)));
-    } else if constexpr ((Op & 0xC7) == 0x04) {
+    } else if constexpr (kind == K::IncRegister) {
         z.SetReg8(y, I, z.Inc8(z.GetReg8(y, I)));
-    } else if constexpr ((Op & 0xC7) == 0x05) {
+    } else if constexpr (kind == K::DecRegister) {
         z.SetReg8(y, I, z.Dec8(z.GetReg8(y, I)));
-    } else if constexpr (Op == 0x36) {  // LD (HL),n; the indexed form costs 19, 3 less than its parts
+    } else if constexpr (kind == K::LoadMemoryImmediate) {  // the indexed form costs 19, 3 less than its parts
         uint16_t address = IndexedAddress<I>(z, t, in);
         z.Write8(address, in.Byte());
         if constexpr (I != kIndexHL) t -= 3;
-    } else if constexpr ((Op & 0xC7) == 0x06) {
+    } else if constexpr (kind == K::LoadRegisterImmediate) {
         z.SetReg8(y, I, in.Byte());
-    } else if constexpr ((Op & 0xE7) == 0x07) {
+    } else if constexpr (kind == K::RotateA) {
         z.RotateA(y);
-    } else if constexpr (Op == 0x27) {
+    } else if constexpr (kind == K::Daa) {
         Daa(z);
-    } else if constexpr (Op == 0x2F) {  // CPL
+    } else if constexpr (kind == K::Cpl) {
         a = uint8_t(~a);
         z.f = uint8_t((z.f & (kFlagS | kFlagZ | kFlagPV | kFlagC)) | (a & 0x28) | kFlagH | kFlagN);
-    } else if constexpr (Op == 0x37) {  // SCF
+    } else if constexpr (kind == K::Scf) {
         z.f = uint8_t((z.f & (kFlagS | kFlagZ | kFlagPV)) | (a & 0x28) | kFlagC);
-    } else if constexpr (Op == 0x3F) {  // CCF
+    } else if constexpr (kind == K::Ccf) {
         z.f = uint8_t((z.f & (kFlagS | kFlagZ | kFlagPV)) | (a & 0x28) | ((z.f & kFlagC) ? kFlagH : kFlagC));
-    } else if constexpr (Op == 0x76) {  // HALT: PC already points past it
+    } else if constexpr (kind == K::Halt) {  // PC already points past it
         z.halted = 1;
-    } else if constexpr (Op >= 0x40 && Op < 0x80) {
-        if constexpr (src == 6)
-            z.regs[y] = z.Read8(IndexedAddress<I>(z, t, in));  // LD r,(IX+d): plain H and L
-        else if constexpr (y == 6)
-            z.Write8(IndexedAddress<I>(z, t, in), z.regs[src]);
-        else
-            z.SetReg8(y, I, z.GetReg8(src, I));
-    } else if constexpr (Op >= 0x80 && Op < 0xC0) {
-        if constexpr (src == 6)
-            z.Alu8(y, z.Read8(IndexedAddress<I>(z, t, in)));
-        else
-            z.Alu8(y, z.GetReg8(src, I));
-    } else if constexpr ((Op & 0xC7) == 0xC0) {  // RET cc
+    } else if constexpr (kind == K::LoadRegisterMemory) {
+        z.regs[y] = z.Read8(IndexedAddress<I>(z, t, in));  // LD r,(IX+d): plain H and L
+    } else if constexpr (kind == K::LoadMemoryRegister) {
+        z.Write8(IndexedAddress<I>(z, t, in), z.regs[src]);
+    } else if constexpr (kind == K::LoadRegisterRegister) {
+        z.SetReg8(y, I, z.GetReg8(src, I));
+    } else if constexpr (kind == K::AluMemory) {
+        z.Alu8(y, z.Read8(IndexedAddress<I>(z, t, in)));
+    } else if constexpr (kind == K::AluRegister) {
+        z.Alu8(y, z.GetReg8(src, I));
+    } else if constexpr (kind == K::RetCond) {
         if (z.Condition(y)) {
             z.pc = z.Pop();
             t += 6;
             z.pcChanged = 1;
         }
-    } else if constexpr (Op == 0xF1) {  // POP AF
+    } else if constexpr (kind == K::PopAf) {
         uint16_t v = z.Pop();
         z.f = uint8_t(v);
         a = uint8_t(v >> 8);
-    } else if constexpr ((Op & 0xCF) == 0xC1) {
+    } else if constexpr (kind == K::PopPair) {
         z.SetPair(p, I, z.Pop());
-    } else if constexpr (Op == 0xC9) {  // RET
+    } else if constexpr (kind == K::Ret) {
         z.pc = z.Pop();
         z.pcChanged = 1;
-    } else if constexpr (Op == 0xD9) {
+    } else if constexpr (kind == K::Exx) {
         z.Exx();
-    } else if constexpr (Op == 0xE9) {  // JP (HL)
+    } else if constexpr (kind == K::JpIndirect) {
         z.pc = z.GetPair(2, I);
         z.pcChanged = 1;
-    } else if constexpr (Op == 0xF9) {
+    } else if constexpr (kind == K::LoadSpPair) {
         z.sp = z.GetPair(2, I);
-    } else if constexpr ((Op & 0xC7) == 0xC2) {  // JP cc,nn
+    } else if constexpr (kind == K::JpCond) {
         uint16_t target = in.Word();
         if (z.Condition(y)) z.pc = target;
-    } else if constexpr (Op == 0xC3) {
+    } else if constexpr (kind == K::Jp) {
         z.pc = in.Word();
-    } else if constexpr (Op == 0xCB) {
+    } else if constexpr (kind == K::PrefixCB) {
         CountedApart<Direct>(z, [&] { z.ExecuteCB(I); });
-    } else if constexpr (Op == 0xD3) {  // OUT (n),A
+    } else if constexpr (kind == K::Out) {
         uint8_t n = in.Byte();
         z.bus->Out(uint16_t(a << 8 | n), a);
-    } else if constexpr (Op == 0xDB) {  // IN A,(n): flags kept
+    } else if constexpr (kind == K::In) {  // flags kept
         uint8_t n = in.Byte();
         a = z.bus->In(uint16_t(a << 8 | n));
-    } else if constexpr (Op == 0xE3) {  // EX (SP),HL
+    } else if constexpr (kind == K::ExSpPair) {
         uint16_t v = z.Read16(z.sp);
         z.Write16(z.sp, z.GetPair(2, I));
         z.SetPair(2, I, v);
-    } else if constexpr (Op == 0xEB) {  // EX DE,HL: never indexed
+    } else if constexpr (kind == K::ExDeHl) {  // never indexed
         uint16_t de = z.DE();
         z.SetDE(z.HL());
         z.SetHL(de);
-    } else if constexpr (Op == 0xF3) {
+    } else if constexpr (kind == K::Di) {
         z.iff1 = z.iff2 = 0;
-    } else if constexpr (Op == 0xFB) {
+    } else if constexpr (kind == K::Ei) {
         z.iff1 = z.iff2 = 1;
         z.eiDelay = 1;
-    } else if constexpr ((Op & 0xC7) == 0xC4) {  // CALL cc,nn
+    } else if constexpr (kind == K::CallCond) {
         uint16_t target = in.Word();
         if (z.Condition(y)) {
             z.Push(z.pc);
             z.pc = target;
             t += 7;
         }
-    } else if constexpr (Op == 0xF5) {
+    } else if constexpr (kind == K::PushAf) {
         z.Push(uint16_t(a << 8 | z.f));
-    } else if constexpr ((Op & 0xCF) == 0xC5) {
+    } else if constexpr (kind == K::PushPair) {
         z.Push(z.GetPair(p, I));
-    } else if constexpr (Op == 0xCD) {
+    } else if constexpr (kind == K::Call) {
         uint16_t target = in.Word();
         z.Push(z.pc);
         z.pc = target;
-    } else if constexpr (Op == 0xDD || Op == 0xFD) {
+    } else if constexpr (kind == K::PrefixIndex) {
         if constexpr (Direct && I == kIndexHL) {
             // One prefix and the opcode it indexes run inline; a chain of
             // prefixes goes on the long way.
@@ -292,7 +287,7 @@ template <int I, int Op, bool Direct>
             in.PayR();
             CountedApart<Direct>(z, [&] { ExecutePrefixed(z, uint8_t(Op)); });
         }
-    } else if constexpr (Op == 0xED) {
+    } else if constexpr (kind == K::PrefixED) {
         if constexpr (Direct) {
             // LDIR, compiled code's block move, runs here a byte at a time
             // as ExecuteED would; the rest of the group goes out of line.
@@ -312,10 +307,10 @@ template <int I, int Op, bool Direct>
         } else {
             z.ExecuteED();
         }
-    } else if constexpr ((Op & 0xC7) == 0xC6) {
+    } else if constexpr (kind == K::AluImmediate) {
         z.Alu8(y, in.Byte());
     } else {
-        static_assert((Op & 0xC7) == 0xC7, "every opcode has a form");  // RST
+        static_assert(kind == K::Rst, "every kind has its form");
         z.Push(z.pc);
         z.pc = uint16_t(y * 8);
     }
@@ -327,7 +322,11 @@ template <int I, int Op, bool Direct>
 
 // True after the opcodes that may halt, delay interrupts after EI or enable
 // them (RETN): only then need the run loop's tests look again.
-constexpr bool MayStop(int op) { return op == 0x76 || op == 0xFB || op == 0xED || op == 0xDD || op == 0xFD; }
+constexpr bool MayStop(int op) {
+    const Z80MainKind kind = Z80MainOps[op].kind;
+    return kind == Z80MainKind::Halt || kind == Z80MainKind::Ei || kind == Z80MainKind::PrefixED ||
+           kind == Z80MainKind::PrefixIndex;
+}
 
 #define Z80_RUN_CASE(n) \
     case n: Run<I, n, Direct>(z, in); return MayStop(n);

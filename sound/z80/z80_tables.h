@@ -50,26 +50,6 @@ inline constexpr std::array<uint8_t, 256> Z80CycleTable = {
     /* F */ 5, 10, 10, 4,  10, 11, 7,  11, 5,  6,  10, 4,  10, 0,  7, 11,
 };
 
-// Bytes after an unprefixed opcode: its immediate, address or jump offset
-// (0, 1 or 2). The prefixes CB, DD, ED and FD count 0: their groups read
-// their own.
-constexpr int Z80OperandBytes(uint8_t op) {
-    if ((op & 0xCF) == 0x01 || op == 0x22 || op == 0x2A || op == 0x32 || op == 0x3A) return 2;  // LD rr,nn; (nn)
-    if ((op & 0xC7) == 0xC2 || op == 0xC3 || (op & 0xC7) == 0xC4 || op == 0xCD) return 2;       // JP, CALL
-    if ((op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6) return 1;                                   // LD r,n; ALU n
-    if (op == 0x10 || op == 0x18 || (op & 0xE7) == 0x20 || op == 0xD3 || op == 0xDB) return 1;  // DJNZ, JR, OUT, IN
-    return 0;
-}
-
-// An unprefixed opcode whose (HL) operand becomes (IX+d) or (IY+d) under DD
-// or FD: one displacement byte more, read before any immediate.
-constexpr bool Z80IndexedOperand(uint8_t op) {
-    if (op == 0x34 || op == 0x35 || op == 0x36) return true;
-    if (op >= 0x40 && op < 0x80 && op != 0x76) return (op & 7) == 6 || ((op >> 3) & 7) == 6;
-    if (op >= 0x80 && op < 0xC0) return (op & 7) == 6;
-    return false;
-}
-
 // IM n of ED 46/4E/56/5E/66/6E/76/7E, by opcode bits 3-5; the undocumented
 // "IM 0/1" forms act as IM 0.
 inline constexpr std::array<uint8_t, 8> Z80InterruptModeMap = {0, 0, 1, 2, 0, 0, 1, 2};

@@ -2,42 +2,32 @@
 
 #include <cstdio>
 
+#include "sound/z80/z80_main_ops.h"
+
 namespace pellast {
 
 namespace {
 
+using quillmar::Z80MainKind;
+using quillmar::Z80MainOp;
+using quillmar::Z80MainOps;
+
 bool IsPrefix(uint8_t byte) { return byte == 0xDD || byte == 0xFD; }
 
-// Opcodes of the main group whose (HL) operand becomes (IX+d) under a prefix.
-bool UsesMemoryOperand(uint8_t op) {
-    if (op == 0x34 || op == 0x35 || op == 0x36) return true;
-    if (op >= 0x40 && op < 0x80 && op != 0x76) return (op & 7) == 6 || ((op >> 3) & 7) == 6;
-    if (op >= 0x80 && op < 0xC0) return (op & 7) == 6;
-    return false;
-}
-
-// Bytes after the opcode (displacement not counted).
-int MainOperandBytes(uint8_t op) {
-    if ((op & 0xCF) == 0x01 || op == 0x22 || op == 0x2A || op == 0x32 || op == 0x3A) return 2;
-    if ((op & 0xC7) == 0xC2 || op == 0xC3 || (op & 0xC7) == 0xC4 || op == 0xCD) return 2;
-    if ((op & 0xC7) == 0x06 || (op & 0xC7) == 0xC6) return 1;
-    if (op == 0x10 || op == 0x18 || (op & 0xE7) == 0x20 || op == 0xD3 || op == 0xDB) return 1;
-    return 0;
-}
-
-// Main-group opcodes the code generator does not translate: their flag rules
+// Main-group kinds the code generator does not translate: their flag rules
 // or bus use live only in the interpreter.
-bool MainTranslated(uint8_t op) {
-    switch (op) {
-        case 0x27:
-        case 0x2F:
-        case 0x37:
-        case 0x3F:  // DAA CPL SCF CCF
-        case 0x76:  // HALT
-        case 0xD3:
-        case 0xDB:  // OUT (n),A; IN A,(n)
-            return false;
-        default: return (op & 0xC7) != 0xC7;  // RST
+bool MainTranslated(Z80MainKind kind) {
+    using K = Z80MainKind;
+    switch (kind) {
+        case K::Daa:
+        case K::Cpl:
+        case K::Scf:
+        case K::Ccf:
+        case K::Halt:
+        case K::Out:
+        case K::In:
+        case K::Rst: return false;
+        default: return true;
     }
 }
 
@@ -48,46 +38,29 @@ bool EdTranslated(uint8_t op) {
 }
 
 void SetMainFlow(Z80Instruction& insn) {
-    const uint8_t op = insn.op;
+    using K = Z80MainKind;
+    const Z80MainOp& op = Z80MainOps[insn.op];
     const uint16_t next = uint16_t(insn.address + insn.length);
-    const int y = (op >> 3) & 7;
-    if (op == 0xC3) {
-        insn.flow = Z80Flow::Jump;
-        insn.target = insn.immediate;
-    } else if (op == 0x18) {
-        insn.flow = Z80Flow::Jump;
-        insn.target = uint16_t(next + int8_t(insn.immediate));
-    } else if ((op & 0xE7) == 0x20) {
-        insn.flow = Z80Flow::Branch;
-        insn.condition = y - 4;
-        insn.target = uint16_t(next + int8_t(insn.immediate));
-    } else if (op == 0x10) {
-        insn.flow = Z80Flow::Branch;
-        insn.condition = 8;
-        insn.target = uint16_t(next + int8_t(insn.immediate));
-    } else if ((op & 0xC7) == 0xC2) {
-        insn.flow = Z80Flow::Branch;
-        insn.condition = y;
-        insn.target = insn.immediate;
-    } else if (op == 0xCD) {
-        insn.flow = Z80Flow::Call;
-        insn.target = insn.immediate;
-    } else if ((op & 0xC7) == 0xC4) {
-        insn.flow = Z80Flow::CondCall;
-        insn.condition = y;
-        insn.target = insn.immediate;
-    } else if ((op & 0xC7) == 0xC7) {  // RST: a call of a fixed address (interpreted)
-        insn.flow = Z80Flow::Call;
-        insn.target = uint16_t(y * 8);
-    } else if (op == 0xC9) {
-        insn.flow = Z80Flow::Return;
-    } else if ((op & 0xC7) == 0xC0) {
-        insn.flow = Z80Flow::CondReturn;
-        insn.condition = y;
-    } else if (op == 0xE9) {
-        insn.flow = Z80Flow::Computed;
-    } else if (op == 0xFB) {
-        insn.flow = Z80Flow::EnableInts;
+    const uint16_t relative = uint16_t(next + int8_t(insn.immediate));
+    const auto set = [&](Z80Flow flow, int condition = -1, uint16_t target = 0) {
+        insn.flow = flow;
+        insn.condition = condition;
+        insn.target = target;
+    };
+    switch (op.kind) {
+        case K::Jp: set(Z80Flow::Jump, -1, insn.immediate); break;
+        case K::Jr: set(Z80Flow::Jump, -1, relative); break;
+        case K::JrCond: set(Z80Flow::Branch, op.y - 4, relative); break;
+        case K::Djnz: set(Z80Flow::Branch, 8, relative); break;
+        case K::JpCond: set(Z80Flow::Branch, op.y, insn.immediate); break;
+        case K::Call: set(Z80Flow::Call, -1, insn.immediate); break;
+        case K::CallCond: set(Z80Flow::CondCall, op.y, insn.immediate); break;
+        case K::Rst: set(Z80Flow::Call, -1, uint16_t(op.y * 8)); break;  // a call of a fixed address (interpreted)
+        case K::Ret: set(Z80Flow::Return); break;
+        case K::RetCond: set(Z80Flow::CondReturn, op.y); break;
+        case K::JpIndirect: set(Z80Flow::Computed); break;
+        case K::Ei: set(Z80Flow::EnableInts); break;
+        default: break;
     }
 }
 
@@ -135,12 +108,13 @@ bool Decode(const std::vector<uint8_t>& image, uint32_t address, Z80Instruction&
     } else {
         insn.group = Z80Group::Main;
         insn.op = op;
-        if (insn.index != 0 && UsesMemoryOperand(op)) {
+        const Z80MainOp& form = Z80MainOps[op];
+        if (insn.index != 0 && form.indexed) {
             uint8_t d = 0;
             if (!byteAt(at++, d)) return false;
             insn.displacement = int8_t(d);
         }
-        const int operands = MainOperandBytes(op);
+        const int operands = form.operands;
         if (operands == 1) {
             uint8_t n = 0;
             if (!byteAt(at++, n)) return false;
@@ -150,7 +124,7 @@ bool Decode(const std::vector<uint8_t>& image, uint32_t address, Z80Instruction&
             if (!byteAt(at++, low) || !byteAt(at++, high)) return false;
             insn.immediate = uint16_t(high << 8 | low);
         }
-        translated = translated && MainTranslated(op);
+        translated = translated && MainTranslated(form.kind);
     }
     insn.length = uint8_t(at);
     if (insn.group == Z80Group::Main) SetMainFlow(insn);

@@ -37,6 +37,30 @@ private:
     const Z80Division& division_;
     Z80Decoder& decoder_;
     std::string out_;
+    // R and T-states of straight instructions not yet added: R goes in before
+    // anything can leave the block, the T-states also before a bus access,
+    // which sees the count as its instruction began.
+    uint32_t owedR_ = 0;
+    uint32_t owedCycles_ = 0;
+
+    void PayR() {
+        if (owedR_ != 0) Line("z.r = uint8_t(z.r + " + std::to_string(owedR_) + ");");
+        owedR_ = 0;
+    }
+    void PayCycles() {
+        if (owedCycles_ != 0) Line(Cycles(owedCycles_));
+        owedCycles_ = 0;
+    }
+    void PayAll() {
+        PayR();
+        PayCycles();
+    }
+    // An effect that can reach the bus's calls (memory, stack, block moves).
+    static bool ReachesBus(const std::string& effect) {
+        for (const char* call : {"z.Read", "z.Write", "z.Push", "z.Pop", "z.BlockTransfer"})
+            if (effect.find(call) != std::string::npos) return true;
+        return false;
+    }
 
     void Line(const std::string& text) { out_ += "    " + text + "\n"; }
 
@@ -66,6 +90,7 @@ private:
             Line("// " + DescribeZ80(*last));
             Instruction(*last);
         }
+        PayAll();
         const Z80Flow flow = last->flow;
         if (flow != Z80Flow::Jump && flow != Z80Flow::Return && flow != Z80Flow::Computed &&
             flow != Z80Flow::EnableInts) {
@@ -87,6 +112,16 @@ private:
     }
 
     void Instruction(const Z80Instruction& insn) {
+        if (insn.flow == Z80Flow::Straight) {
+            // R and T-states added later, together with the next ones'.
+            owedR_ += insn.refreshes;
+            const std::string effect = Z80Effect(insn);
+            if (ReachesBus(effect)) PayCycles();
+            if (!effect.empty()) Line(effect);
+            owedCycles_ += insn.cycles;
+            return;
+        }
+        PayAll();
         if (insn.flow == Z80Flow::Repeat) {
             // One pass a step, R counted per pass; the deadline is tested between passes.
             const std::string label = "l_" + Hex4(insn.address);
@@ -101,12 +136,7 @@ private:
         Line(Refresh(insn));
         const uint16_t next = uint16_t(insn.address + insn.length);
         switch (insn.flow) {
-            case Z80Flow::Straight: {
-                const std::string effect = Z80Effect(insn);
-                if (!effect.empty()) Line(effect);
-                Line(Cycles(insn.cycles));
-                return;
-            }
+            case Z80Flow::Straight: return;  // above
             case Z80Flow::Jump:
                 Line(Cycles(insn.cycles));
                 Line(Transfer(insn.target));

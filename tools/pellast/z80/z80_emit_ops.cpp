@@ -3,6 +3,7 @@
 // their 16-bit forms, flags only through the helpers.
 #include <cstdio>
 
+#include "sound/z80/z80_main_ops.h"
 #include "tools/pellast/z80/z80_emit.h"
 
 namespace pellast {
@@ -48,54 +49,51 @@ std::string SetPair(int code, int index, const std::string& value) {
 }
 
 std::string MainEffect(const Z80Instruction& insn) {
-    const uint8_t op = insn.op;
-    const int y = (op >> 3) & 7, src = op & 7, p = y >> 1, i = insn.index;
+    using K = quillmar::Z80MainKind;
+    const quillmar::Z80MainOp& op = quillmar::Z80MainOps[insn.op];
+    const int y = op.y, src = op.z, p = op.p, i = insn.index;
     const std::string nn = Num(insn.immediate);
-    if (op == 0x00) return "";
-    if (op == 0x08) return "z.ExAf();";
-    if ((op & 0xCF) == 0x01) return SetPair(p, i, nn);
-    if ((op & 0xCF) == 0x09) return "z.Add16(" + std::to_string(i) + ", " + Pair(p, i) + ");";
-    if (op == 0x02) return "z.Write8(z.BC(), z.regs[7]);";
-    if (op == 0x12) return "z.Write8(z.DE(), z.regs[7]);";
-    if (op == 0x22) return "z.Write16(" + nn + ", " + Pair(2, i) + ");";
-    if (op == 0x32) return "z.Write8(" + nn + ", z.regs[7]);";
-    if (op == 0x0A) return "z.regs[7] = z.Read8(z.BC());";
-    if (op == 0x1A) return "z.regs[7] = z.Read8(z.DE());";
-    if (op == 0x2A) return SetPair(2, i, "z.Read16(" + nn + ")");
-    if (op == 0x3A) return "z.regs[7] = z.Read8(" + nn + ");";
-    if ((op & 0xCF) == 0x03) return SetPair(p, i, "uint16_t(" + Pair(p, i) + " + 1)");
-    if ((op & 0xCF) == 0x0B) return SetPair(p, i, "uint16_t(" + Pair(p, i) + " - 1)");
-    if (op == 0x34 || op == 0x35) {
-        const char* helper = op == 0x34 ? "z.Inc8" : "z.Dec8";
-        return "{ const uint16_t a = " + Address(insn) + "; z.Write8(a, " + helper + "(z.Read8(a))); }";
+    switch (op.kind) {
+        case K::ExAf: return "z.ExAf();";
+        case K::LoadPairImmediate: return SetPair(p, i, nn);
+        case K::AddPair: return "z.Add16(" + std::to_string(i) + ", " + Pair(p, i) + ");";
+        case K::StoreAIndirect: return "z.Write8(" + Pair(p, 0) + ", z.regs[7]);";
+        case K::StorePairAbsolute: return "z.Write16(" + nn + ", " + Pair(2, i) + ");";
+        case K::StoreAAbsolute: return "z.Write8(" + nn + ", z.regs[7]);";
+        case K::LoadAIndirect: return "z.regs[7] = z.Read8(" + Pair(p, 0) + ");";
+        case K::LoadPairAbsolute: return SetPair(2, i, "z.Read16(" + nn + ")");
+        case K::LoadAAbsolute: return "z.regs[7] = z.Read8(" + nn + ");";
+        case K::IncPair: return SetPair(p, i, "uint16_t(" + Pair(p, i) + " + 1)");
+        case K::DecPair: return SetPair(p, i, "uint16_t(" + Pair(p, i) + " - 1)");
+        case K::IncMemory:
+        case K::DecMemory: {
+            const char* helper = op.kind == K::IncMemory ? "z.Inc8" : "z.Dec8";
+            return "{ const uint16_t a = " + Address(insn) + "; z.Write8(a, " + helper + "(z.Read8(a))); }";
+        }
+        case K::IncRegister: return SetReg(y, i, "z.Inc8(" + GetReg(y, i) + ")");
+        case K::DecRegister: return SetReg(y, i, "z.Dec8(" + GetReg(y, i) + ")");
+        case K::LoadMemoryImmediate: return "z.Write8(" + Address(insn) + ", " + nn + ");";
+        case K::LoadRegisterImmediate: return SetReg(y, i, nn);
+        case K::RotateA: return "z.RotateA(" + std::to_string(y) + ");";
+        case K::LoadRegisterMemory: return "z.regs[" + std::to_string(y) + "] = z.Read8(" + Address(insn) + ");";
+        case K::LoadMemoryRegister: return "z.Write8(" + Address(insn) + ", z.regs[" + std::to_string(src) + "]);";
+        case K::LoadRegisterRegister: return SetReg(y, i, GetReg(src, i));
+        case K::AluMemory: return "z.Alu8(" + std::to_string(y) + ", z.Read8(" + Address(insn) + "));";
+        case K::AluRegister: return "z.Alu8(" + std::to_string(y) + ", " + GetReg(src, i) + ");";
+        case K::AluImmediate: return "z.Alu8(" + std::to_string(y) + ", " + nn + ");";
+        case K::PopAf: return "{ const uint16_t v = z.Pop(); z.f = uint8_t(v); z.regs[7] = uint8_t(v >> 8); }";
+        case K::PopPair: return SetPair(p, i, "z.Pop()");
+        case K::PushAf: return "z.Push(uint16_t(z.regs[7] << 8 | z.f));";
+        case K::PushPair: return "z.Push(" + Pair(p, i) + ");";
+        case K::Exx: return "z.Exx();";
+        case K::ExDeHl: return "{ const uint16_t de = z.DE(); z.SetDE(z.HL()); z.SetHL(de); }";
+        case K::ExSpPair:
+            return "{ const uint16_t v = z.Read16(z.sp); z.Write16(z.sp, " + Pair(2, i) + "); " + SetPair(2, i, "v") +
+                   " }";
+        case K::LoadSpPair: return SetPair(3, 0, Pair(2, i));
+        case K::Di: return "z.iff1 = z.iff2 = 0;";
+        default: return "";  // NOP, and the control-flow forms are the routine's
     }
-    if ((op & 0xC7) == 0x04) return SetReg(y, i, "z.Inc8(" + GetReg(y, i) + ")");
-    if ((op & 0xC7) == 0x05) return SetReg(y, i, "z.Dec8(" + GetReg(y, i) + ")");
-    if (op == 0x36) return "z.Write8(" + Address(insn) + ", " + nn + ");";
-    if ((op & 0xC7) == 0x06) return SetReg(y, i, nn);
-    if ((op & 0xE7) == 0x07) return "z.RotateA(" + std::to_string(y) + ");";
-    if (op >= 0x40 && op < 0x80) {
-        if (src == 6) return "z.regs[" + std::to_string(y) + "] = z.Read8(" + Address(insn) + ");";
-        if (y == 6) return "z.Write8(" + Address(insn) + ", z.regs[" + std::to_string(src) + "]);";
-        return SetReg(y, i, GetReg(src, i));
-    }
-    if (op >= 0x80 && op < 0xC0) {
-        const std::string operand = src == 6 ? "z.Read8(" + Address(insn) + ")" : GetReg(src, i);
-        return "z.Alu8(" + std::to_string(y) + ", " + operand + ");";
-    }
-    if ((op & 0xC7) == 0xC6) return "z.Alu8(" + std::to_string(y) + ", " + nn + ");";
-    if (op == 0xF1) return "{ const uint16_t v = z.Pop(); z.f = uint8_t(v); z.regs[7] = uint8_t(v >> 8); }";
-    if ((op & 0xCF) == 0xC1) return SetPair(p, i, "z.Pop()");
-    if (op == 0xF5) return "z.Push(uint16_t(z.regs[7] << 8 | z.f));";
-    if ((op & 0xCF) == 0xC5) return "z.Push(" + Pair(p, i) + ");";
-    if (op == 0xD9) return "z.Exx();";
-    if (op == 0xEB) return "{ const uint16_t de = z.DE(); z.SetDE(z.HL()); z.SetHL(de); }";
-    if (op == 0xE3) {
-        return "{ const uint16_t v = z.Read16(z.sp); z.Write16(z.sp, " + Pair(2, i) + "); " + SetPair(2, i, "v") + " }";
-    }
-    if (op == 0xF9) return SetPair(3, 0, Pair(2, i));
-    if (op == 0xF3) return "z.iff1 = z.iff2 = 0;";
-    return "";  // the control-flow forms are the routine's
 }
 
 // RotateShift kind y, RES y or SET y of a value.
