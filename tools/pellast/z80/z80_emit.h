@@ -2,7 +2,8 @@
 // Z80 stage 3: C++ text of the routines. The emitter decides nothing: the
 // division says which blocks a routine has and who owns a target; each
 // instruction prints calls of the context's own helpers (the flag rules live
-// only there) with its R count and the interpreter's T-states as constants.
+// only there) with its R count and the interpreter's T-states as constants,
+// a straight run's added together where nothing can see them in between.
 #include <string>
 
 #include "tools/pellast/z80/z80_divide.h"
