@@ -99,21 +99,29 @@ void LookUpColours(const VideoRenderer& r, const uint16_t* indices, const uint8_
     const uint32_t* const palette = r.palette;
 #if defined(QUILLMAR_VIDEO_SSE2)
     // Eight indices in one load; each lookup then is an extract, a load and a
-    // store. Widths are even: a tail of 2, 4 or 6 is looked up one by one.
-    const int32_t whole = width & ~7;
-    for (int32_t x = 0; x < whole; x += 8) {
-        const __m128i eight = _mm_load_si128(reinterpret_cast<const __m128i*>(indices + x));
-        uint32_t* const to = out + x;
-        to[0] = palette[_mm_extract_epi16(eight, 0)];
-        to[1] = palette[_mm_extract_epi16(eight, 1)];
-        to[2] = palette[_mm_extract_epi16(eight, 2)];
-        to[3] = palette[_mm_extract_epi16(eight, 3)];
-        to[4] = palette[_mm_extract_epi16(eight, 4)];
-        to[5] = palette[_mm_extract_epi16(eight, 5)];
-        to[6] = palette[_mm_extract_epi16(eight, 6)];
-        to[7] = palette[_mm_extract_epi16(eight, 7)];
+    // store. Sixteen to a pass, then eight; widths are even: a tail of 2, 4
+    // or 6 is looked up one by one.
+    auto eight = [palette](const uint16_t* from, uint32_t* to) {
+        const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(from));
+        to[0] = palette[_mm_extract_epi16(v, 0)];
+        to[1] = palette[_mm_extract_epi16(v, 1)];
+        to[2] = palette[_mm_extract_epi16(v, 2)];
+        to[3] = palette[_mm_extract_epi16(v, 3)];
+        to[4] = palette[_mm_extract_epi16(v, 4)];
+        to[5] = palette[_mm_extract_epi16(v, 5)];
+        to[6] = palette[_mm_extract_epi16(v, 6)];
+        to[7] = palette[_mm_extract_epi16(v, 7)];
+    };
+    int32_t x = 0;
+    for (; x + 16 <= width; x += 16) {
+        eight(indices + x, out + x);
+        eight(indices + x + 8, out + x + 8);
     }
-    for (int32_t k = 0; k < (width & 7); ++k) out[whole + k] = palette[indices[whole + k]];
+    if (x + 8 <= width) {
+        eight(indices + x, out + x);
+        x += 8;
+    }
+    for (; x < width; ++x) out[x] = palette[indices[x]];
 #else
     for (int32_t x = 0; x < width; ++x) out[x] = palette[indices[x]];
 #endif

@@ -17,8 +17,9 @@ bool EndsList(const uint16_t* entry) { return entry[1] >= 0x8000 || entry[3] >= 
 
 void VideoRenderer::LatchObjects(const uint8_t* objectRamBank) {
     objectPriority = outputRegs[kOutObjectPriority];
-    for (uint32_t i = 0; i < kObjectWords; ++i)
-        objects[i] = uint16_t((objectRamBank[2 * i] << 8) | objectRamBank[2 * i + 1]);
+    // Copied whole, then swapped in place: a loop the compiler turns into vector code.
+    std::memcpy(objects, objectRamBank, sizeof objects);
+    for (uint32_t i = 0; i < kObjectWords; ++i) objects[i] = uint16_t(objects[i] << 8 | objects[i] >> 8);
     lastObject = int32_t(kObjectWords) - 4;
     for (int32_t i = 0; i < int32_t(kObjectWords); i += 4) {
         if (EndsList(objects + i)) {
