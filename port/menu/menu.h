@@ -107,7 +107,8 @@ struct MenuModel {
     std::vector<MenuCommand> commands;
     std::vector<MenuPage> pages;
     std::function<int32_t(uint64_t)> readValue;
-    std::function<void(uint64_t, int32_t)> writeValue;
+    // Stores an option's value; what went wrong storing it ("" nothing), for the status line.
+    std::function<std::string(uint64_t, int32_t)> writeValue;
     std::vector<std::string> speedNames{"Full", "1/2", "1/4", "1/8"};
     std::string speedHelp;
     std::function<bool()> isMuted;

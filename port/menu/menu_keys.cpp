@@ -42,10 +42,9 @@ MenuChoice MenuModel::Press(uint32_t keys) {
                 const int32_t v = ReadOption(row.index);
                 if (writeValue) {
                     const int32_t k = int32_t(choices.size());
-                    if (k == 0)
-                        writeValue(row.index, v == 0 ? 1 : 0);
-                    else
-                        writeValue(row.index, select ? ((v + 1) % k + k) % k : std::clamp(v + d, 0, k - 1));
+                    const int32_t next =
+                        k == 0 ? (v == 0 ? 1 : 0) : (select ? ((v + 1) % k + k) % k : std::clamp(v + d, 0, k - 1));
+                    status = writeValue(row.index, next);
                 }
                 return {};
             }

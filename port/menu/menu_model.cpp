@@ -200,7 +200,9 @@ void Menu::Open(bool offerStates) {
     };
     fresh.writeValue = [](uint64_t i, int32_t value) {
         const auto& features = FeatureRegistry::Instance().features;
-        if (i < features.size()) SetFeature(Text(features[i].key), value);
+        std::string failure;
+        if (i < features.size()) SetFeature(Text(features[i].key), value, &failure);
+        return failure;
     };
     fresh.isMuted = [this] { return muted != 0; };
     fresh.setMuted = [this](bool on) { muted = on ? 1 : 0; };

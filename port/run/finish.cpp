@@ -3,6 +3,7 @@
 #include "port/run/eeprom_file.h"
 #include "port/run/entries_file.h"
 #include "port/run/port.h"
+#include "port/settings/settings_file.h"
 
 namespace port {
 
@@ -31,6 +32,9 @@ bool Port::Finish() {
         const std::vector<uint32_t> z80(machine->z80.entries.begin(), machine->z80.entries.end());
         if (!MergeEntries(options.recordEntries + ".z80", z80, 4)) ok = false;
     }
+    // A script's change of a feature that never reached the settings file was
+    // said when it failed; a window's player saw it in the menu and played on.
+    if (options.headless && SettingsWriteFailed()) ok = false;
     if (!ok) failed = 1;
     return !failed;
 }

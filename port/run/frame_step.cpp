@@ -2,6 +2,8 @@
 // around it, in the order the options rely on: inputs, recording, pulses,
 // state load, the frame and the tests, pokes, trace, dumps, state save, hash
 // log, run-ahead, screenshots.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -71,9 +73,10 @@ bool Port::Tick() {
                 }
                 case 'f': {
                     const size_t equals = name.find('=');
-                    if (equals != std::string_view::npos)
-                        SetFeature(std::string(name.substr(0, equals)),
-                                   int32_t(LeadingDecimal(name.substr(equals + 1))));
+                    if (equals == std::string_view::npos) break;
+                    const std::string feature(name.substr(0, equals));
+                    const uint64_t value = std::min<uint64_t>(LeadingDecimal(name.substr(equals + 1)), INT64_MAX);
+                    SetFeature(feature, FeatureWithinRange(feature, int64_t(value), "--keys"));
                     break;
                 }
                 default: Command(key[0], 0); break;

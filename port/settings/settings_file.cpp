@@ -17,9 +17,19 @@ std::string& SettingsPath() {
     return path;
 }
 
-void SaveOrReport(const IniFile& document) {
+// Set by a failed write of the run's settings; the run's end reads it.
+bool& WriteFailed() {
+    static bool failed = false;
+    return failed;
+}
+
+bool SaveOrReport(const IniFile& document, std::string* failure) {
     std::string error;
-    if (!document.Save(&error)) std::fprintf(stderr, "%s\n", error.c_str());
+    if (document.Save(&error)) return true;
+    std::fprintf(stderr, "%s\n", error.c_str());
+    WriteFailed() = true;
+    if (failure) *failure = error;
+    return false;
 }
 
 const FeatureInfo* FindFeature(const std::vector<FeatureInfo>& features, const std::string& key) {
@@ -34,12 +44,12 @@ int32_t HighestValue(const FeatureInfo& feature) {
 }
 
 // The value within what the menu offers; a warning naming where it came from when it was not.
-int32_t WithinRange(const FeatureInfo& feature, int32_t value, const char* from) {
+int32_t WithinRange(const FeatureInfo& feature, int64_t value, const char* from) {
     const int32_t high = HighestValue(feature);
-    const int32_t kept = std::clamp(value, 0, high);
+    const int32_t kept = int32_t(std::clamp<int64_t>(value, 0, high));
     if (kept != value)
-        std::fprintf(stderr, "%s: %s=%d is outside 0..%d; %d is taken\n", from, feature.key.c_str(), int(value),
-                     int(high), int(kept));
+        std::fprintf(stderr, "%s: %s=%lld is outside 0..%d; %d is taken\n", from, feature.key.c_str(),
+                     static_cast<long long>(value), int(high), int(kept));
     return kept;
 }
 
@@ -113,6 +123,7 @@ void WriteFeatureChoice(IniFile& document, const std::vector<FeatureInfo>& featu
 
 void LoadFeatureValues(const std::string& settingsPath, const std::string& featureList) {
     SettingsPath() = settingsPath;
+    WriteFailed() = false;
     FeatureValueMap& values = FeatureValues();
     values.clear();
     GatedFeatures().clear();
@@ -154,7 +165,14 @@ void LoadFeatureValues(const std::string& settingsPath, const std::string& featu
     }
 }
 
-void SetFeature(const std::string& key, int32_t value) {
+int32_t FeatureWithinRange(const std::string& key, int64_t value, const char* from) {
+    const std::vector<FeatureInfo> features = CopyFeatures();
+    const FeatureInfo* feature = FindFeature(features, key);
+    if (feature) return WithinRange(*feature, value, from);
+    return int32_t(std::clamp<int64_t>(value, INT32_MIN, INT32_MAX));
+}
+
+bool SetFeature(const std::string& key, int32_t value, std::string* failure) {
     FeatureValueMap& values = FeatureValues();
     values[key] = value;
     std::vector<FeatureInfo> features = CopyFeatures();
@@ -167,22 +185,26 @@ void SetFeature(const std::string& key, int32_t value) {
                 values[features[i].key] = 0;
     }
     const std::string& path = SettingsPath();
-    if (path.empty() || index == features.size()) return;
+    if (path.empty() || index == features.size()) return true;
 
     IniFile document(path);
     document.Load();
     WriteFeatureChoice(document, features, index, value);
-    SaveOrReport(document);
+    bool written = SaveOrReport(document, failure);
 
     if (features[index].flags & quillmar::kMirroredToLauncher) {
         std::filesystem::path launcherIni = quillmar::PathFromUtf8(path).parent_path() / "launcher.ini";
         IniFile launcher(quillmar::PathToUtf8(launcherIni));
-        if (!quillmar::IsRegularFile(launcher.path)) return;  // never created here
+        if (!quillmar::IsRegularFile(launcher.path)) return written;  // never created here
         launcher.Load();
         launcher.Set("video", key, value != 0 ? "1" : "0");
-        SaveOrReport(launcher);
+        // The first failure is the one told.
+        written = SaveOrReport(launcher, written ? failure : nullptr) && written;
     }
+    return written;
 }
+
+bool SettingsWriteFailed() { return WriteFailed(); }
 
 std::string ListFeatures(const std::vector<FeatureInfo>& features) {
     std::string text;

@@ -16,8 +16,18 @@ namespace port {
 void LoadFeatureValues(const std::string& settingsPath, const std::string& featureList);
 
 // The one way a feature changes during a run; writes the settings file (and
-// launcher.ini for a mirrored feature) when a settings path was given.
-void SetFeature(const std::string& key, int32_t value);
+// launcher.ini for a mirrored feature) when a settings path was given. A
+// write that fails is said on standard error; false then, with its message in
+// *failure when asked. The value is kept for the run either way.
+bool SetFeature(const std::string& key, int32_t value, std::string* failure = nullptr);
+
+// True once a write of SetFeature failed since LoadFeatureValues.
+bool SettingsWriteFailed();
+
+// The value within the range the menu offers for the feature, with the
+// warning the settings file and --features give, naming `from`, when it was
+// not. A name no feature has keeps its value (within the type).
+int32_t FeatureWithinRange(const std::string& key, int64_t value, const char* from);
 
 // Stores one feature's value in the document, freezing the preset first.
 void WriteFeatureChoice(IniFile& document, const std::vector<FeatureInfo>& features, size_t index, int32_t value);

@@ -79,6 +79,11 @@ TEST(RunOutputs, FailuresEndTheRunWithTheirMessageAndLeaveWholeFiles) {
     const std::string full = "trap '' XFSZ; ulimit -f 100; ";  // 100 KB, then writes fail with EFBIG
     const std::string tooLarge = Reason(EFBIG);
     const std::string missing = Reason(ENOENT);
+    // The settings file holds the highest value the menu offers for run_ahead.
+    const auto storesTheHighest = [](const test::FrontendTemp& d) {
+        const std::vector<std::string> lines = Lines(d.Read("s.ini"));
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "run_ahead=2"), lines.end()) << d.Read("s.ini");
+    };
     const Case cases[] = {
         {"a state saved over a good one on a full disk",
          good + " --state-save 30:s.bin",
@@ -185,6 +190,27 @@ TEST(RunOutputs, FailuresEndTheRunWithTheirMessageAndLeaveWholeFiles) {
          "Gorsefell Marrow 6 Vesper: z.zip is not a settings file: line 1 holds a NUL byte",
          {{"z.zip", Left::Unchanged}},
          nullptr},
+        {"a settings write that fails in a scripted run, which goes on to its end",
+         "printf '[features]\\n' > s.ini; chmod a-w s.ini",
+         good + " --settings s.ini --keys 5:frun_ahead=1 --hash-log h.log",
+         1,
+         "cannot write s.ini (the file is read-only)",
+         {{"s.ini", Left::Unchanged}, {"h.log", Left::Written}},
+         [](const test::FrontendTemp& d) { EXPECT_EQ(Lines(d.Read("h.log")).size(), 30u); }},
+        {"a feature set by a script beyond its range",
+         "printf '[features]\\n' > s.ini",
+         good + " --settings s.ini --keys 5:frun_ahead=9",
+         0,
+         "--keys: run_ahead=9 is outside 0..2; 2 is taken",
+         {{"s.ini", Left::Written}},
+         storesTheHighest},
+        {"a feature set by a script past the number type",
+         "printf '[features]\\n' > s.ini",
+         good + " --settings s.ini --keys 5:frun_ahead=4294967298",
+         0,
+         "--keys: run_ahead=4294967298 is outside 0..2; 2 is taken",
+         {{"s.ini", Left::Written}},
+         storesTheHighest},
         {"Ctrl+C finishes the movie and the hash log",
          "",
          "timeout --preserve-status -s INT 3 G --headless --frames 100000000 --auto 3 --record rec.txt "

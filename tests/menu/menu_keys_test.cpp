@@ -1,5 +1,9 @@
 // Keys on the menu's rows: wrapping cursor, slot, speed, options, pages, and
 // the results handed to the Port.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
 #include "tests/menu/menu_fixture.h"
 
 namespace menu_test {
@@ -99,6 +103,39 @@ TEST_F(MenuKeys, OptionsWithChoicesAndSwitches) {
     // Without a reader every value reads 0.
     m.readValue = nullptr;
     EXPECT_EQ(m.ReadOption(0), 0);
+}
+
+// A change the settings file cannot take is kept for the run, and the status
+// line shows what was said: the file and the reason.
+TEST_F(MenuKeys, AFailedSettingsWriteIsShownInTheStatus) {
+    BuildsFeatures();
+    const std::string plain = ::testing::TempDir() + "menu-keys-plain-file";
+    std::FILE* file = std::fopen(plain.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("x", file);
+    std::fclose(file);
+    const std::string path = plain + "/settings.ini";  // in a folder that is a file
+    LoadFeatureValues(path, "");
+    OpenOn("Link:Game");
+    menu.HandleKeys(kMenuSelect);
+    m.cursor = RowOf(m, "Option:Run-ahead");
+
+    ::testing::internal::CaptureStderr();
+    menu.HandleKeys(kMenuRight);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    // POSIX says "not a directory", Windows "no such file".
+#ifdef _WIN32
+    const int reason = ENOENT;
+#else
+    const int reason = ENOTDIR;
+#endif
+    EXPECT_EQ(m.status, "cannot write " + path + " (" + std::strerror(reason) + ")");
+    EXPECT_EQ(said, m.status + "\n");
+    EXPECT_EQ(RawFeatureValue("run_ahead"), 1);
+    EXPECT_TRUE(menu.IsOpen());
+
+    LoadFeatureValues("", "");
+    std::remove(plain.c_str());
 }
 
 TEST_F(MenuKeys, BackClosesTheFirstPageAndLeavesAFeaturePage) {
