@@ -2,7 +2,7 @@
 // them: each command with its exit code, its message and the files it must
 // leave. Disks that fill up are made with ulimit -f (SIGXFSZ ignored, so the
 // write fails instead of the process), /dev/full, read-only files, missing
-// folders; Ctrl+C and SIGTERM with timeout.
+// folders; Ctrl+C and SIGTERM sent once the run is under way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +60,18 @@ bool IsHashLine(const std::string& line) {
 uint32_t Le32(const std::string& b, size_t at) {
     return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 | uint32_t(uint8_t(b[at + 2])) << 16 |
            uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// Starts `run` (a command of G) in the background and sends it `signal` once
+// its run is under way: once an output named `file` (or its staging file)
+// holds more than `bytes`. Before that the program may not have taken the
+// signal over yet, and a loaded machine can take seconds to get there. The
+// wait is bounded, and says what it waited for when it gives up. Job control
+// on, so the background run does not start with Ctrl+C ignored.
+std::string SignalOnceRunning(const std::string& run, const std::string& file, int bytes, const char* signal) {
+    const std::string written = "[ -n \"$(find . -name '" + file + "*' -size +" + std::to_string(bytes) + "c)\" ]";
+    return "set -m; " + run + " & pid=$!; for i in $(seq 600); do " + written + " && break; sleep 0.1; done; " +
+           written + " || echo '" + file + " was not written within 60 s' >&2; kill -" + signal + " $pid; wait $pid";
 }
 
 enum class Left { Unchanged, Absent, Written };
@@ -213,8 +225,8 @@ TEST(RunOutputs, FailuresEndTheRunWithTheirMessageAndLeaveWholeFiles) {
          storesTheHighest},
         {"Ctrl+C finishes the movie and the hash log",
          "",
-         "timeout --preserve-status -s INT 3 G --headless --frames 100000000 --auto 3 --record rec.txt "
-         "--hash-log h.log",
+         SignalOnceRunning("G --headless --frames 100000000 --auto 3 --record rec.txt --hash-log h.log", "h.log", 0,
+                           "INT"),
          130,
          "",
          {{"rec.txt", Left::Written}, {"h.log", Left::Written}},
@@ -231,7 +243,7 @@ TEST(RunOutputs, FailuresEndTheRunWithTheirMessageAndLeaveWholeFiles) {
          }},
         {"SIGTERM finishes the audio dump's header",
          "",
-         "timeout --preserve-status -s TERM 3 G --headless --frames 100000000 --audio-dump a.wav",
+         SignalOnceRunning("G --headless --frames 100000000 --audio-dump a.wav", "a.wav", 44, "TERM"),
          143,
          "",
          {{"a.wav", Left::Written}},
