@@ -87,6 +87,12 @@ void M68KContext::Reset() {
     stopped = 0;
 }
 
+void M68KContext::ReachMemoryInPlace(bool on) {
+    ramInPlaceFrom = on && workRam ? kWorkRamBase : kNoRamInPlace;
+    // Even, so that a word below it is whole in the images.
+    programInPlaceBelow = on && programRom && opcodes ? programSize & ~1u : 0;
+}
+
 ReportBudgets& M68KReportBudgets() {
     static ReportBudgets budgets;
     return budgets;

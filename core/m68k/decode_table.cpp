@@ -3,8 +3,6 @@
 // An encoding the processor does not define takes its exception. The busy
 // families give the instance made for the opcode's addressing mode, size and
 // operation.
-#include <array>
-
 #include "core/m68k/instruction_set.h"
 #include "core/m68k/instructions.h"
 
@@ -78,13 +76,15 @@ Handler HandlerOf(uint16_t op) {
 
 }  // namespace
 
+Handler decodeTable[65536];
+
 const Handler* DecodeTable() {
-    static const std::array<Handler, 65536> table = [] {
-        std::array<Handler, 65536> t{};
-        for (uint32_t op = 0; op < 65536; ++op) t[op] = HandlerOf(uint16_t(op));
-        return t;
+    static const bool built = [] {
+        for (uint32_t op = 0; op < 65536; ++op) decodeTable[op] = HandlerOf(uint16_t(op));
+        return true;
     }();
-    return table.data();
+    (void)built;
+    return decodeTable;
 }
 
 }  // namespace quillmar::ops

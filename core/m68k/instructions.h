@@ -11,7 +11,8 @@ namespace quillmar::ops {
 
 using Handler = void (*)(M68KContext& cpu, uint16_t op);
 
-// The table of 65,536 handlers, built once.
+// The handler of every opcode, filled by the first DecodeTable call.
+extern Handler decodeTable[65536];
 const Handler* DecodeTable();
 
 // Opcode fields.

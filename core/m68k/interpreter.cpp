@@ -7,28 +7,29 @@ namespace quillmar {
 
 namespace {
 
-// Execute's body, forced into the step so that an instruction costs one call.
-QUILLMAR_M68K_INLINE void Dispatch(M68KContext& cpu, uint16_t opcode) {
-    static const ops::Handler* const table = ops::DecodeTable();
-    cpu.instructionPc = (cpu.pc - 2) & kPcMask;
-    table[opcode](cpu, opcode);
-}
+// Filled before main, so that the step reads the table without a guard.
+[[maybe_unused]] const ops::Handler* const built = ops::DecodeTable();
 
 QUILLMAR_M68K_INLINE void StepInline(M68KContext& cpu) {
-    const uint32_t p = cpu.pc;
+    const uint32_t p = cpu.pc & kPcMask;
     cpu.ChargeWait(p);
     cpu.wordsFetched = 1;
-    const uint16_t opcode = cpu.bus->Fetch16(p & 0xFFFFFE);
-    const uint32_t next = (p + 2) & kPcMask;
-    cpu.pc = next;
-    Dispatch(cpu, opcode);
+    const uint16_t opcode = cpu.ProgramWord(p & 0xFFFFFE);
+    cpu.pc = (p + 2) & kPcMask;
+    cpu.instructionPc = p;
+    ops::decodeTable[opcode](cpu, opcode);
     // A one-word instruction that moved the PC elsewhere pays one more wait.
-    if (cpu.waitStates != 0 && cpu.wordsFetched == 1 && cpu.pc != next) cpu.ChargeWaitAlways();
+    // The next address is worked out again rather than kept across the call.
+    if (cpu.waitStates != 0 && cpu.wordsFetched == 1 && cpu.pc != ((cpu.instructionPc + 2) & kPcMask))
+        cpu.ChargeWaitAlways();
 }
 
 }  // namespace
 
-void M68KContext::Execute(uint16_t opcode) { Dispatch(*this, opcode); }
+void M68KContext::Execute(uint16_t opcode) {
+    instructionPc = (pc - 2) & kPcMask;
+    ops::decodeTable[opcode](*this, opcode);
+}
 
 void M68KContext::Step() { StepInline(*this); }
 

@@ -65,6 +65,8 @@ inline constexpr uint16_t kSrReset = 0x2700;
 // the end of the 24-bit space; accesses below kWaitedBelow wait (arcade timing).
 inline constexpr uint32_t kWorkRamBase = 0xFF0000;
 inline constexpr uint32_t kWaitedBelow = 0x500000;
+// Above every 24-bit address: no access is in place.
+inline constexpr uint32_t kNoRamInPlace = 0x1000000;
 
 struct M68KContext {
     uint32_t d[8] = {};
@@ -110,6 +112,11 @@ struct M68KContext {
     uint8_t pendingLevel = 0;
     uint32_t instructionCycles = 0;
     uint8_t pcChanged = 0;
+    // Where the interpreter reaches memory past the bus: work RAM from
+    // ramInPlaceFrom up, the program images below programInPlaceBelow. At these
+    // values every access goes to the bus; ReachMemoryInPlace sets them.
+    uint32_t ramInPlaceFrom = kNoRamInPlace;
+    uint32_t programInPlaceBelow = 0;
 
     // --- shared by every executor -------------------------------------------------
 
@@ -137,6 +144,11 @@ struct M68KContext {
     void WriteWatched(uint32_t address, SizeIndex size, uint32_t value);
     void Reset();
     void Serialize(StateStream& stream);
+    // Lets the interpreter read and write work RAM, and read the program
+    // images, through the context's views instead of the bus: for a bus that
+    // does nothing else with those accesses. A bus that watches them (a test's
+    // hooks) leaves this off. The views must be set first.
+    void ReachMemoryInPlace(bool on);
 
     // --- flag arithmetic (m68k_flags.h) --------------------------------------------
     // The inline members live in m68k_access.h, m68k_flags.h and
@@ -149,6 +161,14 @@ struct M68KContext {
     void LogicFlags(uint32_t result, SizeIndex size);
 
     // --- interpreter ----------------------------------------------------------------
+    // Memory at 24-bit addresses, even for words and longs (m68k_access.h).
+    uint16_t ProgramWord(uint32_t address);
+    uint8_t DataByte(uint32_t address);
+    uint16_t DataWord(uint32_t address);
+    uint32_t DataLong(uint32_t address);
+    void StoreByte(uint32_t address, uint8_t value);
+    void StoreWord(uint32_t address, uint16_t value);
+    void StoreLong(uint32_t address, uint32_t value);
     uint16_t NextWord();
     uint32_t NextLong();
     void Execute(uint16_t opcode);

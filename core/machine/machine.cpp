@@ -39,6 +39,8 @@ Machine::Machine(const RomSet& set, const char* soundProgramId)
     m68k.programRom = set.program.data();
     m68k.opcodes = set.opcodes.data();
     m68k.programSize = uint32_t(set.program.size());
+    // The board's work RAM and program ROM have no side effects to pass through.
+    m68k.ReachMemoryInPlace(true);
 
     if (IsKnownSoundProgram(set.z80.data(), set.z80.size(), soundProgramId)) {
         driver = std::make_unique<SoundDriver>(

@@ -177,7 +177,7 @@ TEST_F(Blocks, InterruptsWaitForABlockStartOutsideInterp) {
         bus.Attach(cpu, program);
         cpu.SetSR(0x2000);
         cpu.pc = sym::ovA;
-        bus.raiseAt = sym::ovA;
+        bus.RaiseAt(sym::ovA);
         RunM68K(cpu, cpu.cycles + 300, c.mode);
         EXPECT_EQ(Work32(0x100), c.takenAt);
         EXPECT_EQ(Work32(0x104), 1u);

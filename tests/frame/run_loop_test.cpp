@@ -99,7 +99,7 @@ TEST_F(RunLoop, InterruptTakenAfterTheInstructionThatRaisedIt) {
         bus.Attach(cpu, program);
         cpu.SetSR(0x2000);
         cpu.pc = sym::ovA;
-        bus.raiseAt = sym::ovA;
+        bus.RaiseAt(sym::ovA);
         RunM68K(cpu, cpu.cycles + 200, mode);
         EXPECT_EQ(Work32(0x100), sym::ovA + 2);
     }

@@ -48,7 +48,7 @@ Outcome RunOpcode(TestCpu& t, uint16_t op, uint8_t flags) {
     t.cpu.supervisor = 1;
     t.cpu.stopped = 0;
     t.cpu.SetSR(uint16_t(0x2700 | flags));
-    t.bus.noteWrites = true;
+    t.bus.NoteWrites();
     Outcome o;
     o.cycles = t.Run(kCode);
     for (int i = 0; i < 8; ++i) {

@@ -2,6 +2,7 @@
 // those of the same computation in C++, with and without wait states.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "core/base/files.h"
@@ -60,6 +61,43 @@ TEST(M68KProgram, InstructionMixComputesWhatCComputes) {
             EXPECT_GT(t.cpu.waitTotal, 0u);
             EXPECT_EQ(t.cpu.cycles - t.cpu.waitTotal, cyclesWithoutWaits) << "waits only add";
         }
+    }
+}
+
+// The same program on two boards: one whose work RAM and program the
+// interpreter reaches in place, one that notes its writes and so takes every
+// access through the bus. After every instruction the two must agree, cycles
+// and waits included.
+TEST(M68KProgram, MemoryInPlaceRunsAsTheBusDoes) {
+    const std::vector<uint8_t> image = LoadProgram();
+    ASSERT_GT(image.size(), 0x400u) << TOLVEK_M68K_MIX_BIN;
+    for (uint32_t waits : {0u, 1u}) {
+        SCOPED_TRACE(waits);
+        TestBus direct, hooked;
+        quillmar::M68KContext a, b;
+        direct.Attach(a, image);
+        hooked.Attach(b, image);
+        hooked.NoteWrites();
+        ASSERT_EQ(a.ramInPlaceFrom, quillmar::kWorkRamBase);
+        ASSERT_GT(a.programInPlaceBelow, 0u);
+        ASSERT_EQ(b.ramInPlaceFrom, quillmar::kNoRamInPlace);
+        ASSERT_EQ(b.programInPlaceBelow, 0u);
+        a.waitStates = b.waitStates = waits;
+        long steps = 0;
+        while (direct.DataLong(0xFF2008) == 0 && steps < 1000000) {
+            const uint32_t at = a.pc;
+            ASSERT_EQ(quillmar::InterpretOne(&a, a.pc), quillmar::InterpretOne(&b, b.pc)) << std::hex << at;
+            ASSERT_EQ(a.pc, b.pc) << std::hex << at;
+            ASSERT_EQ(a.cycles, b.cycles) << std::hex << at;
+            ASSERT_EQ(a.waitTotal, b.waitTotal) << std::hex << at;
+            ASSERT_EQ(a.StatusRegister(), b.StatusRegister()) << std::hex << at;
+            ASSERT_TRUE(std::equal(a.d, a.d + 8, b.d)) << std::hex << at;
+            ASSERT_TRUE(std::equal(a.a, a.a + 8, b.a)) << std::hex << at;
+            ++steps;
+        }
+        EXPECT_EQ(direct.DataLong(0xFF2008), 1u);
+        EXPECT_GT(hooked.written.size(), 0u);
+        EXPECT_TRUE(direct.data == hooked.data);
     }
 }
 

@@ -3,7 +3,8 @@
 // is the part from 0xFF0000. Opcode fetches read the data image unless a test
 // gives program space an image of its own, so that an access made in the wrong
 // space reads the wrong value. A test can raise an interrupt at an exact opcode
-// fetch, and note every write to undo them all at once.
+// fetch, and note every write to undo them all at once: with either hook set,
+// every access goes through the bus, work RAM and the program included.
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -26,15 +27,24 @@ public:
     quillmar::M68KContext* cpu = nullptr;
     int acknowledged = 0;
     int lastAcknowledgedLevel = -1;
-    uint32_t raiseAt = 0xFFFFFFFF;  // opcode fetch at which pendingLevel becomes raiseLevel
-    uint8_t raiseLevel = 7;
-    bool noteWrites = false;  // every write's address goes to `written`, for Clear
-    std::vector<uint32_t> written;
+    std::vector<uint32_t> written;  // with NoteWrites, every write's address, for Clear
 
     void SplitSpaces() { program.assign(kSize, 0); }
 
+    // The opcode fetch at `address` makes pendingLevel `level`.
+    void RaiseAt(uint32_t address, uint8_t level = 7) {
+        raiseAt_ = address;
+        raiseLevel_ = level;
+        KeepAccessesOnTheBus();
+    }
+    void NoteWrites() {
+        noteWrites_ = true;
+        KeepAccessesOnTheBus();
+    }
+
     // Loads the program at 0 over cleared memory, points the context here with
     // the board's direct views of program ROM and work RAM, and resets it.
+    // Without hooks the interpreter reads and writes those views in place.
     void Attach(quillmar::M68KContext& context, const std::vector<uint8_t>& image) {
         data.assign(kSize, 0);
         std::copy_n(image.begin(), std::min<size_t>(image.size(), kProgramSize), data.begin());
@@ -44,6 +54,7 @@ public:
         context.programRom = data.data();
         context.opcodes = program.empty() ? data.data() : program.data();
         context.programSize = kProgramSize;
+        context.ReachMemoryInPlace(raiseAt_ == kNoFetch && !noteWrites_);
         context.Reset();
     }
 
@@ -60,7 +71,7 @@ public:
     uint16_t Read16(uint32_t address) override { return DataWord(address); }
     void Write8(uint32_t address, uint8_t value) override {
         address &= 0xFFFFFF;
-        if (noteWrites) written.push_back(address);
+        if (noteWrites_) written.push_back(address);
         data[address] = value;
     }
     void Write16(uint32_t address, uint16_t value) override {
@@ -68,9 +79,9 @@ public:
         Write8(address + 1, uint8_t(value));
     }
     uint16_t Fetch16(uint32_t address) override {
-        if (address == raiseAt && cpu) {
-            cpu->pendingLevel = raiseLevel;
-            raiseAt = 0xFFFFFFFF;
+        if (address == raiseAt_ && cpu) {
+            cpu->pendingLevel = raiseLevel_;
+            raiseAt_ = kNoFetch;
         }
         return Word(program.empty() ? data : program, address);
     }
@@ -101,6 +112,16 @@ public:
     uint16_t DataWord(uint32_t address) const { return Word(data, address); }
     uint32_t DataLong(uint32_t address) const { return (uint32_t(DataWord(address)) << 16) | DataWord(address + 2); }
     std::vector<uint8_t> WorkRam() const { return {data.begin() + kWorkRam, data.begin() + kWorkRam + kWorkRamSize}; }
+
+private:
+    static constexpr uint32_t kNoFetch = 0xFFFFFFFF;
+    uint32_t raiseAt_ = kNoFetch;
+    uint8_t raiseLevel_ = 7;
+    bool noteWrites_ = false;
+
+    void KeepAccessesOnTheBus() {
+        if (cpu) cpu->ReachMemoryInPlace(false);
+    }
 };
 
 // A context on a test bus with two spaces: supervisor mode, mask 7, stack in

@@ -135,7 +135,10 @@ struct Totals {
 
 uint32_t U(const nlohmann::json& v) { return v.get<uint32_t>(); }
 
-bool RunTest(const nlohmann::json& test, TestBus& bus, std::string& why) {
+// With inPlace, the interpreter reads work RAM and the first megabyte of the
+// image, and writes work RAM, past the bus: those writes are not noted, so the
+// caller clears work RAM after such a run.
+bool RunTest(const nlohmann::json& test, TestBus& bus, bool inPlace, std::string& why) {
     const auto& init = test["initial"];
     const auto& fin = test["final"];
     bus.Clear();
@@ -143,6 +146,13 @@ bool RunTest(const nlohmann::json& test, TestBus& bus, std::string& why) {
 
     M68KContext cpu;
     cpu.bus = &bus;
+    if (inPlace) {
+        cpu.workRam = bus.data.data() + TestBus::kWorkRam;
+        cpu.programRom = bus.data.data();
+        cpu.opcodes = bus.data.data();
+        cpu.programSize = TestBus::kProgramSize;
+        cpu.ReachMemoryInPlace(true);
+    }
     for (int i = 0; i < 8; ++i) cpu.d[i] = U(init["d"][i]);
     for (int i = 0; i < 7; ++i) cpu.a[i] = U(init["a"][i]);
     const uint16_t sr = uint16_t(U(init["sr"]));
@@ -251,11 +261,16 @@ bool RunFile(const std::filesystem::path& path, TestBus& bus, Totals& totals) {
         if (end == std::string::npos) end = text.size();
         if (end > start) {
             const auto test = nlohmann::json::parse(text.begin() + long(start), text.begin() + long(end));
-            std::string why;
-            ++run;
-            if (!RunTest(test, bus, why)) {
-                if (++failed <= 12)
-                    std::printf("  FAIL %s: %s\n", test["name"].get<std::string>().c_str(), why.c_str());
+            // Every test twice: every access through the bus, then memory in place.
+            for (bool inPlace : {false, true}) {
+                std::string why;
+                ++run;
+                const bool passed = RunTest(test, bus, inPlace, why);
+                if (inPlace) std::fill(bus.data.begin() + TestBus::kWorkRam, bus.data.end(), uint8_t(0));
+                if (!passed && ++failed <= 12) {
+                    std::printf("  FAIL %s%s: %s\n", test["name"].get<std::string>().c_str(),
+                                inPlace ? " (memory in place)" : "", why.c_str());
+                }
             }
         }
         start = end + 1;
@@ -286,7 +301,7 @@ int main() {
     // One image for both spaces, as the vectors hold one; the bytes a vector
     // wrote are cleared before the next instead of the whole.
     TestBus bus;
-    bus.noteWrites = true;
+    bus.NoteWrites();
     Totals totals;
     long broken = 0;
     for (const auto& path : files) {
