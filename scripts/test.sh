@@ -69,8 +69,10 @@ slowest_tests() {  # label, ctest output
 step "bootstrap"
 scripts/bootstrap.sh || exit 1
 
-# Wine: a prefix kept in the cache, a null sound card, one warm server.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPREFIX="$deps/wine-prefix"
+# Wine: a prefix kept in the cache, a null sound card, one warm server, and no
+# crash debugger: a program that crashes ends at once with a failing code,
+# where winedbg would start and hold the test's output open for minutes.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" WINEPREFIX="$deps/wine-prefix"
 runtime=$(mktemp -d)
 export XDG_RUNTIME_DIR="$runtime"
 printf '</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n' > "$runtime/asound.conf"
