@@ -69,7 +69,7 @@ void RunFrames(benchmark::State& state, const char* path, const TranslationTable
     std::fill(std::begin(bus.memory), std::end(bus.memory), 0);
     for (size_t k = 0; k < program.size() && k < 0x8000; ++k) bus.memory[k] = program[k];
     table = Z80BlockTable{};
-    BuildZ80BlockTable(tables, table);
+    BuildBlockTable(table, tables);
     Z80Context z;
     z.bus = &bus;
     z.Reset();

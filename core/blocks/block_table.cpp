@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "generated/block_index.h"
 #include "generated/built_tables.h"
 
 namespace quillmar {
@@ -16,10 +17,7 @@ void BuildBlockTable(BlockTable& table, const TranslationTables& tables) {
     table.limit = limit;
     table.routines.assign(limit / 2 + 1, nullptr);
     table.inside.assign(limit / 2 + 1, 0);
-    for (uint64_t i = 0; i < entries.count; ++i) table.routines[entries.rows[i].address / 2] = entries.rows[i].routine;
-    for (uint64_t i = 0; i < ranges.count; ++i) {
-        for (uint32_t a = ranges.rows[i].start; a < ranges.rows[i].end; a += 2) table.inside[a / 2] = 1;
-    }
+    MarkBlocks(table, entries, ranges);
 }
 
 const BlockTable& BlockTable::For(const TranslationTables& tables) {

@@ -10,6 +10,8 @@
 namespace quillmar {
 
 struct BlockTable {
+    static constexpr uint32_t kStep = 2;  // instructions start at even addresses
+
     std::vector<TranslatedRoutine> routines;  // index pc / 2; null where no block starts
     std::vector<uint8_t> inside;              // 1 where pc lies in [start, end) of any block
     uint32_t limit = 0;                       // every lookup needs pc < limit and pc even
@@ -22,9 +24,10 @@ struct BlockTable {
     // as the benchmarks and the tests run them, each install theirs first).
     static const BlockTable& Instance();
 
+    static uint32_t Slot(uint32_t pc) { return pc >> 1; }
     bool Covers(uint32_t pc) const { return pc < limit && (pc & 1) == 0; }
-    TranslatedRoutine RoutineAt(uint32_t pc) const { return Covers(pc) ? routines[pc >> 1] : nullptr; }
-    bool IsInside(uint32_t pc) const { return Covers(pc) && inside[pc >> 1] != 0; }
+    TranslatedRoutine RoutineAt(uint32_t pc) const { return Covers(pc) ? routines[Slot(pc)] : nullptr; }
+    bool IsInside(uint32_t pc) const { return Covers(pc) && inside[Slot(pc)] != 0; }
 };
 
 // Fills an empty table from a translation's 68000 rows.

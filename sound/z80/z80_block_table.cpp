@@ -1,20 +1,17 @@
 #include "sound/z80/z80_block_table.h"
 
+#include "generated/block_index.h"
 #include "generated/built_tables.h"
 
 namespace quillmar {
 
-void BuildZ80BlockTable(const TranslationTables& tables, Z80BlockTable& table) {
-    const TableSpan<Z80BlockEntry>& entries = tables.z80BlockEntries;
-    for (uint64_t k = 0; k < entries.count; ++k) table.routines[entries.rows[k].address] = entries.rows[k].routine;
-    const TableSpan<Z80BlockRange>& ranges = tables.z80BlockRanges;
-    for (uint64_t k = 0; k < ranges.count; ++k)
-        for (uint32_t a = ranges.rows[k].start; a < ranges.rows[k].end; ++a) table.inside[a] = 1;
+void BuildBlockTable(Z80BlockTable& table, const TranslationTables& tables) {
+    MarkBlocks(table, tables.z80BlockEntries, tables.z80BlockRanges);
 }
 
 const Z80BlockTable& Z80BlockTable::For(const TranslationTables& tables) {
     return BuiltFor<Z80BlockTable>(
-        tables, [](Z80BlockTable& table, const TranslationTables& rows) { BuildZ80BlockTable(rows, table); });
+        tables, [](Z80BlockTable& table, const TranslationTables& rows) { BuildBlockTable(table, rows); });
 }
 
 const Z80BlockTable& Z80BlockTable::Instance() { return For(ActiveTranslation()); }

@@ -403,7 +403,7 @@ void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table
             ++count.inR;
         }
         if constexpr (Record) {
-            if (z.pcChanged) RecordEntryIn(z, table, z.pc);
+            if (z.pcChanged) RecordEntry(z, table, z.pc);
         }
         if (look && z.halted) return;
         if constexpr (Mode != RunMode::Interp) {

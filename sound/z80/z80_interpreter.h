@@ -19,7 +19,8 @@ void InterpretOne(Z80Context& z);
 // start without those tests.
 void InterpretRun(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable& table);
 
-// Keeps an address for --record-entries; the caller has tested the context's switch.
-void RecordEntryIn(Z80Context& z, const Z80BlockTable& table, uint16_t address);
+// Appends address to z.entries when recording is on, it lies in the fixed ROM
+// and no block of table starts there.
+void RecordEntry(Z80Context& z, const Z80BlockTable& table, uint16_t address);
 
 }  // namespace quillmar

@@ -1,9 +1,9 @@
 // The Z80 run loop: the instruction after EI, interrupts, HALT, translated
 // routines and the interpreter, chosen instruction by instruction.
-#include <algorithm>
 #include <cstdio>
 
 #include "core/base/fatal.h"
+#include "generated/block_index.h"
 #include "sound/z80/z80_block_table.h"
 #include "sound/z80/z80_context.h"
 #include "sound/z80/z80_interpreter.h"
@@ -12,26 +12,20 @@ namespace quillmar {
 
 namespace {
 
-constexpr size_t kEntriesCompactAbove = 100000;
-
+// The switch is tested here, inline, so a run that records nothing makes no call.
 inline void Record(Z80Context& z, const Z80BlockTable& table, uint16_t address) {
-    if (z.recordEntries) RecordEntryIn(z, table, address);
+    if (z.recordEntries) RecordEntry(z, table, address);
 }
 
 }  // namespace
 
-void RecordEntryIn(Z80Context& z, const Z80BlockTable& table, uint16_t address) {
-    if (address >= 0x8000 || table.routines[address]) return;
-    z.entries.push_back(address);
-    if (z.entries.size() > kEntriesCompactAbove) {
-        std::sort(z.entries.begin(), z.entries.end());
-        z.entries.erase(std::unique(z.entries.begin(), z.entries.end()), z.entries.end());
-    }
+// Only the fixed ROM below 0x8000: a banked or RAM address names no one routine.
+void RecordEntry(Z80Context& z, const Z80BlockTable& table, uint16_t address) {
+    if (!z.recordEntries || address >= 0x8000) return;
+    KeepEntry(z.entries, table, address);
 }
 
-void Z80Context::RecordEntry(uint16_t address) {
-    if (recordEntries) RecordEntryIn(*this, Z80BlockTable::Instance(), address);
-}
+void Z80Context::RecordEntry(uint16_t address) { quillmar::RecordEntry(*this, Z80BlockTable::Instance(), address); }
 
 void Z80Context::FailNoSoundBlock(uint16_t entry) {
     char line[96];

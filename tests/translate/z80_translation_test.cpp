@@ -29,7 +29,7 @@ using translate_test::Z80Run;
 
 const Z80BlockTable& TableOf(const quillmar::TranslationTables& tables) {
     auto* t = new Z80BlockTable();  // kept for the test program's life, like the game's
-    quillmar::BuildZ80BlockTable(tables, *t);
+    quillmar::BuildBlockTable(*t, tables);
     return *t;
 }
 

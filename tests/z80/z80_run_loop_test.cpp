@@ -16,7 +16,7 @@ namespace {
 const Z80BlockTable& HandTable() {
     static const Z80BlockTable* table = [] {
         auto* t = new Z80BlockTable();
-        BuildZ80BlockTable(HandTables(), *t);
+        BuildBlockTable(*t, HandTables());
         return t;
     }();
     return *table;
