@@ -12,7 +12,8 @@ bool TranslatesAddress(const Instruction& i) {
     return kinds::Lea(i) || kinds::Pea(i) || kinds::Exg(i) || kinds::Link(i) || kinds::Unlk(i) || kinds::MoveUsp(i);
 }
 
-void EmitAddress(const PlannedInstruction& p, Writer& w) {
+void EmitAddress(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     const Instruction& i = *p.insn;
     w.AddWords(i.length);
     const uint32_t x = RegX(i), y = RegY(i);

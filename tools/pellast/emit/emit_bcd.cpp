@@ -9,7 +9,8 @@ namespace {
 
 bool TranslatesBcd(const Instruction& i) { return kinds::Bcd(i) || kinds::Nbcd(i); }
 
-void EmitBcd(const PlannedInstruction& p, Writer& w) {
+void EmitBcd(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     const Instruction& i = *p.insn;
     w.AddWords(i.length);
     if (kinds::Nbcd(i)) {

@@ -32,7 +32,8 @@ void EmitMovep(const Instruction& i, Writer& w) {
     w.Complete(BaseTime(i));
 }
 
-void EmitBits(const PlannedInstruction& p, Writer& w) {
+void EmitBits(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     const Instruction& i = *p.insn;
     w.AddWords(i.length);
     if (kinds::Movep(i)) {

@@ -58,7 +58,8 @@ void EmitDbcc(const PlannedInstruction& p, Writer& w) {
     w.Close();
 }
 
-void EmitBranch(const PlannedInstruction& p, Writer& w) {
+void EmitBranch(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     switch (p.insn->kind) {
         case Kind::Bcc: EmitBcc(p, w); break;
         case Kind::Bra: EmitBra(p, w); break;

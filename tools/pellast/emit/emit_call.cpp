@@ -16,7 +16,8 @@ constexpr uint32_t kMaxCallDepth = 64;
 
 bool TranslatesCall(const Instruction& insn) { return insn.kind == Kind::Bsr || insn.kind == Kind::Jsr; }
 
-void EmitCall(const PlannedInstruction& p, Writer& w) {
+void EmitCall(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     const Instruction& insn = *p.insn;
     const uint32_t ret = insn.Next();
     std::string target = Writer::Hex(insn.target);

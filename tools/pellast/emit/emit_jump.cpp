@@ -44,7 +44,8 @@ void EmitRts(const PlannedInstruction& p, Writer& w) {
     w.Line("return;");
 }
 
-void EmitJump(const PlannedInstruction& p, Writer& w) {
+void EmitJump(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     if (p.insn->kind == Kind::Rts) {
         EmitRts(p, w);
     } else {

@@ -11,99 +11,88 @@ namespace pellast {
 namespace {
 
 using quillmar::SizeIndex;
+using E = Emitter;
 
 bool TranslatesLogic(const Instruction& i) {
     return kinds::OrAnd(i) || kinds::Eor(i) || kinds::NegxClrNegNot(i) || kinds::Tst(i) || kinds::Swap(i) ||
            kinds::Ext(i) || kinds::Tas(i);
 }
 
-void EmitLogic(const PlannedInstruction& p, Writer& w) {
+void EmitLogic(const PlannedInstruction& p, Emitter& e) {
     const Instruction& i = *p.insn;
     const uint16_t op = i.opcode;
-    w.AddWords(i.length);
+    e.Words(i.length);
     const uint32_t x = RegX(i), y = RegY(i);
     const SizeIndex size = SizeOf(i);
-    const bool logicFlags = FlagsNeeded(p, kFlagsNZVC);
+    const uint8_t live = p.flagsLive;
     int ext = 0;
 
     if (kinds::Swap(i)) {
-        w.Line(DataReg(y) + " = (" + DataReg(y) + " >> 16) | (" + DataReg(y) + " << 16);");
-        if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeLong, p.flagsLive);
-        w.Complete(BaseTime(i));
+        const Value d = E::D(y);
+        e.Write(E::DataRegister(y), quillmar::SizeLong,
+                E::Combine(BinaryOp::Or, E::Combine(BinaryOp::Shr, d, E::Constant(16)),
+                           E::Combine(BinaryOp::Shl, d, E::Constant(16))));
+        e.LogicFlags(d, quillmar::SizeLong, live);
+        e.Complete(BaseTime(i));
         return;
     }
     if (kinds::Ext(i)) {
-        if (size == quillmar::SizeLong) {  // EXT.W: the byte to the low word
-            w.Line(DataReg(y) + " = (" + DataReg(y) + " & 0xFFFF0000u) | (" + SignExtendByte(DataReg(y)) +
-                   " & 0xFFFFu);");
-            if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeWord, p.flagsLive);
-        } else {
-            w.Line(DataReg(y) + " = " + SignExtendWord(DataReg(y)) + ";");
-            if (logicFlags) EmitLogicFlags(w, DataReg(y), quillmar::SizeLong, p.flagsLive);
-        }
-        w.Complete(BaseTime(i));
+        // EXT.W (size field long) the byte to the low word; EXT.L the word to the register.
+        const SizeIndex to = size == quillmar::SizeLong ? quillmar::SizeWord : quillmar::SizeLong;
+        const SizeIndex from = size == quillmar::SizeLong ? quillmar::SizeByte : quillmar::SizeWord;
+        e.Write(E::DataRegister(y), to, E::SignExtend(E::D(y), from));
+        e.LogicFlags(E::D(y), to, live);
+        e.Complete(BaseTime(i));
         return;
     }
     if (kinds::Tas(i)) {
-        const EaOperand operand = SourceOperand(w, i, quillmar::SizeByte, ext);
-        const std::string v = ReadValue(w, operand, quillmar::SizeByte);
-        if (logicFlags) EmitLogicFlags(w, v, quillmar::SizeByte, p.flagsLive);
-        WriteValue(w, operand, quillmar::SizeByte, "(" + v + " | 0x80u)");
-        w.Complete(BaseTime(i));
+        const Operand operand = e.Ea(i, ModeOf(i), y, quillmar::SizeByte, ext);
+        const Value v = e.Read(operand, quillmar::SizeByte);
+        e.LogicFlags(v, quillmar::SizeByte, live);
+        e.Write(operand, quillmar::SizeByte, E::Combine(BinaryOp::Or, v, E::Constant(0x80)));
+        e.Complete(BaseTime(i));
         return;
     }
     if (kinds::Tst(i)) {
-        const EaOperand operand = SourceOperand(w, i, size, ext);
-        const std::string v = ReadValue(w, operand, size);
-        if (logicFlags) EmitLogicFlags(w, v, size, p.flagsLive);
-        w.Complete(BaseTime(i));
+        e.LogicFlags(e.Read(e.Ea(i, ModeOf(i), y, size, ext), size), size, live);
+        e.Complete(BaseTime(i));
         return;
     }
+    const Operand operand = e.Ea(i, ModeOf(i), y, size, ext);
     if (kinds::NegxClrNegNot(i)) {
         const uint32_t which = (op >> 9) & 3;  // NEGX, CLR, NEG, NOT
-        const EaOperand operand = SourceOperand(w, i, size, ext);
-        std::string r;
+        Value r = E::Constant(0);
         if (which == 1) {
-            r = "0u";
-            if (logicFlags) EmitConstantLogicFlags(w, 0, size, p.flagsLive);
+            e.LogicFlags(r, size, live);
         } else {
-            const std::string v = ReadValue(w, operand, size);
-            r = w.Temp("r");
+            const Value v = e.Read(operand, size);
             if (which == 0) {
-                w.Line("const uint32_t " + r + " = " + FlagTemplate("SubExtendedWithFlags", size, p.flagsLive) +
-                       "(c, 0u, " + v + ");");
+                r = e.Arith(ArithOp::SubExtended, E::Constant(0), v, size, live);
             } else if (which == 2) {
-                w.Line("const uint32_t " + r + " = " + FlagTemplate("SubWithFlags", size, p.flagsLive) + "(c, 0u, " +
-                       v + ");");
+                r = e.Arith(ArithOp::Sub, E::Constant(0), v, size, live);
             } else {
-                w.Line("const uint32_t " + r + " = ~" + v + " & " + MaskHex(size) + ";");
-                if (logicFlags) EmitLogicFlags(w, r, size, p.flagsLive);
+                r = e.Let("r", E::AtSize(E::Not(v), size));
+                e.LogicFlags(r, size, live);
             }
         }
-        WriteValue(w, operand, size, r);
-        w.Complete(BaseTime(i));
+        e.Write(operand, size, r);
+        e.Complete(BaseTime(i));
         return;
     }
-    const EaOperand operand = SourceOperand(w, i, size, ext);
-    const std::string v = ReadValue(w, operand, size);
-    const std::string r = w.Temp("r");
+    const Value v = e.Read(operand, size);
     if (kinds::Eor(i)) {
-        w.Line("const uint32_t " + r + " = (" + DataReg(x) + " & " + MaskHex(size) + ") ^ " + v + ";");
-        if (logicFlags) EmitLogicFlags(w, r, size, p.flagsLive);
-        WriteValue(w, operand, size, r);
-        w.Complete(BaseTime(i));
+        const Value r = e.Let("r", E::Combine(BinaryOp::Xor, E::AtSize(E::D(x), size), v));
+        e.LogicFlags(r, size, live);
+        e.Write(operand, size, r);
+        e.Complete(BaseTime(i));
         return;
     }
     // OR (group 0x8) and AND (group 0xC); bit 8: the operand is the destination.
-    const char* sym = (op >> 12) == 0xC ? " & " : " | ";
-    w.Line("const uint32_t " + r + " = (" + DataReg(x) + sym + v + ") & " + MaskHex(size) + ";");
-    if (logicFlags) EmitLogicFlags(w, r, size, p.flagsLive);
-    if (op & 0x100) {
-        WriteValue(w, operand, size, r);
-    } else {
-        WriteValue(w, DataRegisterOperand(x), size, r);
-    }
-    w.Complete(BaseTime(i));
+    const BinaryOp logic = (op >> 12) == 0xC ? BinaryOp::And : BinaryOp::Or;
+    const Value r = e.Let("r", E::AtSize(E::Combine(logic, E::D(x), v), size));
+    e.LogicFlags(r, size, live);
+    e.Write((op & 0x100) ? operand : E::DataRegister(x), size, r);
+    e.Complete(BaseTime(i));
 }
 
 }  // namespace

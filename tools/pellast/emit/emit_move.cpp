@@ -18,37 +18,27 @@ SizeIndex MoveSize(const Instruction& i) {
 
 bool TranslatesMove(const Instruction& i) { return kinds::Move(i) || kinds::Movea(i) || kinds::Moveq(i); }
 
-void EmitMove(const PlannedInstruction& p, Writer& w) {
+void EmitMove(const PlannedInstruction& p, Emitter& e) {
     const Instruction& i = *p.insn;
-    w.AddWords(i.length);
+    e.Words(i.length);
     if (kinds::Moveq(i)) {
-        const uint32_t value = uint32_t(int32_t(int8_t(i.opcode & 0xFF)));
-        w.Line(DataReg(RegX(i)) + " = " + Writer::Hex(value) + ";");
-        if (FlagsNeeded(p, kFlagsNZVC)) EmitConstantLogicFlags(w, value, quillmar::SizeLong, p.flagsLive);
-        w.Complete(BaseTime(i));
+        const Value value = Emitter::Constant(uint32_t(int32_t(int8_t(i.opcode & 0xFF))));
+        e.Write(Emitter::DataRegister(RegX(i)), quillmar::SizeLong, value);
+        e.LogicFlags(value, quillmar::SizeLong, p.flagsLive);
+        e.Complete(BaseTime(i));
         return;
     }
     const SizeIndex size = MoveSize(i);
     int ext = 0;
-    const EaOperand src = SourceOperand(w, i, size, ext);
-    const std::string v = ReadValue(w, src, size);
+    const Value v = e.Read(e.Ea(i, ModeOf(i), RegY(i), size, ext), size);
     if (kinds::Movea(i)) {
-        const std::string wide = size == quillmar::SizeWord   ? SignExtendWord(v)
-                                 : size == quillmar::SizeByte ? SignExtendByte(v)
-                                                              : v;
-        w.Line(AddrReg(RegX(i)) + " = " + wide + ";");
-        w.Complete(BaseTime(i));
+        e.SetA(RegX(i), Emitter::SignExtend(v, size));
+        e.Complete(BaseTime(i));
         return;
     }
-    const EaOperand dst = EffectiveAddress(w, i, (i.opcode >> 6) & 7, RegX(i), size, ext);
-    WriteValue(w, dst, size, v);
-    if (FlagsNeeded(p, kFlagsNZVC)) {
-        if (IsConstant(src))
-            EmitConstantLogicFlags(w, src.value, size, p.flagsLive);
-        else
-            EmitLogicFlags(w, v, size, p.flagsLive);
-    }
-    w.Complete(BaseTime(i));
+    e.Write(e.Ea(i, (i.opcode >> 6) & 7, RegX(i), size, ext), size, v);
+    e.LogicFlags(v, size, p.flagsLive);
+    e.Complete(BaseTime(i));
 }
 
 }  // namespace

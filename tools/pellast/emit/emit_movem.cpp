@@ -15,7 +15,8 @@ std::string Register(uint32_t n) { return n < 8 ? DataReg(n) : AddrReg(n - 8); }
 
 bool TranslatesMovem(const Instruction& i) { return kinds::MovemToMemory(i) || kinds::MovemFromMemory(i); }
 
-void EmitMovem(const PlannedInstruction& p, Writer& w) {
+void EmitMovem(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     const Instruction& i = *p.insn;
     w.AddWords(i.length);
     const bool isLong = (i.opcode & 0x40) != 0;

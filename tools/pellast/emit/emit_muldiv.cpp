@@ -79,7 +79,8 @@ void EmitChk(const PlannedInstruction& p, Writer& w, const std::string& s) {
     w.Complete(time);
 }
 
-void EmitMulDiv(const PlannedInstruction& p, Writer& w) {
+void EmitMulDiv(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     const Instruction& i = *p.insn;
     w.AddWords(i.length);
     int ext = 0;

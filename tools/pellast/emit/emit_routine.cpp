@@ -31,7 +31,8 @@ void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
         const size_t before = out.size();
         w.Open("");
         const size_t opened = out.size();
-        FamilyFor(*p.insn)->emit(p, w);
+        Emitter e(w, p);
+        FamilyFor(*p.insn)->emit(p, e);
         if (out.size() == opened) {
             out.resize(before);  // an instruction with nothing to print (NOP): only charges
             w.Unindent();

@@ -12,7 +12,8 @@ namespace {
 
 bool TranslatesScc(const Instruction& insn) { return insn.kind == Kind::Scc; }
 
-void EmitScc(const PlannedInstruction& p, Writer& w) {
+void EmitScc(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     const Instruction& insn = *p.insn;
     w.Line("const bool holds = " + ConditionExpression(insn.condition) + ";");
     int ext = 0;
@@ -35,7 +36,8 @@ void EmitScc(const PlannedInstruction& p, Writer& w) {
 
 bool TranslatesNop(const Instruction& insn) { return insn.opcode == 0x4E71; }
 
-void EmitNop(const PlannedInstruction&, Writer& w) {
+void EmitNop(const PlannedInstruction&, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     w.Complete(quillmar::times::kNop);
     w.AddWords(1);
 }

@@ -24,7 +24,8 @@ std::string ConstantShift(uint32_t kind, bool left, const std::string& v, uint32
            ", " + std::to_string(count) + "u, " + std::to_string(live) + "u>(c, " + v + ")";
 }
 
-void EmitShift(const PlannedInstruction& p, Writer& w) {
+void EmitShift(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     const Instruction& i = *p.insn;
     const uint16_t op = i.opcode;
     w.AddWords(i.length);

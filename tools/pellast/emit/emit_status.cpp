@@ -22,7 +22,8 @@ void LeaveAfterOneWord(Writer& w, const Instruction& i) {
     w.Line("return;");
 }
 
-void EmitStatus(const PlannedInstruction& p, Writer& w) {
+void EmitStatus(const PlannedInstruction& p, Emitter& e) {
+    Writer& w = e.LegacyWriter();
     const Instruction& i = *p.insn;
     w.AddWords(i.length);
     const std::string next = Writer::Hex(i.Next());

@@ -12,14 +12,14 @@
 // its base cycles and AddWords(n) with its program words, and ControlPoint()
 // before anything that leaves the straight path.
 #include "tools/pellast/analyse.h"
-#include "tools/pellast/emit/writer.h"
+#include "tools/pellast/emit/emitter.h"
 
 namespace pellast {
 
 struct Family {
     const char* name;
     bool (*translates)(const Instruction& insn);
-    void (*emit)(const PlannedInstruction& planned, Writer& writer);
+    void (*emit)(const PlannedInstruction& planned, Emitter& emitter);
 };
 
 // The family that translates an instruction, or null.
