@@ -2,7 +2,7 @@
 // the immediate logic operations (ORI, ANDI, EORI) that share the immediate
 // form. Only the flags a later reader needs are computed, with the host's
 // arithmetic at the size (translated_flags.h). Address forms never touch a flag.
-#include "tools/pellast/emit/data_access.h"
+#include "tools/pellast/emit/fields.h"
 #include "tools/pellast/emit/registry.h"
 #include "tools/pellast/flag_liveness.h"
 

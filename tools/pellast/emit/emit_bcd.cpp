@@ -1,45 +1,35 @@
 // ABCD, SBCD and NBCD through the context's BcdArith, the interpreter's own:
 // they read X and Z as they stand and always compute their flags.
-#include "tools/pellast/emit/data_access.h"
+#include "tools/pellast/emit/fields.h"
 #include "tools/pellast/emit/registry.h"
 
 namespace pellast {
 
 namespace {
 
+using E = Emitter;
+
 bool TranslatesBcd(const Instruction& i) { return kinds::Bcd(i) || kinds::Nbcd(i); }
 
 void EmitBcd(const PlannedInstruction& p, Emitter& e) {
-    Writer& w = e.LegacyWriter();
     const Instruction& i = *p.insn;
-    w.AddWords(i.length);
-    if (kinds::Nbcd(i)) {
-        int ext = 0;
-        const EaOperand operand = SourceOperand(w, i, quillmar::SizeByte, ext);
-        const std::string v = ReadValue(w, operand, quillmar::SizeByte);
-        WriteValue(w, operand, quillmar::SizeByte, "c.BcdArith(false, uint8_t(" + v + "), 0)");
-        w.Complete(BaseTime(i));
+    e.Words(i.length);
+    int ext = 0;
+    if (kinds::Nbcd(i)) {  // 0 - the byte
+        const Operand operand = e.Ea(i, ModeOf(i), RegY(i), quillmar::SizeByte, ext);
+        const Value v = e.Read(operand, quillmar::SizeByte);
+        e.Write(operand, quillmar::SizeByte, E::Bcd(false, v, E::Constant(0)));
+        e.Complete(BaseTime(i));
         return;
     }
-    const std::string add = (i.opcode >> 12) == 0xC ? "true" : "false";
-    const uint32_t x = RegX(i), y = RegY(i);
-    if (!(i.opcode & 8)) {
-        w.Line(DataReg(x) + " = (" + DataReg(x) + " & 0xFFFFFF00u) | c.BcdArith(" + add + ", uint8_t(" + DataReg(y) +
-               "), uint8_t(" + DataReg(x) + "));");
-        w.Complete(BaseTime(i));
-        return;
-    }
-    // -(Ay),-(Ax): a byte each, A7 kept even.
-    const EaOperand src = MemoryOperand(w.Temp("src"));
-    w.Line(AddrReg(y) + " -= " + std::string(y == 7 ? "2" : "1") + ";");
-    w.Line("const uint32_t " + src.address + " = " + AddrReg(y) + ";");
-    const std::string s = ReadValue(w, src, quillmar::SizeByte);
-    const EaOperand dst = MemoryOperand(w.Temp("dst"));
-    w.Line(AddrReg(x) + " -= " + std::string(x == 7 ? "2" : "1") + ";");
-    w.Line("const uint32_t " + dst.address + " = " + AddrReg(x) + ";");
-    const std::string d = ReadValue(w, dst, quillmar::SizeByte);
-    WriteValue(w, dst, quillmar::SizeByte, "c.BcdArith(" + add + ", uint8_t(" + s + "), uint8_t(" + d + "))");
-    w.Complete(BaseTime(i));
+    const bool add = (i.opcode >> 12) == 0xC;
+    // Dy,Dx or -(Ay),-(Ax) (A7 kept even), the source first.
+    const uint32_t mode = (i.opcode & 8) ? 4 : 0;
+    const Value s = e.Read(e.Ea(i, mode, RegY(i), quillmar::SizeByte, ext), quillmar::SizeByte);
+    const Operand dst = e.Ea(i, mode, RegX(i), quillmar::SizeByte, ext);
+    const Value d = e.Read(dst, quillmar::SizeByte);
+    e.Write(dst, quillmar::SizeByte, E::Bcd(add, s, d));
+    e.Complete(BaseTime(i));
 }
 
 }  // namespace

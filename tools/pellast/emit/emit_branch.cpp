@@ -8,62 +8,62 @@ namespace pellast {
 
 namespace {
 
+using E = Emitter;
+
 bool TranslatesBranch(const Instruction& insn) {
     return insn.kind == Kind::Bcc || insn.kind == Kind::Bra || insn.kind == Kind::Dbcc;
 }
 
-void EmitBcc(const PlannedInstruction& p, Writer& w) {
+void EmitBcc(const PlannedInstruction& p, Emitter& e) {
     const Instruction& insn = *p.insn;
-    w.AddWords(insn.length);
-    w.ControlPoint();
-    w.Open("if (" + ConditionExpression(insn.condition) + ")");
-    w.ChargeNow(quillmar::times::kBranchTaken, insn.OneWord() ? 1 : 0);
-    w.Transfer(p.branch);
-    w.Close();
-    w.Complete(quillmar::times::BranchNotTaken(!insn.OneWord()));
+    e.Words(insn.length);
+    e.ControlPoint();
+    e.If(E::Holds(insn.condition));
+    e.ChargeNow(quillmar::times::kBranchTaken, insn.OneWord() ? 1 : 0);
+    e.Goto(p.branch);
+    e.EndIf();
+    e.Complete(quillmar::times::BranchNotTaken(!insn.OneWord()));
 }
 
-void EmitBra(const PlannedInstruction& p, Writer& w) {
+void EmitBra(const PlannedInstruction& p, Emitter& e) {
     const Instruction& insn = *p.insn;
-    w.Complete(quillmar::times::kBranchTaken);
-    w.AddWords(insn.length + (insn.OneWord() ? 1 : 0));
-    w.ControlPoint();
-    w.Transfer(p.branch);
+    e.Complete(quillmar::times::kBranchTaken);
+    e.Words(insn.length + (insn.OneWord() ? 1 : 0));
+    e.ControlPoint();
+    e.Goto(p.branch);
 }
 
 // The counter is the low word of Dn; no flag changes.
-void EmitDbcc(const PlannedInstruction& p, Writer& w) {
+void EmitDbcc(const PlannedInstruction& p, Emitter& e) {
     const Instruction& insn = *p.insn;
-    const std::string reg = "c.d[" + std::to_string(insn.opcode & 7) + "]";
-    w.AddWords(insn.length);
-    w.ControlPoint();
+    const uint32_t reg = insn.opcode & 7;
+    e.Words(insn.length);
+    e.ControlPoint();
     if (insn.condition == 0) {  // DBT: the condition always holds
-        w.Complete(quillmar::times::kDbccHolds);
+        e.Complete(quillmar::times::kDbccHolds);
         return;
     }
-    if (insn.condition != 1) {
-        w.Open("if (" + ConditionExpression(insn.condition) + ")");
-        w.ChargeNow(quillmar::times::kDbccHolds);
-        w.Else();
-    } else {
-        w.Open("");
+    const bool mayHold = insn.condition != 1;  // DBF never holds
+    if (mayHold) {
+        e.If(E::Holds(insn.condition));
+        e.ChargeNow(quillmar::times::kDbccHolds);
+        e.Else();
     }
-    w.Line("const uint32_t low = (" + reg + " - 1u) & 0xFFFFu;");
-    w.Line(reg + " = (" + reg + " & 0xFFFF0000u) | low;");
-    w.Open("if (low != 0xFFFFu)");
-    w.ChargeNow(quillmar::times::kDbccLoops);
-    w.Transfer(p.branch);
-    w.Close();
-    w.ChargeNow(quillmar::times::kDbccExpired);
-    w.Close();
+    const Value low = e.Let("low", E::AtSize(E::Combine(BinaryOp::Sub, E::D(reg), E::Constant(1)), quillmar::SizeWord));
+    e.Write(E::DataRegister(reg), quillmar::SizeWord, low);
+    e.If(E::Differs(low, E::Constant(0xFFFF)));
+    e.ChargeNow(quillmar::times::kDbccLoops);
+    e.Goto(p.branch);
+    e.EndIf();
+    e.ChargeNow(quillmar::times::kDbccExpired);
+    if (mayHold) e.EndIf();
 }
 
 void EmitBranch(const PlannedInstruction& p, Emitter& e) {
-    Writer& w = e.LegacyWriter();
     switch (p.insn->kind) {
-        case Kind::Bcc: EmitBcc(p, w); break;
-        case Kind::Bra: EmitBra(p, w); break;
-        default: EmitDbcc(p, w); break;
+        case Kind::Bcc: EmitBcc(p, e); break;
+        case Kind::Bra: EmitBra(p, e); break;
+        default: EmitDbcc(p, e); break;
     }
 }
 

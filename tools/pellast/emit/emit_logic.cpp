@@ -2,7 +2,7 @@
 // later reader needs are computed: the logic flags at the size, CLR's as
 // constants, NEG's and NEGX's by a subtraction from 0. CLR writes without
 // reading.
-#include "tools/pellast/emit/data_access.h"
+#include "tools/pellast/emit/fields.h"
 #include "tools/pellast/emit/registry.h"
 #include "tools/pellast/flag_liveness.h"
 

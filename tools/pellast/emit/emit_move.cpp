@@ -1,7 +1,7 @@
 // MOVE, MOVEA and MOVEQ. MOVE reads its source, then forms its destination's
 // address and writes it (one write, no read); MOVEA sign-extends a word to the
 // whole address register and changes no flag.
-#include "tools/pellast/emit/data_access.h"
+#include "tools/pellast/emit/fields.h"
 #include "tools/pellast/emit/registry.h"
 #include "tools/pellast/flag_liveness.h"
 

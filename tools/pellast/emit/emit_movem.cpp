@@ -4,75 +4,62 @@
 // rising addresses; with (An)+, An is set once at the end. A word read into a
 // register is sign-extended, for data registers too. The transfers are
 // unrolled: the mask is a constant of the code.
-#include "tools/pellast/emit/data_access.h"
+#include "tools/pellast/emit/fields.h"
 #include "tools/pellast/emit/registry.h"
 
 namespace pellast {
 
 namespace {
 
-std::string Register(uint32_t n) { return n < 8 ? DataReg(n) : AddrReg(n - 8); }
+using E = Emitter;
 
 bool TranslatesMovem(const Instruction& i) { return kinds::MovemToMemory(i) || kinds::MovemFromMemory(i); }
 
 void EmitMovem(const PlannedInstruction& p, Emitter& e) {
-    Writer& w = e.LegacyWriter();
     const Instruction& i = *p.insn;
-    w.AddWords(i.length);
+    e.Words(i.length);
     const bool isLong = (i.opcode & 0x40) != 0;
     const quillmar::SizeIndex size = isLong ? quillmar::SizeLong : quillmar::SizeWord;
     const uint32_t step = isLong ? 4 : 2;
     const uint16_t mask = i.Ext(0);
     const uint32_t count = quillmar::PopCount16(mask);
-    const uint32_t perRegister = quillmar::times::MovemPerRegister(size);
+    const uint32_t time = BaseTime(i) + count * quillmar::times::MovemPerRegister(size);
     const uint32_t mode = ModeOf(i), y = RegY(i);
     const bool toMemory = kinds::MovemToMemory(i);
-    const std::string write = isLong ? "WriteLongAt" : "WriteWordAt";
-    const uint32_t waits = isLong ? 2 : 1;
-    const std::string cast = isLong ? "" : "uint16_t";
-    const std::string at = w.Temp("at");
 
     if (toMemory && mode == 4) {
-        w.Line("const uint32_t " + at + " = " + AddrReg(y) + ";");
+        const Value at = e.Let("at", E::A(y));
         uint32_t offset = 0;
         for (uint32_t k = 0; k < 16; ++k) {
             if (!(mask & (1u << k))) continue;
             offset += step;
-            w.Line(write + "(&c, " + at + " - " + std::to_string(offset) + "u, " + cast + "(" + Register(15 - k) +
-                   "), " + w.PendingForAccess(waits) + ");");
+            e.Write(E::Memory(E::Combine(BinaryOp::Sub, at, E::Constant(offset))), size, E::Register(15 - k));
         }
-        w.Line(AddrReg(y) + " = " + at + " - " + std::to_string(offset) + "u;");
-        w.Complete(BaseTime(i) + count * perRegister);
+        e.SetA(y, E::Combine(BinaryOp::Sub, at, E::Constant(offset)));
+        e.Complete(time);
         return;
     }
-    bool programSpace = false;
+    Operand start;  // the first register's place; its address the base of the others
     if (mode == 3) {
-        w.Line("const uint32_t " + at + " = " + AddrReg(y) + ";");
+        start = E::Memory(e.Let("at", E::A(y)));
     } else {
         int ext = 1;  // the mask comes before the address's extension words
-        const EaOperand ea = SourceOperand(w, i, size, ext);
-        programSpace = ea.kind == quillmar::ProgramMemory;
-        w.Line("const uint32_t " + at + " = " + ea.address + ";");
+        start = e.Ea(i, mode, y, size, ext);
+        start.address = e.Let("at", start.address);
     }
     uint32_t offset = 0;
     for (uint32_t k = 0; k < 16; ++k) {
         if (!(mask & (1u << k))) continue;
-        const std::string address = at + " + " + std::to_string(offset) + "u";
-        if (toMemory) {
-            w.Line(write + "(&c, " + address + ", " + cast + "(" + Register(k) + "), " + w.PendingForAccess(waits) +
-                   ");");
-        } else {
-            const std::string read =
-                programSpace ? (isLong ? "FetchLongAt" : "FetchWordAt") : (isLong ? "ReadLongAt" : "ReadWordAt");
-            const std::string value = read + "(&c, " + address + ", " +
-                                      w.PendingForAccess(waits, programSpace ? Writer::Untagged : Writer::RamInline) +
-                                      ")";
-            w.Line(Register(k) + " = " + (isLong ? value : SignExtendWord(value)) + ";");
-        }
+        Operand place = start;
+        place.address = E::Combine(BinaryOp::Add, start.address, E::Constant(offset));
+        if (toMemory)
+            e.Write(place, size, E::Register(k));
+        else
+            e.Write(E::RegisterOperand(k), quillmar::SizeLong, E::SignExtend(e.Read(place, size), size));
         offset += step;
     }
-    if (mode == 3) w.Line(AddrReg(y) + " = " + at + " + " + std::to_string(offset) + "u;");
-    w.Complete(BaseTime(i) + count * perRegister);
+    if (mode == 3) e.SetA(y, E::Combine(BinaryOp::Add, start.address, E::Constant(offset)));
+    e.Complete(time);
 }
 
 }  // namespace

@@ -66,6 +66,7 @@ public:
     static Value Combine(BinaryOp op, const Value& a, const Value& b);
     static Value Not(const Value& v);
     static Value AtSize(const Value& v, quillmar::SizeIndex size);              // the size's low bits
+    static Value OnAddressBus(const Value& v);                                  // the 24 bits the board decodes
     static Value SignExtend(const Value& v, quillmar::SizeIndex from);          // to 32 bits
     static Value MultiplyWords(bool isSigned, const Value& a, const Value& b);  // 16 x 16 -> 32
     static Value PopCount16(const Value& v);
@@ -81,6 +82,8 @@ public:
     static Cond IsZero(const Value& v);
     static Cond Differs(const Value& a, const Value& b);
     static Cond PcIsNot(uint32_t address);
+    static Cond Negative(const Value& v);                           // as a signed 32-bit value
+    static Cond OutsideSigned(const Value& v, const Value& bound);  // below 0 or above bound, signed
 
     // Operands.
     Operand Ea(const Instruction& insn, uint32_t mode, uint32_t reg, quillmar::SizeIndex size, int& ext);
@@ -132,7 +135,7 @@ public:
     void Return();
     // The exception with the return address; the PC at its handler.
     void Exception(uint32_t vector, uint32_t returnAddress);
-    // Leaves through the instruction's exception from inside its code (data_access.h's rule).
+    // Leaves through the instruction's exception from inside its code (see printer_flow.cpp).
     void ExceptionExit(uint32_t vector, uint32_t cycles);
     // A native call of the routine at callee; goes on at back when the PC came back to returnAddress.
     void CallNative(uint32_t callee, uint32_t returnAddress, const Exit& back);
@@ -140,8 +143,6 @@ public:
     const PlannedInstruction& Planned() const { return p_; }
     const Instruction& Insn() const { return *p_.insn; }
     uint8_t Live() const { return p_.flagsLive; }
-    // The text-level writer, for the families still printing their own text.
-    Writer& LegacyWriter() { return w_; }
 
 private:
     static std::string Wrap(const Value& v);

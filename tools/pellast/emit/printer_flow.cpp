@@ -134,7 +134,7 @@ void Emitter::Divide(bool isSigned, uint32_t reg, const Value& divisor) {
 
 void Emitter::ChargeSteps(uint32_t perStep, const Value& steps) {
     if (steps.constant_) {
-        if (steps.k_ != 0) Line("c.cycles += " + std::to_string(perStep * steps.k_) + ";");
+        w_.Complete(perStep * steps.k_);
         return;
     }
     Line("c.cycles += " + std::to_string(perStep) + "u * " + Wrap(steps) + ";");

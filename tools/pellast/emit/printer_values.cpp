@@ -103,6 +103,8 @@ Value Emitter::AtSize(const Value& v, SizeIndex size) {
     return Combine(BinaryOp::And, v, Constant(quillmar::SizeMask[size]));
 }
 
+Value Emitter::OnAddressBus(const Value& v) { return Combine(BinaryOp::And, v, Constant(0xFFFFFF)); }
+
 Value Emitter::SignExtend(const Value& a, SizeIndex from) {
     if (from == quillmar::SizeLong) return a;
     if (a.constant_) return Constant(from == quillmar::SizeWord ? SignExtend16(a.k_) : SignExtend8(a.k_));
@@ -187,6 +189,20 @@ Cond Emitter::PcIsNot(uint32_t address) {
     Value pc;
     pc.text_ = "c.pc";
     return Differs(pc, Constant(address));
+}
+
+Cond Emitter::Negative(const Value& v) {
+    Cond c;
+    c.text_ = "int32_t(" + v.text_ + ") < 0";
+    c.atom_ = false;
+    return c;
+}
+
+Cond Emitter::OutsideSigned(const Value& v, const Value& bound) {
+    Cond c;
+    c.text_ = "int32_t(" + v.text_ + ") < 0 || int32_t(" + v.text_ + ") > int32_t(" + bound.text_ + ")";
+    c.atom_ = false;
+    return c;
 }
 
 Operand Emitter::DataRegister(uint32_t n) {

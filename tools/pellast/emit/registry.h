@@ -6,11 +6,11 @@
 //
 // To add a family: write emit/emit_<family>.cpp defining a `const Family`,
 // declare it and add it to kFamilies in registry.cpp, and add the file to
-// CMakeLists.txt. A family prints one instruction through the Writer: it
-// forms addresses with the operand helpers (emit/operand.h), reads and writes
-// operands through ReadValue and WriteValue (emit/data_access.h), calls Complete(t) with
-// its base cycles and AddWords(n) with its program words, and ControlPoint()
-// before anything that leaves the straight path.
+// CMakeLists.txt. A family states what one instruction does through the typed
+// Emitter (emit/emitter.h): operands formed with Ea() and read and written with
+// Read() and Write(), flags, Complete(t) with its base cycles and Words(n) with
+// its program words, ControlPoint() before anything that leaves the straight
+// path. It never writes C++ text: the emitter's printer does.
 #include "tools/pellast/analyse.h"
 #include "tools/pellast/emit/emitter.h"
 

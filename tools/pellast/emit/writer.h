@@ -2,9 +2,9 @@
 // The emitter's printing state for one routine: the text, and the pending
 // charges of the path being printed (base cycles B, program words N and the
 // waits M of inline data accesses, none yet added to the cycle count).
-// Families of instructions print through it; the charge points follow one
-// rule for all of them:
-//   - an inline access (ReadAt/WriteAt, data_access.h) passes B and M to its
+// The typed emitter's printer (emitter.h) and the routine frame print
+// through it; the charge points follow one rule for all instructions:
+//   - an inline access (Emitter::Read and Write) passes B and M to its
 //     bus path, which adds them around the bus call; then M += its waits;
 //   - Complete(t): when an instruction completes, B += t;
 //   - ControlPoint(): at a decision, a push or pop, a jump or the block's
