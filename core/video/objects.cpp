@@ -92,23 +92,27 @@ inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const uint16_t* 
     const uint16_t colourBase = uint16_t((attribute & 0x1F) * 16);
     const uint8_t priorityMask = line.priorityMasks[w[0] >> 13];
 
+    // Block j's code is rowCode + ((column + step x j) AND 15): an upright
+    // entry's columns wrap inside the code's group of 16; a flipped one's
+    // stay within 0-15 and add to the code itself.
+    uint32_t rowCode, column;
+    int32_t step = 1;
+    if (!flipX && !flipY) {
+        rowCode = (code & ~0xFu) + 16 * blockRow;
+        column = code & 0xF;
+    } else {
+        rowCode = code + 16 * (flipY ? blocksY - 1 - blockRow : blockRow);
+        column = flipX ? blocksX - 1 : 0;
+        step = flipX ? -1 : 1;
+    }
+    const uint64_t rowOffset = uint64_t(graphicsRow) * 8;
     const video::SpreadTable& spread = flipX ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
-    for (uint32_t j = 0; j < blocksX; ++j) {
-        int32_t e = (x + 16 * int32_t(j)) & 0x3FF;
+    int32_t start = x & 0x3FF;
+    for (uint32_t j = 0; j < blocksX; ++j, start += 16, column += uint32_t(step)) {
+        int32_t e = start & 0x3FF;
         if (e >= 1008) e -= 1024;
         if (e < -15 || e >= width) continue;
-        uint32_t blockCode;
-        if (blocksX == 1 && blocksY == 1) {
-            blockCode = code;
-        } else if (!flipX && !flipY) {
-            // The column wraps inside the code's group of 16.
-            blockCode = (code & ~0xFu) + 16 * blockRow + ((code + j) & 0xF);
-        } else {
-            const uint32_t jj = flipX ? blocksX - 1 - j : j;
-            const uint32_t ii = flipY ? blocksY - 1 - blockRow : blockRow;
-            blockCode = code + jj + 16 * ii;
-        }
-        const uint64_t address = uint64_t(blockCode) * 128 + graphicsRow * 8;
+        const uint64_t address = uint64_t(rowCode + (column & 0xF)) * 128 + rowOffset;
         if (address + 8 > graphicsSize) continue;
         const uint8_t* const src = graphics + address;
         if (e >= 0 && e + 16 <= width) {
