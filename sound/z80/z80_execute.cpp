@@ -29,9 +29,11 @@ inline void Daa(Z80Context& z) {
 struct RunCount {
     uint64_t n = 0;
     uint64_t inR = 0;
-    void PayR(Z80Context& z) {
-        z.r = uint8_t(z.r + (n - inR));
-        inR = n;
+    // Pays what R is owed, with the opcode fetch of an instruction under way
+    // (not counted yet) when there is one.
+    void PayR(Z80Context& z, uint64_t underWay = 0) {
+        z.r = uint8_t(z.r + (n + underWay - inR));
+        inR = n + underWay;
     }
 };
 
@@ -62,7 +64,7 @@ struct Operands {
         }
     }
     void PayR() {
-        if constexpr (Direct) count->PayR(z);
+        if constexpr (Direct) count->PayR(z, 1);
     }
 };
 
@@ -110,9 +112,18 @@ template <int I, bool Direct>
     }
 }
 
-// One opcode under one index choice.
+// True after the opcodes that may halt, delay interrupts after EI or enable
+// them (RETN): only then need the run loop's tests look again.
+constexpr bool MayStop(int op) {
+    const Z80MainKind kind = Z80MainOps[op].kind;
+    return kind == Z80MainKind::Halt || kind == Z80MainKind::Ei || kind == Z80MainKind::PrefixED ||
+           kind == Z80MainKind::PrefixIndex;
+}
+
+// One opcode under one index choice; true when the run loop must look again
+// (MayStop).
 template <int I, int Op, bool Direct>
-[[gnu::always_inline]] inline void Run(Z80Context& z, Operands<Direct> in) {
+[[gnu::always_inline]] inline bool Run(Z80Context& z, Operands<Direct> in) {
     // The T-states, charged when the instruction is done: the bus sees the
     // cycle count as it stood when the instruction began. On the run loop's
     // own path they go straight into cycles, which saves clearing and adding
@@ -280,8 +291,11 @@ template <int I, int Op, bool Direct>
                 in.PayR();
                 CountedApart<true>(z, [&] { ExecutePrefixed(z, next); });
             } else {
-                Dispatch<Op == 0xDD ? kIndexIX : kIndexIY, true>(
-                    z, next, Operands<true>{z, in.at, in.count, uint16_t(in.pc + 1)});
+                // The indexed opcode alone says whether to look again.
+                const bool look = Dispatch < Op == 0xDD ? kIndexIX : kIndexIY,
+                           true > (z, next, Operands<true>{z, in.at, in.count, uint16_t(in.pc + 1)});
+                z.cycles += t;
+                return look;
             }
         } else {
             in.PayR();
@@ -318,18 +332,11 @@ template <int I, int Op, bool Direct>
         z.cycles += t;
     else
         z.instructionCycles += t;
-}
-
-// True after the opcodes that may halt, delay interrupts after EI or enable
-// them (RETN): only then need the run loop's tests look again.
-constexpr bool MayStop(int op) {
-    const Z80MainKind kind = Z80MainOps[op].kind;
-    return kind == Z80MainKind::Halt || kind == Z80MainKind::Ei || kind == Z80MainKind::PrefixED ||
-           kind == Z80MainKind::PrefixIndex;
+    return MayStop(Op);
 }
 
 #define Z80_RUN_CASE(n) \
-    case n: Run<I, n, Direct>(z, in); return MayStop(n);
+    case n: return Run<I, n, Direct>(z, in);
 
 template <int I, bool Direct>
 [[gnu::always_inline]] inline bool Dispatch(Z80Context& z, uint8_t op, Operands<Direct> in) {
@@ -394,8 +401,8 @@ void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table
         const uint16_t pc = z.pc;
         if (pc < inPlaceBelow) [[likely]] {
             const uint8_t* at = code + pc;
-            ++count.n;  // first: LD A,R sees its own opcode fetch
             look |= Dispatch<kIndexHL, true>(z, *at, Operands<true>{z, at + 1, &count, uint16_t(pc + 1)});
+            ++count.n;
         } else {
             count.PayR(z);
             look |= InterpretOutOfPlace(z);
