@@ -244,7 +244,19 @@ template <int I, int Op, bool Direct>
     } else if constexpr (kind == K::Jp) {
         z.pc = in.Word();
     } else if constexpr (kind == K::PrefixCB) {
-        CountedApart<Direct>(z, [&] { z.ExecuteCB(I); });
+        if constexpr (Direct) {
+            // The group runs here from its bytes in place: CB op, or DD CB d op.
+            uint16_t address = 0;
+            if constexpr (I != kIndexHL) address = uint16_t((I == kIndexIX ? z.ix : z.iy) + int8_t(in.Byte()));
+            const uint8_t cb = in.Byte();
+            z.pc = uint16_t(in.pc + (I != kIndexHL ? 2 : 1));
+            z.r = uint8_t(z.r + 1);
+            z.instructionCycles = 0;
+            RunCBGroupApart(z, I, cb, address);
+            t += z.instructionCycles;
+        } else {
+            z.ExecuteCB(I);
+        }
     } else if constexpr (kind == K::Out) {
         uint8_t n = in.Byte();
         z.bus->Out(uint16_t(a << 8 | n), a);

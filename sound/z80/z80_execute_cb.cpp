@@ -1,6 +1,7 @@
 // The CB group: rotates and shifts, BIT, RES and SET, plain and indexed. One
 // template instance per operation byte and index choice, one dense switch each.
 #include "sound/z80/z80_context.h"
+#include "sound/z80/z80_interpreter.h"
 #include "sound/z80/z80_opcode_cases.h"
 
 namespace quillmar {
@@ -50,15 +51,7 @@ template <int I, int Op>
     case n: RunCB<I, n>(z, address); return;
 
 template <int I>
-void ExecuteCBWith(Z80Context& z) {
-    uint16_t address = 0;
-    if constexpr (I != kIndexHL) {
-        // DD CB d op: the displacement comes before the operation byte.
-        int8_t d = int8_t(z.FetchByte());
-        address = uint16_t((I == kIndexIX ? z.ix : z.iy) + d);
-    }
-    const uint8_t op = z.FetchOpcode();
-    z.r = uint8_t(z.r + 1);
+void RunCBWith(Z80Context& z, uint8_t op, uint16_t address) {
     switch (op) { Z80_OPCODE_CASES(Z80_RUN_CB_CASE) }
 }
 
@@ -66,12 +59,24 @@ void ExecuteCBWith(Z80Context& z) {
 
 }  // namespace
 
-void Z80Context::ExecuteCB(int index) {
+void RunCBGroupApart(Z80Context& z, int index, uint8_t op, uint16_t address) {
     switch (index) {
-        case kIndexHL: ExecuteCBWith<kIndexHL>(*this); break;
-        case kIndexIX: ExecuteCBWith<kIndexIX>(*this); break;
-        default: ExecuteCBWith<kIndexIY>(*this); break;
+        case kIndexHL: RunCBWith<kIndexHL>(z, op, address); break;
+        case kIndexIX: RunCBWith<kIndexIX>(z, op, address); break;
+        default: RunCBWith<kIndexIY>(z, op, address); break;
     }
+}
+
+void Z80Context::ExecuteCB(int index) {
+    uint16_t address = 0;
+    if (index != kIndexHL) {
+        // DD CB d op: the displacement comes before the operation byte.
+        const int8_t d = int8_t(FetchByte());
+        address = uint16_t((index == kIndexIX ? ix : iy) + d);
+    }
+    const uint8_t op = FetchOpcode();
+    r = uint8_t(r + 1);
+    RunCBGroupApart(*this, index, op, address);
 }
 
 }  // namespace quillmar

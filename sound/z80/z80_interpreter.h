@@ -19,6 +19,11 @@ void InterpretOne(Z80Context& z);
 // start without those tests.
 void InterpretRun(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable& table);
 
+// The CB group's operation op, fetched already with its R increment, under an
+// index choice; address is IX+d or IY+d for the indexed forms. T-states go to
+// instructionCycles.
+void RunCBGroupApart(Z80Context& z, int index, uint8_t op, uint16_t address);
+
 // Appends address to z.entries when recording is on, it lies in the fixed ROM
 // and no block of table starts there.
 void RecordEntry(Z80Context& z, const Z80BlockTable& table, uint16_t address);
