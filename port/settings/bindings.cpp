@@ -105,8 +105,6 @@ BindingTable BuildBindingTable(const BindingRows& rows) {
     return table;
 }
 
-void InitBindingTable() { LiveBindings = BuildBindingTable(GetDefaultBindings()); }
-
 // Filled before main, so the defaults hold when no settings file is given.
 BindingTable LiveBindings = BuildBindingTable(GetDefaultBindings());
 

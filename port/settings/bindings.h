@@ -82,7 +82,6 @@ void ParseBinding(BindingTable& table, const BindingRows& rows, const std::strin
 // The table the window loop reads: the defaults from program start, replaced
 // once from the settings file before SDL starts.
 extern BindingTable LiveBindings;
-void InitBindingTable();
 
 // Input word of a player from a keyboard state indexed by scancode (numKeys entries).
 uint16_t KeyboardButtons(int player, const bool* keyState, int numKeys);

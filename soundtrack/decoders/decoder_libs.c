@@ -18,30 +18,6 @@
 
 #include "soundtrack/decoders/decoder_libs.h"
 
-uint64_t DecodeFlacMemory(const void* data, size_t size, unsigned* channels, unsigned* rate, float** out) {
-    ma_uint64 frames = 0;
-    *out = ma_dr_flac_open_memory_and_read_pcm_frames_f32(data, size, channels, rate, &frames, NULL);
-    return *out ? frames : 0;
-}
-
-uint64_t DecodeMp3Memory(const void* data, size_t size, unsigned* channels, unsigned* rate, float** out) {
-    ma_dr_mp3_config config;
-    ma_uint64 frames = 0;
-    *out = ma_dr_mp3_open_memory_and_read_pcm_frames_f32(data, size, &config, &frames, NULL);
-    if (!*out) return 0;
-    *channels = config.channels;
-    *rate = config.sampleRate;
-    return frames;
-}
-
-uint64_t DecodeWavMemory(const void* data, size_t size, unsigned* channels, unsigned* rate, float** out) {
-    ma_uint64 frames = 0;
-    *out = ma_dr_wav_open_memory_and_read_pcm_frames_f32(data, size, channels, rate, &frames, NULL);
-    return *out ? frames : 0;
-}
-
-void FreeDecoded(float* samples) { ma_dr_wav_free(samples, NULL); }
-
 /* Streaming decoders for the custom soundtrack. The library states are opaque
    to C++, so each lives on the heap behind a handle. */
 

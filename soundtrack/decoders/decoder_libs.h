@@ -9,13 +9,6 @@
 extern "C" {
 #endif
 
-// Decodes a whole file held in memory to interleaved float frames; returns the
-// frame count (0 on failure) and fills channels and rate. *out is malloc'd.
-uint64_t DecodeFlacMemory(const void* data, size_t size, unsigned* channels, unsigned* rate, float** out);
-uint64_t DecodeMp3Memory(const void* data, size_t size, unsigned* channels, unsigned* rate, float** out);
-uint64_t DecodeWavMemory(const void* data, size_t size, unsigned* channels, unsigned* rate, float** out);
-void FreeDecoded(float* samples);
-
 // Streaming decoders over a UTF-8 path; a null handle is a refused file.
 // Reads give interleaved float frames; seeks return non-zero on success.
 typedef void (*DecoderBlockFn)(void* user, uint32_t type, const void* data, uint32_t size);

@@ -53,7 +53,7 @@ protected:
     }
     static void TearDownTestSuite() { SDL_QuitSubSystem(SDL_INIT_GAMEPAD); }
 
-    void SetUp() override { InitBindingTable(); }
+    void SetUp() override { LiveBindings = BuildBindingTable(GetDefaultBindings()); }
     void TearDown() override {
         input.CloseAll();
         for (SDL_JoystickID id : attached) SDL_DetachVirtualJoystick(id);
@@ -228,7 +228,7 @@ public:  // read by the cases' lambdas
 
     void SetUp() override {
         ClearFeaturesForTest();
-        InitBindingTable();
+        LiveBindings = BuildBindingTable(GetDefaultBindings());
         port = std::make_unique<Port>();
         port->options.rom = quillmar::TestSetFolder();
         port->options.eeprom = temp.File("eeprom.bin");
@@ -249,7 +249,7 @@ public:  // read by the cases' lambdas
         SDL_DestroyWindow(input.window);
         port.reset();
         ClearFeaturesForTest();
-        InitBindingTable();
+        LiveBindings = BuildBindingTable(GetDefaultBindings());
     }
 
     void Drain() {

@@ -88,27 +88,38 @@ TEST(Dependencies, DecodersOpenFilesMadeByDebianTools) {
     EXPECT_NEAR(frames, 22050, 100);
     std::free(pcm);
 
+    // Each through the streaming entry the soundtrack plays it by, read to its end.
     struct Case {
         const char* file;
-        uint64_t (*decode)(const void*, size_t, unsigned*, unsigned*, float**);
+        void* (*open)(const char* path, unsigned* rate, unsigned* channels, uint64_t* total);
+        uint64_t (*read)(void* decoder, float* out, uint64_t frames);
+        void (*close)(void* decoder);
         uint64_t minFrames, maxFrames;
     } cases[] = {
-        {"tone.wav", DecodeWavMemory, 22050, 22050},
-        {"tone.wav.flac", DecodeFlacMemory, 22050, 22050},
-        {"tone.wav.mp3", DecodeMp3Memory, 22050, 26000},  // the encoder pads
+        {"tone.wav", WavOpenFile, WavRead, WavClose, 22050, 22050},
+        {"tone.wav.flac",
+         [](const char* path, unsigned* rate, unsigned* channels, uint64_t* total) {
+             return FlacOpenFile(
+                 path, [](void*, uint32_t, const void*, uint32_t) {}, nullptr, rate, channels, total);
+         },
+         FlacRead, FlacClose, 22050, 22050},
+        {"tone.wav.mp3", Mp3OpenFile, Mp3Read, Mp3Close, 22050, 26000},  // the encoder pads
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
-        std::vector<uint8_t> data = Slurp(c.file);
-        ASSERT_FALSE(data.empty());
+        const std::string path = std::string(SMOKE_DIR) + "/" + c.file;
         unsigned ch = 0, hz = 0;
-        float* out = nullptr;
-        uint64_t n = c.decode(data.data(), data.size(), &ch, &hz, &out);
+        uint64_t total = 0;
+        void* decoder = c.open(path.c_str(), &hz, &ch, &total);
+        ASSERT_NE(decoder, nullptr);
         EXPECT_EQ(ch, 2u);
         EXPECT_EQ(hz, 44100u);
+        std::vector<float> block(4096 * 2);
+        uint64_t n = 0;
+        while (const uint64_t got = c.read(decoder, block.data(), 4096)) n += got;
+        c.close(decoder);
         EXPECT_GE(n, c.minFrames);
         EXPECT_LE(n, c.maxFrames);
-        FreeDecoded(out);
     }
 }
 
