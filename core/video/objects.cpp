@@ -107,6 +107,8 @@ inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const uint16_t* 
     }
     const uint64_t rowOffset = uint64_t(graphicsRow) * 8;
     const video::SpreadTable& spread = flipX ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
+    // A block flipped across shows its second group on the left.
+    const uint32_t leftGroup = flipX ? 4 : 0;
     int32_t start = x & 0x3FF;
     for (uint32_t j = 0; j < blocksX; ++j, start += 16, column += uint32_t(step)) {
         int32_t e = start & 0x3FF;
@@ -116,10 +118,9 @@ inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const uint16_t* 
         if (address + 8 > graphicsSize) continue;
         const uint8_t* const src = graphics + address;
         if (e >= 0 && e + 16 <= width) {
-            const uint64_t first = video::DecodeGroup(src, spread);
-            const uint64_t second = video::DecodeGroup(src + 4, spread);
-            video::PlaceObjectSixteen(flipX ? second : first, flipX ? first : second, indices + e, masks + e,
-                                      colourBase, priorityMask);
+            const uint64_t left = video::DecodeGroup(src + leftGroup, spread);
+            const uint64_t right = video::DecodeGroup(src + (leftGroup ^ 4), spread);
+            video::PlaceObjectSixteen(left, right, indices + e, masks + e, colourBase, priorityMask);
             continue;
         }
         // A block cut by an edge of the line.
