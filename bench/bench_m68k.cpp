@@ -1,12 +1,16 @@
 // The interpreter on a fixed instruction mix (moves, ALU, branches, MOVEM,
 // work-RAM traffic, DBF loops), and on the synthetic set's gcc-compiled jobs
 // run without pause, whose instructions are those of a compiled program.
-// x_realtime: emulated 68000 cycles a second over the board's 16 MHz.
+// Each load is driven one instruction at a time through InterpretOne (the
+// translated code's stub), and the mix also as the board drives it, through
+// the run loop in slices. x_realtime: emulated 68000 cycles a second over the
+// board's 16 MHz; instructions: the 68000 instructions run, for host counts.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 
 #include "core/m68k/m68k_interpreter.h"
+#include "core/run/run_m68k.h"
 #include "tests/m68k/test_bus.h"
 #include "tests/testset/workload.h"
 
@@ -33,7 +37,9 @@ MixResult ExpectedMixResult() {
     return r;
 }
 
-void RunMix(benchmark::State& state, uint32_t waitStates) {
+enum class Driver { OneByOne, RunLoop };
+
+void RunMix(benchmark::State& state, uint32_t waitStates, Driver driver) {
     m68ktest::TestBus bus;
     quillmar::M68KContext cpu;
     if (!bus.AttachFile(cpu, TOLVEK_M68K_MIX_BIN)) {
@@ -42,10 +48,21 @@ void RunMix(benchmark::State& state, uint32_t waitStates) {
     }
     cpu.waitStates = waitStates;
     const uint64_t start = cpu.cycles;
+    uint64_t instructions = 0;
     for (auto _ : state) {
         const uint64_t until = cpu.cycles + 1'000'000;
-        while (cpu.cycles < until) quillmar::InterpretOne(&cpu, cpu.pc);
+        if (driver == Driver::RunLoop) {
+            // A slice the size of a scanline's, as the board runs them.
+            for (uint64_t slice = cpu.cycles + 1024; cpu.cycles < until; slice += 1024)
+                quillmar::RunM68K(cpu, slice < until ? slice : until, quillmar::RunMode::Interp);
+        } else {
+            while (cpu.cycles < until) {
+                quillmar::InterpretOne(&cpu, cpu.pc);
+                ++instructions;
+            }
+        }
     }
+    if (driver == Driver::RunLoop) instructions = cpu.interpreted;
     // A fast interpreter that computes the wrong thing measures nothing.
     const MixResult expected = ExpectedMixResult();
     if (bus.DataLong(0xFF2008) == 0 || bus.DataLong(0xFF2000) != expected.sum ||
@@ -56,10 +73,13 @@ void RunMix(benchmark::State& state, uint32_t waitStates) {
     const double cycles = double(cpu.cycles - start);
     state.counters["cycles_per_second"] = benchmark::Counter(cycles, benchmark::Counter::kIsRate);
     state.counters["x_realtime"] = benchmark::Counter(cycles / 16'000'000.0, benchmark::Counter::kIsRate);
+    state.counters["instructions"] = double(instructions);
 }
 
-void BM_M68KInterpreterMix(benchmark::State& state) { RunMix(state, 0); }
-void BM_M68KInterpreterMixArcadeTiming(benchmark::State& state) { RunMix(state, 1); }
+void BM_M68KInterpreterMix(benchmark::State& state) { RunMix(state, 0, Driver::OneByOne); }
+void BM_M68KInterpreterMixArcadeTiming(benchmark::State& state) { RunMix(state, 1, Driver::OneByOne); }
+void BM_M68KInterpreterMixRunLoop(benchmark::State& state) { RunMix(state, 0, Driver::RunLoop); }
+void BM_M68KInterpreterMixRunLoopArcadeTiming(benchmark::State& state) { RunMix(state, 1, Driver::RunLoop); }
 
 // The busy program's places in work RAM (busy.s) and its seed.
 constexpr uint32_t kRounds = 0xFF0000;
@@ -114,4 +134,6 @@ void BM_M68KInterpreterCompiledWorkload(benchmark::State& state) {
 
 BENCHMARK(BM_M68KInterpreterMix)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M68KInterpreterMixArcadeTiming)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_M68KInterpreterMixRunLoop)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_M68KInterpreterMixRunLoopArcadeTiming)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_M68KInterpreterCompiledWorkload)->Unit(benchmark::kMillisecond);

@@ -41,6 +41,16 @@ uint32_t InterpretOne(M68KContext* cpu, uint32_t pc) {
     return cpu->instructionCycles;
 }
 
+void InterpretUntil(M68KContext& cpu, uint64_t deadline) {
+    do {
+        cpu.instructionCycles = 0;
+        cpu.pcChanged = 0;
+        StepInline(cpu);
+        cpu.cycles += cpu.instructionCycles;
+        ++cpu.interpreted;
+    } while (cpu.cycles < deadline && cpu.pendingLevel == 0 && !cpu.stopped);
+}
+
 void M68KContext::IllegalInstruction(uint16_t opcode, uint32_t at) {
     int& budget = M68KReportBudgets().notRun;
     if (budget > 0) {

@@ -25,4 +25,9 @@ inline void InterpretCharged(M68KContext& cpu) {
     cpu.cycles += cpu.instructionCycles;
 }
 
+// InterpretCharged, each instruction counted in `interpreted`, until the cycle
+// count reaches the deadline, an interrupt is pending or the processor stops:
+// for the run loop when nothing but those could stop a run of instructions.
+void InterpretUntil(M68KContext& cpu, uint64_t deadline);
+
 }  // namespace quillmar

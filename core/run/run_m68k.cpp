@@ -57,6 +57,8 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
     // With no routine to call and no hook or rewrite registered, nothing but an
     // interrupt, STOP or the deadline can stop a run of interpreted instructions.
     const bool plainInterpreter = (mode != RunMode::Native || table.limit == 0) && registry.indexByPc.empty();
+    // ... and with no block to keep to either, the interpreter runs them in its own loop.
+    const bool interpretOnly = plainInterpreter && (mode == RunMode::Interp || table.limit == 0);
     for (;;) {
         // Level 0 is never taken, so most passes skip the call.
         if (cpu.pendingLevel != 0 && cpu.TakeInterrupt()) {
@@ -79,6 +81,10 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
             }
         }
         if (!registry.indexByPc.empty() && TryRewrite(cpu, cpu.pc)) continue;
+        if (interpretOnly && !cpu.recordEntries && !cpu.rewriteWait.active) {
+            InterpretUntil(cpu, deadline);
+            continue;
+        }
 
         // In the block-aware modes the inside of a block runs in one go: interrupts,
         // hooks and rewrites are considered only where a block starts. When none of
