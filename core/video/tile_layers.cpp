@@ -60,15 +60,28 @@ inline void PlaceWholeTile(const uint8_t* src, uint8_t attribute, uint16_t* indi
 }
 
 // A tile cut by an edge of the line: pixels first to last - 1 of it, at p.
+// Its groups wholly inside go eight at a time; only the group the edge
+// splits goes pixel by pixel.
 template <int32_t A>
 inline void PlaceCutTile(const uint8_t* src, uint8_t attribute, int32_t p, int32_t first, int32_t last,
                          uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
-    constexpr uint32_t groups = A == 0 ? 1 : 2u << (A - 1);
-    uint8_t pens[8 * groups];
-    video::DecodeRow(src, groups, attribute & 0x20, pens);
+    constexpr int32_t groups = A == 0 ? 1 : 2 << (A - 1);
+    const bool flip = attribute & 0x20;
+    const video::SpreadTable& spread = flip ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
     const uint16_t colourBase = ColourBase(A, attribute);
-    for (int32_t i = first; i < last; ++i)
-        video::PlaceTilePixel(pens[i], indices[p + i], masks[p + i], colourBase, layerBit);
+    for (int32_t g = 0; g < groups; ++g) {
+        const int32_t from = 8 * g, to = from + 8;  // the group's pixels as shown
+        if (to <= first || from >= last) continue;
+        const uint64_t pens = video::DecodeGroup(src + 4 * (flip ? groups - 1 - g : g), spread);
+        if (from >= first && to <= last) {
+            video::PlaceTileEight(pens, indices + p + from, masks + p + from, colourBase, layerBit);
+            continue;
+        }
+        const int32_t begin = from > first ? from : first, end = to < last ? to : last;
+        for (int32_t i = begin; i < end; ++i)
+            video::PlaceTilePixel(uint8_t(pens >> (8 * (i - from))), indices[p + i], masks[p + i], colourBase,
+                                  layerBit);
+    }
 }
 
 // One routine for both paths, with the layer's tile size fixed at compile
