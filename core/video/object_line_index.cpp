@@ -25,8 +25,19 @@ EntryBands BandsOf(const uint16_t* w) {
 // the new version.
 void MarkLines(const uint16_t* w, uint32_t first, uint32_t* lines, uint32_t version) {
     const uint32_t height = 16 * ((uint32_t(w[3]) >> 12) + 1);
-    for (uint32_t k = 0; k < 16; ++k)
-        if (((first + k - w[1] - 16) & 0x3FF) < height) lines[k] = version;
+    // Line first + k is met when (d + k) modulo 1,024 is below the height: one
+    // run of the band, from its start or from where d + k wraps past 1,023.
+    const uint32_t d = (first - w[1] - 16) & 0x3FF;
+    uint32_t from, to;
+    if (d < height) {
+        from = 0, to = height - d;
+    } else if (d > 1024 - 16) {
+        from = 1024 - d, to = from + height;
+    } else {
+        return;
+    }
+    if (to > 16) to = 16;
+    for (uint32_t k = from; k < to; ++k) lines[k] = version;
 }
 
 }  // namespace
