@@ -1,15 +1,22 @@
 #pragma once
-// What generated 68000 routines see: the context, the memory helpers, the
-// interpreter for the instructions they leave to it, and the contract failure.
+// What generated 68000 routines see: the context and a routine's working copy
+// of it, the memory helpers, the interpreter for the instructions they leave
+// to it, and the contract failure.
 // Generated sources include this header and nothing else of the runtime.
 #include "core/m68k/m68k_context.h"
 #include "core/m68k/m68k_interpreter.h"
 #include "core/m68k/memory_helpers.h"
+#include "core/m68k/routine_state.h"
 #include "core/m68k/translated_flags.h"
 #include "generated/translation_tables.h"
 
 namespace quillmar {
 
 [[noreturn]] void FailNoBlock(M68KContext& context, uint32_t entry);
+// Called where a routine is entered, before it has changed anything.
+template <uint32_t H, uint32_t W>
+[[noreturn]] QUILLMAR_M68K_INLINE void FailNoBlock(const RoutineState<H, W>& state, uint32_t entry) {
+    FailNoBlock(state.cpu, entry);
+}
 
 }  // namespace quillmar

@@ -116,45 +116,52 @@ inline void Store16(uint8_t* p, uint16_t value) {
     std::memcpy(p, &value, 2);
 }
 // Whether the bytes [a, a + n) lie in the program image, where every access waits.
-inline bool InImage(const M68KContext* c, uint32_t a, uint32_t n) {
+template <typename Context>
+QUILLMAR_M68K_INLINE bool InImage(const Context* c, uint32_t a, uint32_t n) {
     return a + n <= c->programSize && a + n <= kWaitedBelow;
 }
 }  // namespace memory_detail
 
-inline uint8_t ReadByteAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+template <typename Context>
+QUILLMAR_M68K_INLINE uint8_t ReadByteAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFF;
     if (a >= kWorkRamBase) return c->workRam[a & 0xFFFF];
     if (memory_detail::InImage(c, a, 1)) return c->programRom[a];
     return BusReadByte(c, address, pending);
 }
 
-inline uint16_t ReadWordAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+template <typename Context>
+QUILLMAR_M68K_INLINE uint16_t ReadWordAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
     if (a >= kWorkRamBase) return memory_detail::BigEndian16(c->workRam + (a & 0xFFFF));
     if (memory_detail::InImage(c, a, 2)) return memory_detail::BigEndian16(c->programRom + a);
     return BusReadWord(c, address, pending);
 }
 
-inline uint32_t ReadLongAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+template <typename Context>
+QUILLMAR_M68K_INLINE uint32_t ReadLongAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
     if (a - kWorkRamBase <= 0xFFFCu) return memory_detail::Load32(c->workRam + (a & 0xFFFF));
     if (memory_detail::InImage(c, a, 4)) return memory_detail::Load32(c->programRom + a);
     return BusReadLong(c, address, pending);
 }
 
-inline uint16_t FetchWordAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+template <typename Context>
+QUILLMAR_M68K_INLINE uint16_t FetchWordAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
     if (memory_detail::InImage(c, a, 2)) return memory_detail::BigEndian16(c->opcodes + a);
     return BusFetchWord(c, address, pending);
 }
 
-inline uint32_t FetchLongAt(M68KContext* c, uint32_t address, PendingCharge pending) {
+template <typename Context>
+QUILLMAR_M68K_INLINE uint32_t FetchLongAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
     if (memory_detail::InImage(c, a, 4)) return memory_detail::Load32(c->opcodes + a);
     return BusFetchLong(c, address, pending);
 }
 
-inline void WriteByteAt(M68KContext* c, uint32_t address, uint8_t value, PendingCharge pending) {
+template <typename Context>
+QUILLMAR_M68K_INLINE void WriteByteAt(Context* c, uint32_t address, uint8_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFF;
     if (a >= kWorkRamBase) {
         c->workRam[a & 0xFFFF] = value;
@@ -163,7 +170,8 @@ inline void WriteByteAt(M68KContext* c, uint32_t address, uint8_t value, Pending
     BusWriteByte(c, address, value, pending);
 }
 
-inline void WriteWordAt(M68KContext* c, uint32_t address, uint16_t value, PendingCharge pending) {
+template <typename Context>
+QUILLMAR_M68K_INLINE void WriteWordAt(Context* c, uint32_t address, uint16_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
     if (a >= kWorkRamBase) {
         memory_detail::Store16(c->workRam + (a & 0xFFFF), value);
@@ -172,7 +180,8 @@ inline void WriteWordAt(M68KContext* c, uint32_t address, uint16_t value, Pendin
     BusWriteWord(c, address, value, pending);
 }
 
-inline void WriteLongAt(M68KContext* c, uint32_t address, uint32_t value, PendingCharge pending) {
+template <typename Context>
+QUILLMAR_M68K_INLINE void WriteLongAt(Context* c, uint32_t address, uint32_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
     if (a - kWorkRamBase <= 0xFFFCu) {
         memory_detail::Store32(c->workRam + (a & 0xFFFF), value);

@@ -4,6 +4,8 @@
 // uint16_t or uint32_t), computing only the flags in Live (C V Z N X from bit
 // 0, as the context's flag bytes lie). The translator knows at each
 // instruction which flags a later reader needs; the rest keep their bytes.
+// Context is the processor's context or a routine's working copy of it
+// (routine_state.h): both have the flag bytes by these names.
 #include <type_traits>
 
 #include "core/m68k/m68k_context.h"
@@ -15,8 +17,8 @@ inline constexpr unsigned C = 1, V = 2, Z = 4, N = 8, X = 16;
 }
 
 // dst + src at the width; C and X are the carry out.
-template <typename T, unsigned Live>
-inline uint32_t AddWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
+template <typename T, unsigned Live, typename Context>
+QUILLMAR_M68K_INLINE uint32_t AddWithFlags(Context& c, uint32_t dst, uint32_t src) {
     using S = std::make_signed_t<T>;
     const T d = T(dst), s = T(src);
     const T r = T(d + s);
@@ -35,8 +37,8 @@ inline uint32_t AddWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
 }
 
 // dst - src at the width; C (and X, where Live asks for it) is the borrow.
-template <typename T, unsigned Live>
-inline uint32_t SubWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
+template <typename T, unsigned Live, typename Context>
+QUILLMAR_M68K_INLINE uint32_t SubWithFlags(Context& c, uint32_t dst, uint32_t src) {
     using S = std::make_signed_t<T>;
     const T d = T(dst), s = T(src);
     const T r = T(d - s);
@@ -56,8 +58,8 @@ inline uint32_t SubWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
 
 // ADDX and SUBX (NEGX is 0 - src): X comes in, Z only ever clears, and C and
 // X are the carry or borrow out.
-template <typename T, unsigned Live>
-inline uint32_t AddExtendedWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
+template <typename T, unsigned Live, typename Context>
+QUILLMAR_M68K_INLINE uint32_t AddExtendedWithFlags(Context& c, uint32_t dst, uint32_t src) {
     using S = std::make_signed_t<T>;
     const T d = T(dst), s = T(src);
     const T r = T(d + s + c.flagX);
@@ -72,8 +74,8 @@ inline uint32_t AddExtendedWithFlags(M68KContext& c, uint32_t dst, uint32_t src)
     return r;
 }
 
-template <typename T, unsigned Live>
-inline uint32_t SubExtendedWithFlags(M68KContext& c, uint32_t dst, uint32_t src) {
+template <typename T, unsigned Live, typename Context>
+QUILLMAR_M68K_INLINE uint32_t SubExtendedWithFlags(Context& c, uint32_t dst, uint32_t src) {
     using S = std::make_signed_t<T>;
     const T d = T(dst), s = T(src);
     const T r = T(d - s - c.flagX);
@@ -89,8 +91,8 @@ inline uint32_t SubExtendedWithFlags(M68KContext& c, uint32_t dst, uint32_t src)
 }
 
 // N and Z of the value at the width, V = C = 0; X kept.
-template <typename T, unsigned Live>
-inline void LogicFlagsOf(M68KContext& c, uint32_t value) {
+template <typename T, unsigned Live, typename Context>
+QUILLMAR_M68K_INLINE void LogicFlagsOf(Context& c, uint32_t value) {
     using S = std::make_signed_t<T>;
     if constexpr ((Live & flag_bits::C) != 0) c.flagC = 0;
     if constexpr ((Live & flag_bits::V) != 0) c.flagV = 0;
@@ -101,8 +103,8 @@ inline void LogicFlagsOf(M68KContext& c, uint32_t value) {
 // A shift or plain rotate by a constant count of 1 to 8, as ShiftFlags takes
 // it bit by bit: C (and X, but for a rotate) is the last bit out; V, for an
 // arithmetic left shift, whether the sign changed on the way.
-template <typename T, ShiftKind Kind, bool Left, unsigned Count, unsigned Live>
-inline uint32_t ShiftWithFlags(M68KContext& c, uint32_t value) {
+template <typename T, ShiftKind Kind, bool Left, unsigned Count, unsigned Live, typename Context>
+QUILLMAR_M68K_INLINE uint32_t ShiftWithFlags(Context& c, uint32_t value) {
     static_assert(Count >= 1 && Count <= 8 && Kind != ShiftRotateExtend);
     using S = std::make_signed_t<T>;
     constexpr unsigned W = 8 * sizeof(T);

@@ -12,6 +12,7 @@
 #include "core/base/files.h"
 #include "tools/pellast/analyse.h"
 #include "tools/pellast/emit/emit_routine.h"
+#include "tools/pellast/emit/register_use.h"
 #include "tools/pellast/output.h"
 #include "tools/pellast/pipeline.h"
 #include "tools/pellast/routine_check.h"
@@ -138,6 +139,32 @@ TEST(Pellast, RoutineCheckFindsIncompleteCode) {
         }
         ASSERT_FALSE(faults.empty()) << k.text;
         EXPECT_NE(faults.front().find(k.fault), std::string::npos) << faults.front();
+    }
+}
+
+// The registers a routine holds in its own copy and stores back: every way
+// printed code changes one counts as a write, a read or a comparison does not.
+TEST(Pellast, RegistersNamedInPrintedCode) {
+    const struct {
+        const char* text;
+        uint32_t held;
+        uint32_t written;
+    } kCases[] = {
+        {"    const uint32_t v0 = c.d[3];\n", 0x0008, 0},
+        {"    c.a[0] = c.d[1];\n", 0x0102, 0x0100},
+        {"    c.a[7] -= 4;\n    c.a[6] += 2;\n", 0xC000, 0xC000},
+        {"    c.d[0] = (c.d[0] & ~0xFFu) | (v0 & 0xFFu);\n", 0x0001, 0x0001},
+        {"    if (c.d[2] == 0u) goto b000400;\n    if (c.d[4] != c.a[4]) return;\n", 0x1014, 0},
+        {"    x = (c.d[5] <= 3u) && (c.d[6] >= 1u);\n", 0x0060, 0},
+        {"    ++c.d[1];\n    c.a[2]--;\n    c.d[3] <<= 1;\n    c.d[4] |= 8u;\n", 0x041A, 0x041A},
+        {"    Use(&c.d[7], v & c.a[1]);\n", 0x0280, 0x0080},
+        {"    ReadLongAt(&c, c.a[3], {0u, 0u});\n    c.pc = 0x400u;\n    c.flagZ = 1;\n", 0x0800, 0},
+        {"    abc.d[1] = 0;\n    x.c.a[2] = 0;\n    c.d[8] = 0;\n    c.d[x] = 0;\n", 0, 0},
+    };
+    for (const auto& k : kCases) {
+        const pellast::RegisterUse use = pellast::RegistersNamed(k.text);
+        EXPECT_EQ(use.held, k.held) << k.text;
+        EXPECT_EQ(use.written, k.written) << k.text;
     }
 }
 

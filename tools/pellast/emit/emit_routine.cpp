@@ -1,5 +1,6 @@
 #include "tools/pellast/emit/emit_routine.h"
 
+#include "tools/pellast/emit/register_use.h"
 #include "tools/pellast/emit/registry.h"
 #include "tools/pellast/emit/writer.h"
 
@@ -49,7 +50,7 @@ void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
 }  // namespace
 
 std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>* tags) {
-    std::string out = "void " + Writer::RoutineName(routine.entry) + "(M68KContext& c) {\n";
+    std::string out;
     Writer w(out);
     if (routine.stub) {
         EmitStub(routine, w);
@@ -62,7 +63,10 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
         w.Close();
         for (const PlannedBlock& block : routine.blocks) EmitBlock(block, w, out);
     }
-    out += "}\n\n";
+    // The routine works on its own copy of the registers it names (routine_state.h).
+    const RegisterUse use = RegistersNamed(out);
+    out = "void " + Writer::RoutineName(routine.entry) + "(M68KContext& context) {\n    RoutineState<" +
+          Writer::Hex(use.held) + ", " + Writer::Hex(use.written) + "> c(context);\n" + out + "}\n\n";
     if (tags != nullptr) {
         const uint8_t noted = w.AccessTags();
         if (noted & Writer::RamInline) tags->push_back("ram-inline");

@@ -179,7 +179,7 @@ void Emitter::ExceptionExit(uint32_t vector, uint32_t cycles) {
 void Emitter::CallNative(uint32_t callee, uint32_t returnAddress, const Exit& back) {
     Line("if (c.callDepth >= " + std::to_string(kMaxCallDepth) + "u) return;");
     Line("++c.callDepth;");
-    Line(Writer::RoutineName(callee) + "(c);");
+    Line("c.Call(" + Writer::RoutineName(callee) + ");");
     Line("--c.callDepth;");
     Line("if (c.pc != " + Writer::Hex(returnAddress) + ") return;");
     Goto(back);

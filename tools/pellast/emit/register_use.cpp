@@ -1,0 +1,52 @@
+#include "tools/pellast/emit/register_use.h"
+
+#include <cctype>
+#include <cstring>
+
+namespace pellast {
+
+namespace {
+
+bool IsNameChar(char ch) { return std::isalnum(static_cast<unsigned char>(ch)) != 0 || ch == '_'; }
+
+bool StartsWith(const std::string& text, size_t at, const char* prefix) {
+    return text.compare(at, std::strlen(prefix), prefix) == 0;
+}
+
+// Whether the operator after a register's name changes it.
+bool AssignsAfter(const std::string& code, size_t at) {
+    while (at < code.size() && code[at] == ' ') ++at;
+    if (at >= code.size()) return false;
+    if (code[at] == '=') return !StartsWith(code, at, "==");
+    if (StartsWith(code, at, "++") || StartsWith(code, at, "--")) return true;
+    for (const char* op : {"+=", "-=", "*=", "/=", "%=", "&=", "|=", "^=", "<<=", ">>="}) {
+        if (StartsWith(code, at, op)) return true;
+    }
+    return false;
+}
+
+// Whether what comes right before a register's name changes it or takes its address.
+bool ChangesBefore(const std::string& code, size_t at) {
+    if (at >= 2 && (StartsWith(code, at - 2, "++") || StartsWith(code, at - 2, "--"))) return true;
+    return at >= 1 && code[at - 1] == '&' && (at < 2 || code[at - 2] != '&');
+}
+
+}  // namespace
+
+RegisterUse RegistersNamed(const std::string& code) {
+    RegisterUse use;
+    for (size_t at = code.find("c."); at != std::string::npos; at = code.find("c.", at + 1)) {
+        if (at > 0 && (IsNameChar(code[at - 1]) || code[at - 1] == '.')) continue;
+        if (at + 6 > code.size()) break;
+        const char file = code[at + 2];
+        const char digit = code[at + 4];
+        if ((file != 'd' && file != 'a') || code[at + 3] != '[' || digit < '0' || digit > '7' || code[at + 5] != ']')
+            continue;
+        const uint32_t bit = 1u << ((file == 'a' ? 8 : 0) + (digit - '0'));
+        use.held |= bit;
+        if (AssignsAfter(code, at + 6) || ChangesBefore(code, at)) use.written |= bit;
+    }
+    return use;
+}
+
+}  // namespace pellast
