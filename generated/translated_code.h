@@ -14,8 +14,7 @@ namespace quillmar {
 
 [[noreturn]] void FailNoBlock(M68KContext& context, uint32_t entry);
 // Called where a routine is entered, before it has changed anything.
-template <uint32_t H, uint32_t W>
-[[noreturn]] QUILLMAR_M68K_INLINE void FailNoBlock(const RoutineState<H, W>& state, uint32_t entry) {
+[[noreturn]] QUILLMAR_M68K_INLINE void FailNoBlock(const RoutineState& state, uint32_t entry) {
     FailNoBlock(state.cpu, entry);
 }
 

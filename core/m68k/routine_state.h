@@ -6,36 +6,56 @@
 // every call out of line (the bus, the interpreter, exceptions, the status
 // register, another routine), after which it is taken up again. Generated code
 // names the copy as it would the context (c.d[0], c.flagZ, c.cycles ...).
-// It holds only the registers the routine names (Held: bits 0-7 D0-D7, 8-15
-// A0-A7) and stores back only those it writes (Written); the others stay in
-// the context, where nothing in the routine reaches them.
+// It holds only the registers the routine names (held: bits 0-7 D0-D7, 8-15
+// A0-A7, constants of the generated code) and stores back only those it
+// writes; the others stay in the context, where nothing in the routine
+// reaches them.
 #include <cstdint>
-#include <type_traits>
-#include <utility>
 
 #include "core/m68k/m68k_context.h"
 #include "core/m68k/m68k_interpreter.h"
 #include "core/m68k/memory_helpers.h"
 
+// Loading and storing the copy: inline where the compiler keeps it in host
+// registers; out of line in unoptimised and sanitizer builds, where nothing
+// would be kept and a copy at every call out of line only grows the code.
+#if defined(__OPTIMIZE__) && !defined(QUILLMAR_M68K_SANITIZED)
+#define QUILLMAR_ROUTINE_COPY [[gnu::always_inline]] inline
+#else
+#define QUILLMAR_ROUTINE_COPY [[gnu::noinline]]
+#endif
+
 namespace quillmar {
 
-template <uint32_t Held, uint32_t Written>
 class RoutineState {
-    static_assert((Written & ~Held) == 0, "a register written is held");
-
 public:
-    QUILLMAR_M68K_INLINE explicit RoutineState(M68KContext& context)
-        : cpu(context), otherSp(context.otherSp), callDepth(context.callDepth) {
+    QUILLMAR_M68K_INLINE RoutineState(M68KContext& context, uint32_t held, uint32_t written)
+        : cpu(context), otherSp(context.otherSp), callDepth(context.callDepth), held_(held), written_(written) {
         Load();
     }
     QUILLMAR_M68K_INLINE ~RoutineState() { Store(); }
     RoutineState(const RoutineState&) = delete;
     RoutineState& operator=(const RoutineState&) = delete;
 
-    QUILLMAR_M68K_INLINE void Load() {
-        // Each register by a constant index: the compiler keeps an element in
-        // a host register only where every access to it has one.
-        LoadRegisters(std::make_integer_sequence<int, 16>());
+    // Each register by a constant index: the compiler keeps an element in a
+    // host register only where every access to it has one.
+    QUILLMAR_ROUTINE_COPY void Load() {
+        if (held_ & 0x0001) d[0] = cpu.d[0];
+        if (held_ & 0x0002) d[1] = cpu.d[1];
+        if (held_ & 0x0004) d[2] = cpu.d[2];
+        if (held_ & 0x0008) d[3] = cpu.d[3];
+        if (held_ & 0x0010) d[4] = cpu.d[4];
+        if (held_ & 0x0020) d[5] = cpu.d[5];
+        if (held_ & 0x0040) d[6] = cpu.d[6];
+        if (held_ & 0x0080) d[7] = cpu.d[7];
+        if (held_ & 0x0100) a[0] = cpu.a[0];
+        if (held_ & 0x0200) a[1] = cpu.a[1];
+        if (held_ & 0x0400) a[2] = cpu.a[2];
+        if (held_ & 0x0800) a[3] = cpu.a[3];
+        if (held_ & 0x1000) a[4] = cpu.a[4];
+        if (held_ & 0x2000) a[5] = cpu.a[5];
+        if (held_ & 0x4000) a[6] = cpu.a[6];
+        if (held_ & 0x8000) a[7] = cpu.a[7];
         pc = cpu.pc;
         flagC = cpu.flagC;
         flagV = cpu.flagV;
@@ -52,8 +72,23 @@ public:
         programSize = cpu.programSize;
     }
     // What the routine may have changed; the rest is the context's to change.
-    QUILLMAR_M68K_INLINE void Store() {
-        StoreRegisters(std::make_integer_sequence<int, 16>());
+    QUILLMAR_ROUTINE_COPY void Store() {
+        if (written_ & 0x0001) cpu.d[0] = d[0];
+        if (written_ & 0x0002) cpu.d[1] = d[1];
+        if (written_ & 0x0004) cpu.d[2] = d[2];
+        if (written_ & 0x0008) cpu.d[3] = d[3];
+        if (written_ & 0x0010) cpu.d[4] = d[4];
+        if (written_ & 0x0020) cpu.d[5] = d[5];
+        if (written_ & 0x0040) cpu.d[6] = d[6];
+        if (written_ & 0x0080) cpu.d[7] = d[7];
+        if (written_ & 0x0100) cpu.a[0] = a[0];
+        if (written_ & 0x0200) cpu.a[1] = a[1];
+        if (written_ & 0x0400) cpu.a[2] = a[2];
+        if (written_ & 0x0800) cpu.a[3] = a[3];
+        if (written_ & 0x1000) cpu.a[4] = a[4];
+        if (written_ & 0x2000) cpu.a[5] = a[5];
+        if (written_ & 0x4000) cpu.a[6] = a[6];
+        if (written_ & 0x8000) cpu.a[7] = a[7];
         cpu.pc = pc;
         cpu.flagC = flagC;
         cpu.flagV = flagV;
@@ -64,45 +99,46 @@ public:
         cpu.waitTotal = waitTotal;
     }
 
-    // A call out of line, with the context up to date around it. Nothing
-    // unwinds through translated code, so the copy never has to be stored on
-    // the way out of an exception (and stays in host registers).
-    template <typename Call>
-    QUILLMAR_M68K_INLINE auto Out(Call call) noexcept {
+    // The context's members that generated code calls, with the context up to
+    // date around them. Nothing unwinds through translated code (noexcept), so
+    // the copy never has to be stored on the way out of an exception.
+    QUILLMAR_M68K_INLINE void Exception(uint32_t vector, uint32_t returnPc, int32_t level) noexcept {
         Store();
-        if constexpr (std::is_void_v<decltype(call(cpu))>) {
-            call(cpu);
-            Load();
-        } else {
-            const auto result = call(cpu);
-            Load();
-            return result;
-        }
+        cpu.Exception(vector, returnPc, level);
+        Load();
     }
-
-    // The context's members that generated code calls.
-    QUILLMAR_M68K_INLINE void Exception(uint32_t vector, uint32_t returnPc, int32_t level) {
-        Out([&](M68KContext& x) { x.Exception(vector, returnPc, level); });
+    QUILLMAR_M68K_INLINE void ReturnFromException() noexcept {
+        Store();
+        cpu.ReturnFromException();
+        Load();
     }
-    QUILLMAR_M68K_INLINE void ReturnFromException() {
-        Out([](M68KContext& x) { x.ReturnFromException(); });
+    QUILLMAR_M68K_INLINE void SetSR(uint16_t sr) noexcept {
+        Store();
+        cpu.SetSR(sr);
+        Load();
     }
-    QUILLMAR_M68K_INLINE void SetSR(uint16_t sr) {
-        Out([&](M68KContext& x) { x.SetSR(sr); });
-    }
-    QUILLMAR_M68K_INLINE uint16_t StatusRegister() {
-        return Out([](M68KContext& x) { return x.StatusRegister(); });
+    QUILLMAR_M68K_INLINE uint16_t StatusRegister() noexcept {
+        Store();
+        return cpu.StatusRegister();
     }
     QUILLMAR_M68K_INLINE uint32_t ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count,
-                                             SizeIndex size) {
-        return Out([&](M68KContext& x) { return x.ShiftFlags(kind, left, value, count, size); });
+                                             SizeIndex size) noexcept {
+        Store();
+        const uint32_t result = cpu.ShiftFlags(kind, left, value, count, size);
+        Load();
+        return result;
     }
-    QUILLMAR_M68K_INLINE uint8_t BcdArith(bool add, uint8_t src, uint8_t dst) {
-        return Out([&](M68KContext& x) { return x.BcdArith(add, src, dst); });
+    QUILLMAR_M68K_INLINE uint8_t BcdArith(bool add, uint8_t src, uint8_t dst) noexcept {
+        Store();
+        const uint8_t result = cpu.BcdArith(add, src, dst);
+        Load();
+        return result;
     }
     // Another translated routine, called directly.
-    QUILLMAR_M68K_INLINE void Call(void (*routine)(M68KContext&)) {
-        Out([&](M68KContext& x) { routine(x); });
+    QUILLMAR_M68K_INLINE void Call(void (*routine)(M68KContext&)) noexcept {
+        Store();
+        routine(cpu);
+        Load();
     }
 
     M68KContext& cpu;
@@ -124,61 +160,64 @@ public:
     uint32_t& callDepth;
 
 private:
-    // Register N of the copy and of the context: D0-D7, then A0-A7.
-    template <int N>
-    QUILLMAR_M68K_INLINE uint32_t& Own() {
-        return N < 8 ? d[N & 7] : a[N & 7];
-    }
-    template <int N>
-    QUILLMAR_M68K_INLINE uint32_t& Context() {
-        return N < 8 ? cpu.d[N & 7] : cpu.a[N & 7];
-    }
-    template <int... N>
-    QUILLMAR_M68K_INLINE void LoadRegisters(std::integer_sequence<int, N...>) {
-        ((Held >> N & 1 ? void(Own<N>() = Context<N>()) : void()), ...);
-    }
-    template <int... N>
-    QUILLMAR_M68K_INLINE void StoreRegisters(std::integer_sequence<int, N...>) {
-        ((Written >> N & 1 ? void(Context<N>() = Own<N>()) : void()), ...);
-    }
+    const uint32_t held_;
+    const uint32_t written_;
 };
 
 // The bus paths of the inline accessors (memory_helpers.h), and the interpreter.
-template <uint32_t H, uint32_t W>
-QUILLMAR_M68K_INLINE uint8_t BusReadByte(RoutineState<H, W>* s, uint32_t address, PendingCharge pending) {
-    return s->Out([&](M68KContext& x) { return BusReadByte(&x, address, pending); });
+QUILLMAR_M68K_INLINE uint8_t BusReadByte(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
+    s->Store();
+    const uint8_t value = BusReadByte(&s->cpu, address, pending);
+    s->Load();
+    return value;
 }
-template <uint32_t H, uint32_t W>
-QUILLMAR_M68K_INLINE uint16_t BusReadWord(RoutineState<H, W>* s, uint32_t address, PendingCharge pending) {
-    return s->Out([&](M68KContext& x) { return BusReadWord(&x, address, pending); });
+QUILLMAR_M68K_INLINE uint16_t BusReadWord(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
+    s->Store();
+    const uint16_t value = BusReadWord(&s->cpu, address, pending);
+    s->Load();
+    return value;
 }
-template <uint32_t H, uint32_t W>
-QUILLMAR_M68K_INLINE uint32_t BusReadLong(RoutineState<H, W>* s, uint32_t address, PendingCharge pending) {
-    return s->Out([&](M68KContext& x) { return BusReadLong(&x, address, pending); });
+QUILLMAR_M68K_INLINE uint32_t BusReadLong(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
+    s->Store();
+    const uint32_t value = BusReadLong(&s->cpu, address, pending);
+    s->Load();
+    return value;
 }
-template <uint32_t H, uint32_t W>
-QUILLMAR_M68K_INLINE uint16_t BusFetchWord(RoutineState<H, W>* s, uint32_t address, PendingCharge pending) {
-    return s->Out([&](M68KContext& x) { return BusFetchWord(&x, address, pending); });
+QUILLMAR_M68K_INLINE uint16_t BusFetchWord(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
+    s->Store();
+    const uint16_t value = BusFetchWord(&s->cpu, address, pending);
+    s->Load();
+    return value;
 }
-template <uint32_t H, uint32_t W>
-QUILLMAR_M68K_INLINE uint32_t BusFetchLong(RoutineState<H, W>* s, uint32_t address, PendingCharge pending) {
-    return s->Out([&](M68KContext& x) { return BusFetchLong(&x, address, pending); });
+QUILLMAR_M68K_INLINE uint32_t BusFetchLong(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
+    s->Store();
+    const uint32_t value = BusFetchLong(&s->cpu, address, pending);
+    s->Load();
+    return value;
 }
-template <uint32_t H, uint32_t W>
-QUILLMAR_M68K_INLINE void BusWriteByte(RoutineState<H, W>* s, uint32_t address, uint8_t value, PendingCharge pending) {
-    s->Out([&](M68KContext& x) { BusWriteByte(&x, address, value, pending); });
+QUILLMAR_M68K_INLINE void BusWriteByte(RoutineState* s, uint32_t address, uint8_t value,
+                                       PendingCharge pending) noexcept {
+    s->Store();
+    BusWriteByte(&s->cpu, address, value, pending);
+    s->Load();
 }
-template <uint32_t H, uint32_t W>
-QUILLMAR_M68K_INLINE void BusWriteWord(RoutineState<H, W>* s, uint32_t address, uint16_t value, PendingCharge pending) {
-    s->Out([&](M68KContext& x) { BusWriteWord(&x, address, value, pending); });
+QUILLMAR_M68K_INLINE void BusWriteWord(RoutineState* s, uint32_t address, uint16_t value,
+                                       PendingCharge pending) noexcept {
+    s->Store();
+    BusWriteWord(&s->cpu, address, value, pending);
+    s->Load();
 }
-template <uint32_t H, uint32_t W>
-QUILLMAR_M68K_INLINE void BusWriteLong(RoutineState<H, W>* s, uint32_t address, uint32_t value, PendingCharge pending) {
-    s->Out([&](M68KContext& x) { BusWriteLong(&x, address, value, pending); });
+QUILLMAR_M68K_INLINE void BusWriteLong(RoutineState* s, uint32_t address, uint32_t value,
+                                       PendingCharge pending) noexcept {
+    s->Store();
+    BusWriteLong(&s->cpu, address, value, pending);
+    s->Load();
 }
-template <uint32_t H, uint32_t W>
-QUILLMAR_M68K_INLINE uint32_t InterpretOne(RoutineState<H, W>* s, uint32_t pc) {
-    return s->Out([&](M68KContext& x) { return InterpretOne(&x, pc); });
+QUILLMAR_M68K_INLINE uint32_t InterpretOne(RoutineState* s, uint32_t pc) noexcept {
+    s->Store();
+    const uint32_t time = InterpretOne(&s->cpu, pc);
+    s->Load();
+    return time;
 }
 
 }  // namespace quillmar

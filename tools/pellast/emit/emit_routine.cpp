@@ -65,8 +65,8 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
     }
     // The routine works on its own copy of the registers it names (routine_state.h).
     const RegisterUse use = RegistersNamed(out);
-    out = "void " + Writer::RoutineName(routine.entry) + "(M68KContext& context) {\n    RoutineState<" +
-          Writer::Hex(use.held) + ", " + Writer::Hex(use.written) + "> c(context);\n" + out + "}\n\n";
+    out = "void " + Writer::RoutineName(routine.entry) + "(M68KContext& context) {\n    RoutineState c(context, " +
+          Writer::Hex(use.held) + ", " + Writer::Hex(use.written) + ");\n" + out + "}\n\n";
     if (tags != nullptr) {
         const uint8_t noted = w.AccessTags();
         if (noted & Writer::RamInline) tags->push_back("ram-inline");
