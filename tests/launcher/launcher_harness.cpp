@@ -1,6 +1,7 @@
 #include "launcher_harness.h"
 
 #include <commctrl.h>
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
@@ -254,6 +255,12 @@ bool LauncherFolder::Close() {
     bool ended = WaitForSingleObject(process_.hProcess, 10000) == WAIT_OBJECT_0;
     if (!ended) TerminateProcess(process_.hProcess, 1);
     WaitForSingleObject(process_.hProcess, 5000);
+    // A launcher that crashed on the way out (an exception code) or had to be
+    // ended fails the test that started it.
+    DWORD code = 0;
+    GetExitCodeProcess(process_.hProcess, &code);
+    EXPECT_TRUE(ended) << "the launcher did not end within 10 s of being closed";
+    EXPECT_EQ(code, 0u) << "the launcher ended with exit code 0x" << std::hex << code;
     CloseHandle(process_.hProcess);
     CloseHandle(process_.hThread);
     process_ = {};
