@@ -130,11 +130,16 @@ bool Unsigned(const std::string& value, Options& o) {
     return Count(value, o.*Field);
 }
 
+// F:FILE, F a whole frame number.
+bool FrameAndFile(const std::string& value) {
+    std::string frame, file;
+    uint64_t unused;
+    return SplitAt(value, ':', frame, file) && Count(frame, unused);
+}
+
 template <std::string Options::*Field>
 bool AtFrameFile(const std::string& value, Options& o) {
-    uint64_t frame;
-    std::string file;
-    if (!FrameAndFile(value, frame, file)) return false;
+    if (!FrameAndFile(value)) return false;
     o.*Field = value;
     return true;
 }
@@ -317,15 +322,10 @@ std::string UsageText() {
     return text;
 }
 
-bool FrameAndFile(const std::string& value, uint64_t& frame, std::string& file) {
-    std::string head;
-    return SplitAt(value, ':', head, file) && Count(head, frame);
-}
-
 bool AtFrame(const std::string& value, uint64_t frame, std::string& file) {
-    uint64_t at;
-    std::string tail;
-    if (!FrameAndFile(value, at, tail) || at != frame) return false;
+    std::string head, tail;
+    if (value.empty() || !SplitAt(value, ':', head, tail)) return false;
+    if (ReadUnsigned(value) != frame) return false;
     file = tail;
     return true;
 }

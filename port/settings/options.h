@@ -75,11 +75,8 @@ CommandLine ParseCommandLine(int argc, char** argv, Options& options);
 // The usage text, with the game's title and the build's set name filled in.
 std::string UsageText();
 
-// A value "F:FILE" as the command line accepts it: F a whole frame number,
-// FILE everything after the first ':'. False for anything else.
-bool FrameAndFile(const std::string& value, uint64_t& frame, std::string& file);
-
-// For values "F:FILE": true when F equals frame, with the file.
+// For values "F:FILE": true when the leading number equals frame; file gets
+// everything after the first ':'.
 bool AtFrame(const std::string& value, uint64_t frame, std::string& file);
 
 }  // namespace port
