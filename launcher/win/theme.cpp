@@ -6,8 +6,8 @@
 
 #include <string_view>
 
-#include "launcher/win/font_specs.h"
 #include "launcher/win/launcher_app.h"
+#include "launcher/win/launcher_fonts.h"
 #include "launcher/win/menu_sound_player.h"
 #include "launcher/win/palette.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "launcher/win/font_specs.h"
+#include "launcher/win/launcher_fonts.h"
 #include "launcher_harness.h"
 
 namespace launcher_test {
