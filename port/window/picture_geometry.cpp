@@ -14,14 +14,8 @@ float PixelAspect(int32_t width, int32_t height, int32_t shape, float fill) {
 PictureRectF PictureRect(int32_t outW, int32_t outH, int32_t pictureW, int32_t pictureH, int32_t shape,
                          int32_t scaling) {
     const float W = static_cast<float>(outW), H = static_cast<float>(outH);
-    const float pw = static_cast<float>(pictureW), ph = static_cast<float>(pictureH);
-    float a;
-    if (shape == kShapeSquare)
-        a = pw / ph;
-    else if (shape == kShapeFill)
-        a = outH > 0 ? W / H : 1.0f;
-    else
-        a = pw * kFourThirds / 384.0f;
+    const float ph = static_cast<float>(pictureH);
+    const float a = PixelAspect(pictureW, pictureH, shape, outH > 0 ? W / H : 1.0f);
 
     if (scaling == kScalingWhole && pictureH > 0) {
         for (int32_t n = outH / pictureH; n >= 1; --n) {
