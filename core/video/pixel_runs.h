@@ -13,6 +13,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "core/video/kept_rows.h"
 #include "core/video/pens.h"
 
 namespace quillmar::video {
@@ -69,6 +70,54 @@ inline void PlaceTileSixteen(uint64_t left, uint64_t right, uint16_t* indices, u
     PlaceTileEight(left, indices, masks, colourBase, layerBit);
     PlaceTileEight(right, indices + 8, masks + 8, colourBase, layerBit);
 #endif
+}
+
+// Eight pens expanded to palette indices, a transparent pen to kClearIndex.
+inline void ExpandEight(uint64_t pens, uint16_t colourBase, uint16_t* to) {
+#if defined(QUILLMAR_VIDEO_SSE2)
+    const __m128i p8 = _mm_cvtsi64_si128(int64_t(pens));
+    const __m128i clear8 = _mm_cmpeq_epi8(p8, _mm_set1_epi8(char(kTransparentPen)));
+    const __m128i value = _mm_add_epi16(_mm_unpacklo_epi8(p8, _mm_setzero_si128()), _mm_set1_epi16(short(colourBase)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_or_si128(value, _mm_unpacklo_epi8(clear8, clear8)));
+#else
+    for (int i = 0; i < 8; ++i) {
+        const uint8_t pen = uint8_t(pens >> (8 * i));
+        to[i] = pen == kTransparentPen ? kClearIndex : uint16_t(colourBase + pen);
+    }
+#endif
+}
+
+// A run of n expanded indices laid over the line: the drawn ones replace the
+// line's index and add layerBit to its mask entry.
+inline void PlaceExpandedRun(const uint16_t* from, int32_t n, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
+    int32_t i = 0;
+#if defined(QUILLMAR_VIDEO_SSE2)
+    const __m128i all = _mm_set1_epi16(-1);
+    const __m128i bit = _mm_set1_epi8(char(layerBit));
+    auto eight = [all](const uint16_t* at, uint16_t* to) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i clear = _mm_cmpeq_epi16(v, all);
+        __m128i* const out = reinterpret_cast<__m128i*>(to);
+        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(out)), _mm_andnot_si128(clear, v)));
+        return clear;
+    };
+    for (; i + 16 <= n; i += 16) {
+        const __m128i clear = _mm_packs_epi16(eight(from + i, indices + i), eight(from + i + 8, indices + i + 8));
+        __m128i* const m = reinterpret_cast<__m128i*>(masks + i);
+        _mm_storeu_si128(m, _mm_or_si128(_mm_loadu_si128(m), _mm_andnot_si128(clear, bit)));
+    }
+    if (i + 8 <= n) {
+        const __m128i clear = _mm_packs_epi16(eight(from + i, indices + i), all);
+        __m128i* const m = reinterpret_cast<__m128i*>(masks + i);
+        _mm_storel_epi64(m, _mm_or_si128(_mm_loadl_epi64(m), _mm_andnot_si128(clear, bit)));
+        i += 8;
+    }
+#endif
+    for (; i < n; ++i) {
+        const bool drawn = from[i] != kClearIndex;
+        indices[i] = drawn ? from[i] : indices[i];
+        masks[i] = uint8_t(masks[i] | (drawn ? layerBit : 0));
+    }
 }
 
 // An object's pixel: an opaque pen shows unless bit (mask entry AND 31) of the

@@ -4,6 +4,7 @@
 
 #include "core/base/env.h"
 #include "core/base/state_stream.h"
+#include "core/video/kept_rows.h"
 #include "core/video/line_cache.h"
 #include "core/video/video_memory.h"
 #include "core/video/video_renderer.h"
@@ -14,7 +15,9 @@ namespace video {
 alignas(16) const uint8_t kZeroBytes[kVideoRamSize] = {};
 }
 
-VideoRenderer::VideoRenderer() : lineCache(std::make_unique<video::LineCache>()) {
+// The kept lines' indices are left as they come: nothing reads a column
+// before it is decoded.
+VideoRenderer::VideoRenderer() : lineCache(std::make_unique<video::LineCache>()), keptRows(new video::KeptRows) {
     Connect(nullptr, 0, nullptr, nullptr, nullptr, nullptr);
 }
 

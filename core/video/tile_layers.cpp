@@ -1,4 +1,7 @@
 // The three scrolling tile layers, drawn into one line of palette indices.
+#include <cstring>
+
+#include "core/video/kept_rows.h"
 #include "core/video/layer_position.h"
 #include "core/video/pens.h"
 #include "core/video/pixel_runs.h"
@@ -176,13 +179,115 @@ void DrawLayer(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* m
     if (p < width) cutTile(column, p);
 }
 
+// Column c of a kept plane line, decoded from its map entry: size indices,
+// mirrored when flipped, all clear when the row lies past the region's end.
+template <int32_t A>
+void DecodeColumn(const LayerLine& line, uint16_t code, uint8_t attribute, uint32_t c, uint16_t* to) {
+    constexpr uint32_t groups = A == 0 ? 1 : 2u << (A - 1);
+    const uint8_t* src;
+    if (!TileRow<A>(line, code, attribute, c, src)) {
+        for (uint32_t i = 0; i < 8 * groups; ++i) to[i] = video::kClearIndex;
+        return;
+    }
+    const bool flip = attribute & 0x20;
+    const video::SpreadTable& spread = flip ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
+    const uint16_t colourBase = ColourBase(A, attribute);
+    for (uint32_t g = 0; g < groups; ++g)
+        video::ExpandEight(video::DecodeGroup(src + 4 * (flip ? groups - 1 - g : g), spread), colourBase, to + 8 * g);
+}
+
+// The normal line from the kept plane line: the columns it meets brought up
+// to the map, then laid over the line in at most two runs (the plane wraps).
+template <int32_t A>
+void DrawLayerKept(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
+    using G = video::LayerGeometry<A>;
+    using Kept = video::KeptPlaneLine<A>;
+    constexpr int32_t size = G::kSize;
+    constexpr uint64_t bytesPerRow = A == 2 ? 16 : 8;
+    const video::LayerPosition at = video::LocateLayer<false, A>(r, scanline);
+    Kept& kept = r.keptRows->template Slot<A>(at.y);
+    if (kept.connection != r.connection || kept.graphics != r.graphics || kept.graphicsSize != r.graphicsSize) {
+        kept.connection = r.connection;
+        kept.graphics = r.graphics;
+        kept.graphicsSize = r.graphicsSize;
+        for (uint32_t& e : kept.entries) e = video::kNoEntry;
+    }
+    const int32_t rowInTile = at.y & (size - 1);
+    LayerLine line;
+    line.graphics = r.graphics;
+    line.rowOffset[0] = uint64_t(rowInTile) * bytesPerRow;
+    line.rowOffset[1] = uint64_t(size - 1 - rowInTile) * bytesPerRow;
+    line.lastAddress = r.graphicsSize >= bytesPerRow ? r.graphicsSize - bytesPerRow : 0;
+
+    // A column is decoded again only when its entry differs from the kept one.
+    auto bringUp = [&](uint32_t c) {
+        const uint8_t* const entry = at.map + 4 * c * G::kRowsPerColumn;
+        const uint32_t key = video::EntryKey(entry);
+        if (kept.entries[c] == key) return;
+        kept.entries[c] = key;
+        DecodeColumn<A>(line, uint16_t((entry[0] << 8) | entry[1]), entry[3], c, kept.indices + c * size);
+    };
+    // The columns the line meets, in at most two runs (the plane wraps after
+    // column 63); four at a time compared in one go where SSE2 is.
+    uint32_t column = uint32_t(at.x / size);
+    uint32_t columns = uint32_t(((at.x & (size - 1)) + VideoRenderer::kLineWidth - 1) / size + 1);
+    while (columns > 0) {
+        const uint32_t run = columns < 64 - column ? columns : 64 - column;
+        uint32_t k = 0;
+#if defined(QUILLMAR_VIDEO_SSE2)
+        constexpr uint32_t stride = 4 * G::kRowsPerColumn;
+        auto load = [](const uint8_t* at) {
+            uint32_t v;
+            std::memcpy(&v, at, 4);
+            return _mm_cvtsi32_si128(int32_t(v));
+        };
+        const __m128i keyBits = _mm_set1_epi32(int32_t(video::kEntryKeyBits));
+        for (; k + 4 <= run; k += 4) {
+            const uint8_t* const entry = at.map + (column + k) * stride;
+            const __m128i low = _mm_unpacklo_epi32(load(entry), load(entry + stride));
+            const __m128i high = _mm_unpacklo_epi32(load(entry + 2 * stride), load(entry + 3 * stride));
+            const __m128i four = _mm_and_si128(_mm_unpacklo_epi64(low, high), keyBits);
+            const __m128i kept4 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(kept.entries + column + k));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(four, kept4)) == 0xFFFF) continue;
+            for (uint32_t j = 0; j < 4; ++j) bringUp(column + k + j);
+        }
+#endif
+        for (; k < run; ++k) bringUp(column + k);
+        columns -= run;
+        column = (column + run) & 63;
+    }
+    const int32_t first =
+        Kept::kPlaneWidth - at.x < VideoRenderer::kLineWidth ? Kept::kPlaneWidth - at.x : VideoRenderer::kLineWidth;
+    video::PlaceExpandedRun(kept.indices + at.x, first, indices, masks, layerBit);
+    if (first < VideoRenderer::kLineWidth)
+        video::PlaceExpandedRun(kept.indices, VideoRenderer::kLineWidth - first, indices + first, masks + first,
+                                layerBit);
+}
+
+// The normal line draws from the kept plane lines; the wide one, with its
+// shifts, margin and hook, straight from the map.
 template <bool Wide>
 void DrawAnyLayer(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                   uint8_t layerBit) {
     switch (layer) {
-        case 0: DrawLayer<Wide, 0>(r, scanline, indices, masks, layerBit); break;
-        case 1: DrawLayer<Wide, 1>(r, scanline, indices, masks, layerBit); break;
-        case 2: DrawLayer<Wide, 2>(r, scanline, indices, masks, layerBit); break;
+        case 0:
+            if constexpr (Wide)
+                DrawLayer<true, 0>(r, scanline, indices, masks, layerBit);
+            else
+                DrawLayerKept<0>(r, scanline, indices, masks, layerBit);
+            break;
+        case 1:
+            if constexpr (Wide)
+                DrawLayer<true, 1>(r, scanline, indices, masks, layerBit);
+            else
+                DrawLayerKept<1>(r, scanline, indices, masks, layerBit);
+            break;
+        case 2:
+            if constexpr (Wide)
+                DrawLayer<true, 2>(r, scanline, indices, masks, layerBit);
+            else
+                DrawLayerKept<2>(r, scanline, indices, masks, layerBit);
+            break;
         default: break;
     }
 }

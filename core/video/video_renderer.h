@@ -16,7 +16,8 @@ struct StateStream;
 class VideoRenderer;
 namespace video {
 struct LineCache;
-}
+struct KeptRows;
+}  // namespace video
 
 // Extension points. Nothing in the game programs sets them.
 // Returns true to skip the object entry.
@@ -71,6 +72,8 @@ public:
     // The last frame's lines with what they were drawn from; Connect counts
     // up `connection`, so new graphics bytes behind the same view are seen.
     std::unique_ptr<video::LineCache> lineCache;
+    // The tile layers' plane lines, decoded, for the normal line.
+    std::unique_ptr<video::KeptRows> keptRows;
     uint32_t connection = 0;
 
     // Unconnected views read as zeros, so a fresh renderer draws the backdrop.
