@@ -79,7 +79,7 @@ void DrawTiles(VideoRenderer& r, const LinePlan& plan, int32_t scanline, int32_t
     const int32_t blocks = (width + 15) / 16;
     // The compiler makes vector stores of both.
     for (int32_t x = 0; x < 16 * blocks; ++x) indices[x] = VideoRenderer::kBackdrop;
-    std::memset(masks, 0, size_t(16 * blocks));
+    std::memset(masks, video::kBackdropMask, size_t(16 * blocks));
     const uint16_t layerControl = r.regsB[kRegLayerControl];
     const uint16_t videoControl = r.regsA[kRegVideoControl];
     for (int32_t k = 0; k < 3; ++k) {

@@ -3,8 +3,12 @@
 // transparent at random, so these work without a branch per pixel; SSE2 is in
 // every x86-64 processor, and other hosts get the same in plain code.
 //
-// A mask entry holds the OR of the tile-layer bits drawn there (0-7), or 31
-// once an object was there.
+// A mask entry names the set of tile layers drawn there, the OR v (0-7) of
+// their layer bits, as the single bit 1 << v, so that an object's priority
+// mask tests it with one AND; it is 0 once an object was there. The backdrop's
+// entry is 1 (no layer), and a layer drawn over it shifts the bit left by its
+// layer bit: each layer bit is drawn at most once a line, so the shift adds it
+// to v.
 #include <cstdint>
 #include <cstring>
 
@@ -18,15 +22,29 @@
 
 namespace quillmar::video {
 
-constexpr uint8_t kObjectMask = 31;
+constexpr uint8_t kBackdropMask = 1;
+constexpr uint8_t kObjectMask = 0;
 
 // A tile layer's pixel: an opaque pen becomes colourBase + pen and adds
 // layerBit to the mask entry.
 inline void PlaceTilePixel(uint8_t pen, uint16_t& index, uint8_t& mask, uint16_t colourBase, uint8_t layerBit) {
     const bool opaque = pen != kTransparentPen;
     index = opaque ? uint16_t(colourBase + pen) : index;
-    mask = uint8_t(mask | (opaque ? layerBit : 0));
+    mask = opaque ? uint8_t(mask << layerBit) : mask;
 }
+
+#if defined(QUILLMAR_VIDEO_SSE2)
+// Mask entries with layerBit added where clear is 0: shifted left by layerBit
+// (1, 2 or 4). A set without the layer's bit has v + layerBit below 8, so no
+// bit crosses into the next byte of a 16-bit shift.
+struct LayerShift {
+    __m128i count;
+    explicit LayerShift(uint8_t layerBit) : count(_mm_cvtsi32_si128(layerBit)) {}
+    __m128i Apply(__m128i masks, __m128i clear) const {
+        return _mm_or_si128(_mm_and_si128(clear, masks), _mm_andnot_si128(clear, _mm_sll_epi16(masks, count)));
+    }
+};
+#endif
 
 // Eight pens (byte i of pens is pen i), some of them transparent.
 inline void PlaceTileEight(uint64_t pens, uint16_t* indices, uint8_t* masks, uint16_t colourBase, uint8_t layerBit) {
@@ -34,8 +52,7 @@ inline void PlaceTileEight(uint64_t pens, uint16_t* indices, uint8_t* masks, uin
     const __m128i p8 = _mm_cvtsi64_si128(int64_t(pens));
     const __m128i clear8 = _mm_cmpeq_epi8(p8, _mm_set1_epi8(char(kTransparentPen)));
     const __m128i m = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(masks));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(masks),
-                     _mm_or_si128(m, _mm_andnot_si128(clear8, _mm_set1_epi8(char(layerBit)))));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(masks), LayerShift(layerBit).Apply(m, clear8));
     const __m128i clear16 = _mm_unpacklo_epi8(clear8, clear8);
     const __m128i value = _mm_add_epi16(_mm_unpacklo_epi8(p8, _mm_setzero_si128()), _mm_set1_epi16(short(colourBase)));
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(indices));
@@ -54,8 +71,7 @@ inline void PlaceTileSixteen(uint64_t left, uint64_t right, uint16_t* indices, u
     const __m128i zero = _mm_setzero_si128();
     const __m128i clear = _mm_cmpeq_epi8(p, _mm_set1_epi8(char(kTransparentPen)));
     const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(masks),
-                     _mm_or_si128(m, _mm_andnot_si128(clear, _mm_set1_epi8(char(layerBit)))));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(masks), LayerShift(layerBit).Apply(m, clear));
     const __m128i base = _mm_set1_epi16(short(colourBase));
     __m128i* const out = reinterpret_cast<__m128i*>(indices);
     const __m128i clearLo = _mm_unpacklo_epi8(clear, clear);
@@ -93,7 +109,7 @@ inline void PlaceExpandedRun(const uint16_t* from, int32_t n, uint16_t* indices,
     int32_t i = 0;
 #if defined(QUILLMAR_VIDEO_SSE2)
     const __m128i all = _mm_set1_epi16(-1);
-    const __m128i bit = _mm_set1_epi8(char(layerBit));
+    const LayerShift shift(layerBit);
     auto eight = [all](const uint16_t* at, uint16_t* to) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
         const __m128i clear = _mm_cmpeq_epi16(v, all);
@@ -104,29 +120,29 @@ inline void PlaceExpandedRun(const uint16_t* from, int32_t n, uint16_t* indices,
     for (; i + 16 <= n; i += 16) {
         const __m128i clear = _mm_packs_epi16(eight(from + i, indices + i), eight(from + i + 8, indices + i + 8));
         __m128i* const m = reinterpret_cast<__m128i*>(masks + i);
-        _mm_storeu_si128(m, _mm_or_si128(_mm_loadu_si128(m), _mm_andnot_si128(clear, bit)));
+        _mm_storeu_si128(m, shift.Apply(_mm_loadu_si128(m), clear));
     }
     if (i + 8 <= n) {
         const __m128i clear = _mm_packs_epi16(eight(from + i, indices + i), all);
         __m128i* const m = reinterpret_cast<__m128i*>(masks + i);
-        _mm_storel_epi64(m, _mm_or_si128(_mm_loadl_epi64(m), _mm_andnot_si128(clear, bit)));
+        _mm_storel_epi64(m, shift.Apply(_mm_loadl_epi64(m), clear));
         i += 8;
     }
 #endif
     for (; i < n; ++i) {
         const bool drawn = from[i] != kClearIndex;
         indices[i] = drawn ? from[i] : indices[i];
-        masks[i] = uint8_t(masks[i] | (drawn ? layerBit : 0));
+        masks[i] = drawn ? uint8_t(masks[i] << layerBit) : masks[i];
     }
 }
 
-// An object's pixel: an opaque pen shows unless bit (mask entry AND 31) of the
-// priority mask, with bit 31 added, is set; either way the entry becomes an
-// object's.
+// An object's pixel: an opaque pen shows where the mask entry's bit is not in
+// the priority mask (an object's entry has no bit); either way the entry
+// becomes an object's.
 inline void PlaceObjectPixel(uint8_t pen, uint16_t& index, uint8_t& mask, uint16_t colourBase, uint8_t priorityMask) {
     const bool opaque = pen != kTransparentPen;
-    const bool hidden = ((uint32_t(priorityMask) | 0x80000000u) >> (mask & 31)) & 1;
-    index = opaque && !hidden ? uint16_t(colourBase + pen) : index;
+    const bool shows = (mask & ~priorityMask) != 0;
+    index = opaque && shows ? uint16_t(colourBase + pen) : index;
     mask = opaque ? kObjectMask : mask;
 }
 
@@ -138,29 +154,20 @@ inline void PlaceObjectSixteen(uint64_t left, uint64_t right, uint16_t* indices,
     const __m128i zero = _mm_setzero_si128();
     const __m128i clear = _mm_cmpeq_epi8(p, _mm_set1_epi8(char(kTransparentPen)));
     const __m128i m = _mm_loadu_si128(reinterpret_cast<const __m128i*>(masks));
-    // 1 << value for the tile layers' values 0-7, built from the value's three
-    // bits (no shift leaves its byte); then one AND with the priority mask.
-    const __m128i one = _mm_set1_epi8(1), two = _mm_set1_epi8(2), four = _mm_set1_epi8(4);
-    __m128i bit = _mm_add_epi8(_mm_and_si128(m, one), one);
-    const __m128i has2 = _mm_cmpeq_epi8(_mm_and_si128(m, two), two);
-    bit = _mm_or_si128(_mm_andnot_si128(has2, bit), _mm_and_si128(has2, _mm_slli_epi16(bit, 2)));
-    const __m128i has4 = _mm_cmpeq_epi8(_mm_and_si128(m, four), four);
-    bit = _mm_or_si128(_mm_andnot_si128(has4, bit), _mm_and_si128(has4, _mm_slli_epi16(bit, 4)));
-    const __m128i free = _mm_cmpeq_epi8(_mm_and_si128(bit, _mm_set1_epi8(char(priorityMask))), zero);
-    const __m128i taken = _mm_cmpeq_epi8(m, _mm_set1_epi8(char(kObjectMask)));
-    const __m128i shown = _mm_andnot_si128(_mm_or_si128(clear, taken), free);
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(masks),
-                     _mm_or_si128(_mm_and_si128(clear, m), _mm_andnot_si128(clear, _mm_set1_epi8(char(kObjectMask)))));
+    // Kept out: transparent, or the entry's bit (none for an object's) outside
+    // what the priority mask lets through.
+    const __m128i through = _mm_set1_epi8(char(uint8_t(~priorityMask)));
+    const __m128i out8 = _mm_or_si128(clear, _mm_cmpeq_epi8(_mm_and_si128(m, through), zero));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(masks), _mm_and_si128(clear, m));
     const __m128i base = _mm_set1_epi16(short(colourBase));
     __m128i* const out = reinterpret_cast<__m128i*>(indices);
-    const __m128i shownLo = _mm_unpacklo_epi8(shown, shown);
+    const __m128i outLo = _mm_unpacklo_epi8(out8, out8);
     const __m128i valueLo = _mm_add_epi16(_mm_unpacklo_epi8(p, zero), base);
-    const __m128i oldLo = _mm_loadu_si128(out);
-    _mm_storeu_si128(out, _mm_or_si128(_mm_andnot_si128(shownLo, oldLo), _mm_and_si128(shownLo, valueLo)));
-    const __m128i shownHi = _mm_unpackhi_epi8(shown, shown);
+    _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(outLo, _mm_loadu_si128(out)), _mm_andnot_si128(outLo, valueLo)));
+    const __m128i outHi = _mm_unpackhi_epi8(out8, out8);
     const __m128i valueHi = _mm_add_epi16(_mm_unpackhi_epi8(p, zero), base);
-    const __m128i oldHi = _mm_loadu_si128(out + 1);
-    _mm_storeu_si128(out + 1, _mm_or_si128(_mm_andnot_si128(shownHi, oldHi), _mm_and_si128(shownHi, valueHi)));
+    _mm_storeu_si128(out + 1,
+                     _mm_or_si128(_mm_and_si128(outHi, _mm_loadu_si128(out + 1)), _mm_andnot_si128(outHi, valueHi)));
 #else
     for (int k = 0; k < 8; ++k) {
         PlaceObjectPixel(uint8_t(left >> (8 * k)), indices[k], masks[k], colourBase, priorityMask);
