@@ -4,24 +4,15 @@
 // charges its wait on its own address first, exactly as the interpreter's bus
 // accesses do, so the two executors spend the same cycles. Nothing here is
 // watched (--watch reports the interpreter's writes only).
-#include <cstring>
-
+#include "core/m68k/big_endian.h"
 #include "core/m68k/m68k_context.h"
 
 namespace quillmar {
 
-namespace memory_detail {
-inline uint16_t BigEndian16(const uint8_t* p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return __builtin_bswap16(v);
-}
-}  // namespace memory_detail
-
 inline uint16_t FetchWord(M68KContext* c, uint32_t address) {
     c->ChargeWait(address);
     const uint32_t a = address & 0xFFFFFE;
-    if (a < c->programSize) return memory_detail::BigEndian16(c->opcodes + a);
+    if (a < c->programSize) return big_endian::Load16(c->opcodes + a);
     return c->bus->Fetch16(a);
 }
 
@@ -41,8 +32,8 @@ inline uint8_t ReadByte(M68KContext* c, uint32_t address) {
 inline uint16_t ReadWord(M68KContext* c, uint32_t address) {
     c->ChargeWait(address);
     const uint32_t a = address & 0xFFFFFE;
-    if (a >= kWorkRamBase) return memory_detail::BigEndian16(c->workRam + (a & 0xFFFF));
-    if (a < c->programSize) return memory_detail::BigEndian16(c->programRom + a);
+    if (a >= kWorkRamBase) return big_endian::Load16(c->workRam + (a & 0xFFFF));
+    if (a < c->programSize) return big_endian::Load16(c->programRom + a);
     return c->bus->Read16(a);
 }
 
@@ -101,20 +92,14 @@ void BusWriteByte(M68KContext* c, uint32_t address, uint8_t value, PendingCharge
 void BusWriteWord(M68KContext* c, uint32_t address, uint16_t value, PendingCharge pending);
 void BusWriteLong(M68KContext* c, uint32_t address, uint32_t value, PendingCharge pending);
 
+// A call out of line on the context itself; a routine's working copy has its
+// own (routine_state.h), which brings the context up to date around the call.
+template <typename Call>
+QUILLMAR_M68K_INLINE auto OutOfLine(M68KContext* c, Call call) {
+    return call(c);
+}
+
 namespace memory_detail {
-inline uint32_t Load32(const uint8_t* p) {
-    uint32_t v;
-    std::memcpy(&v, p, 4);
-    return __builtin_bswap32(v);
-}
-inline void Store32(uint8_t* p, uint32_t value) {
-    value = __builtin_bswap32(value);
-    std::memcpy(p, &value, 4);
-}
-inline void Store16(uint8_t* p, uint16_t value) {
-    value = __builtin_bswap16(value);
-    std::memcpy(p, &value, 2);
-}
 // Whether the bytes [a, a + n) lie in the program image, where every access waits.
 template <typename Context>
 QUILLMAR_M68K_INLINE bool InImage(const Context* c, uint32_t a, uint32_t n) {
@@ -127,37 +112,37 @@ QUILLMAR_M68K_INLINE uint8_t ReadByteAt(Context* c, uint32_t address, PendingCha
     const uint32_t a = address & 0xFFFFFF;
     if (a >= kWorkRamBase) return c->workRam[a & 0xFFFF];
     if (memory_detail::InImage(c, a, 1)) return c->programRom[a];
-    return BusReadByte(c, address, pending);
+    return OutOfLine(c, [&](M68KContext* cpu) { return BusReadByte(cpu, address, pending); });
 }
 
 template <typename Context>
 QUILLMAR_M68K_INLINE uint16_t ReadWordAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a >= kWorkRamBase) return memory_detail::BigEndian16(c->workRam + (a & 0xFFFF));
-    if (memory_detail::InImage(c, a, 2)) return memory_detail::BigEndian16(c->programRom + a);
-    return BusReadWord(c, address, pending);
+    if (a >= kWorkRamBase) return big_endian::Load16(c->workRam + (a & 0xFFFF));
+    if (memory_detail::InImage(c, a, 2)) return big_endian::Load16(c->programRom + a);
+    return OutOfLine(c, [&](M68KContext* cpu) { return BusReadWord(cpu, address, pending); });
 }
 
 template <typename Context>
 QUILLMAR_M68K_INLINE uint32_t ReadLongAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a - kWorkRamBase <= 0xFFFCu) return memory_detail::Load32(c->workRam + (a & 0xFFFF));
-    if (memory_detail::InImage(c, a, 4)) return memory_detail::Load32(c->programRom + a);
-    return BusReadLong(c, address, pending);
+    if (a - kWorkRamBase <= 0xFFFCu) return big_endian::Load32(c->workRam + (a & 0xFFFF));
+    if (memory_detail::InImage(c, a, 4)) return big_endian::Load32(c->programRom + a);
+    return OutOfLine(c, [&](M68KContext* cpu) { return BusReadLong(cpu, address, pending); });
 }
 
 template <typename Context>
 QUILLMAR_M68K_INLINE uint16_t FetchWordAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (memory_detail::InImage(c, a, 2)) return memory_detail::BigEndian16(c->opcodes + a);
-    return BusFetchWord(c, address, pending);
+    if (memory_detail::InImage(c, a, 2)) return big_endian::Load16(c->opcodes + a);
+    return OutOfLine(c, [&](M68KContext* cpu) { return BusFetchWord(cpu, address, pending); });
 }
 
 template <typename Context>
 QUILLMAR_M68K_INLINE uint32_t FetchLongAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (memory_detail::InImage(c, a, 4)) return memory_detail::Load32(c->opcodes + a);
-    return BusFetchLong(c, address, pending);
+    if (memory_detail::InImage(c, a, 4)) return big_endian::Load32(c->opcodes + a);
+    return OutOfLine(c, [&](M68KContext* cpu) { return BusFetchLong(cpu, address, pending); });
 }
 
 template <typename Context>
@@ -167,27 +152,27 @@ QUILLMAR_M68K_INLINE void WriteByteAt(Context* c, uint32_t address, uint8_t valu
         c->workRam[a & 0xFFFF] = value;
         return;
     }
-    BusWriteByte(c, address, value, pending);
+    OutOfLine(c, [&](M68KContext* cpu) { return BusWriteByte(cpu, address, value, pending); });
 }
 
 template <typename Context>
 QUILLMAR_M68K_INLINE void WriteWordAt(Context* c, uint32_t address, uint16_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
     if (a >= kWorkRamBase) {
-        memory_detail::Store16(c->workRam + (a & 0xFFFF), value);
+        big_endian::Store16(c->workRam + (a & 0xFFFF), value);
         return;
     }
-    BusWriteWord(c, address, value, pending);
+    OutOfLine(c, [&](M68KContext* cpu) { return BusWriteWord(cpu, address, value, pending); });
 }
 
 template <typename Context>
 QUILLMAR_M68K_INLINE void WriteLongAt(Context* c, uint32_t address, uint32_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
     if (a - kWorkRamBase <= 0xFFFCu) {
-        memory_detail::Store32(c->workRam + (a & 0xFFFF), value);
+        big_endian::Store32(c->workRam + (a & 0xFFFF), value);
         return;
     }
-    BusWriteLong(c, address, value, pending);
+    OutOfLine(c, [&](M68KContext* cpu) { return BusWriteLong(cpu, address, value, pending); });
 }
 
 }  // namespace quillmar

@@ -100,46 +100,20 @@ public:
     }
 
     // The context's members that generated code calls, with the context up to
-    // date around them. Nothing unwinds through translated code (noexcept), so
-    // the copy never has to be stored on the way out of an exception.
-    QUILLMAR_M68K_INLINE void Exception(uint32_t vector, uint32_t returnPc, int32_t level) noexcept {
-        Store();
-        cpu.Exception(vector, returnPc, level);
-        Load();
-    }
-    QUILLMAR_M68K_INLINE void ReturnFromException() noexcept {
-        Store();
-        cpu.ReturnFromException();
-        Load();
-    }
-    QUILLMAR_M68K_INLINE void SetSR(uint16_t sr) noexcept {
-        Store();
-        cpu.SetSR(sr);
-        Load();
-    }
+    // date around them (OutOfLine below). Nothing unwinds through translated
+    // code (noexcept), so the copy never has to be stored on the way out of an
+    // exception.
+    void Exception(uint32_t vector, uint32_t returnPc, int32_t level) noexcept;
+    void ReturnFromException() noexcept;
+    void SetSR(uint16_t sr) noexcept;
     QUILLMAR_M68K_INLINE uint16_t StatusRegister() noexcept {
         Store();
         return cpu.StatusRegister();
     }
-    QUILLMAR_M68K_INLINE uint32_t ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count,
-                                             SizeIndex size) noexcept {
-        Store();
-        const uint32_t result = cpu.ShiftFlags(kind, left, value, count, size);
-        Load();
-        return result;
-    }
-    QUILLMAR_M68K_INLINE uint8_t BcdArith(bool add, uint8_t src, uint8_t dst) noexcept {
-        Store();
-        const uint8_t result = cpu.BcdArith(add, src, dst);
-        Load();
-        return result;
-    }
+    uint32_t ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count, SizeIndex size) noexcept;
+    uint8_t BcdArith(bool add, uint8_t src, uint8_t dst) noexcept;
     // Another translated routine, called directly.
-    QUILLMAR_M68K_INLINE void Call(void (*routine)(M68KContext&)) noexcept {
-        Store();
-        routine(cpu);
-        Load();
-    }
+    void Call(void (*routine)(M68KContext&)) noexcept;
 
     M68KContext& cpu;
     uint32_t d[8];  // those not held are never read
@@ -164,60 +138,40 @@ private:
     const uint32_t written_;
 };
 
-// The bus paths of the inline accessors (memory_helpers.h), and the interpreter.
-QUILLMAR_M68K_INLINE uint8_t BusReadByte(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
-    s->Store();
-    const uint8_t value = BusReadByte(&s->cpu, address, pending);
-    s->Load();
-    return value;
+// A call out of line (the bus paths of the inline accessors in
+// memory_helpers.h, the interpreter, the context's members) with the context
+// up to date around it.
+template <typename Call>
+QUILLMAR_M68K_INLINE auto OutOfLine(RoutineState* s, Call call) noexcept {
+    struct Published {
+        RoutineState& state;
+        QUILLMAR_M68K_INLINE explicit Published(RoutineState& s) : state(s) { state.Store(); }
+        QUILLMAR_M68K_INLINE ~Published() { state.Load(); }
+    } published(*s);
+    return call(&s->cpu);
 }
-QUILLMAR_M68K_INLINE uint16_t BusReadWord(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
-    s->Store();
-    const uint16_t value = BusReadWord(&s->cpu, address, pending);
-    s->Load();
-    return value;
+
+QUILLMAR_M68K_INLINE void RoutineState::Exception(uint32_t vector, uint32_t returnPc, int32_t level) noexcept {
+    OutOfLine(this, [&](M68KContext* c) { c->Exception(vector, returnPc, level); });
 }
-QUILLMAR_M68K_INLINE uint32_t BusReadLong(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
-    s->Store();
-    const uint32_t value = BusReadLong(&s->cpu, address, pending);
-    s->Load();
-    return value;
+QUILLMAR_M68K_INLINE void RoutineState::ReturnFromException() noexcept {
+    OutOfLine(this, [](M68KContext* c) { c->ReturnFromException(); });
 }
-QUILLMAR_M68K_INLINE uint16_t BusFetchWord(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
-    s->Store();
-    const uint16_t value = BusFetchWord(&s->cpu, address, pending);
-    s->Load();
-    return value;
+QUILLMAR_M68K_INLINE void RoutineState::SetSR(uint16_t sr) noexcept {
+    OutOfLine(this, [&](M68KContext* c) { c->SetSR(sr); });
 }
-QUILLMAR_M68K_INLINE uint32_t BusFetchLong(RoutineState* s, uint32_t address, PendingCharge pending) noexcept {
-    s->Store();
-    const uint32_t value = BusFetchLong(&s->cpu, address, pending);
-    s->Load();
-    return value;
+QUILLMAR_M68K_INLINE uint32_t RoutineState::ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count,
+                                                       SizeIndex size) noexcept {
+    return OutOfLine(this, [&](M68KContext* c) { return c->ShiftFlags(kind, left, value, count, size); });
 }
-QUILLMAR_M68K_INLINE void BusWriteByte(RoutineState* s, uint32_t address, uint8_t value,
-                                       PendingCharge pending) noexcept {
-    s->Store();
-    BusWriteByte(&s->cpu, address, value, pending);
-    s->Load();
+QUILLMAR_M68K_INLINE uint8_t RoutineState::BcdArith(bool add, uint8_t src, uint8_t dst) noexcept {
+    return OutOfLine(this, [&](M68KContext* c) { return c->BcdArith(add, src, dst); });
 }
-QUILLMAR_M68K_INLINE void BusWriteWord(RoutineState* s, uint32_t address, uint16_t value,
-                                       PendingCharge pending) noexcept {
-    s->Store();
-    BusWriteWord(&s->cpu, address, value, pending);
-    s->Load();
-}
-QUILLMAR_M68K_INLINE void BusWriteLong(RoutineState* s, uint32_t address, uint32_t value,
-                                       PendingCharge pending) noexcept {
-    s->Store();
-    BusWriteLong(&s->cpu, address, value, pending);
-    s->Load();
+QUILLMAR_M68K_INLINE void RoutineState::Call(void (*routine)(M68KContext&)) noexcept {
+    OutOfLine(this, [&](M68KContext* c) { routine(*c); });
 }
 QUILLMAR_M68K_INLINE uint32_t InterpretOne(RoutineState* s, uint32_t pc) noexcept {
-    s->Store();
-    const uint32_t time = InterpretOne(&s->cpu, pc);
-    s->Load();
-    return time;
+    return OutOfLine(s, [&](M68KContext* cpu) { return InterpretOne(cpu, pc); });
 }
 
 }  // namespace quillmar
