@@ -32,12 +32,16 @@ endif()
 
 # tolvek_translate(<name> (IMAGE <file> | ROM <folder-or-zip> PROFILE <profile>)
 #                  [ENTRIES <file>] [Z80_IMAGE <file>] [Z80_ENTRIES <file>]
-#                  [DEPENDS <files or targets>...])
+#                  [TESTS_ONLY] [DEPENDS <files or targets>...])
 # Library generated_<name>, which defines quillmar::kTranslation_<name>,
 # from the sources pellast writes to ${CMAKE_BINARY_DIR}/generated/<name>/ (with
 # the listing <name>_listing.txt and each stage's dump under dump/).
+# TESTS_ONLY: a translation that tests run for what it does and nothing times.
+# Optimised builds compile it at -O1 with nothing forced inline: the random
+# blocks' driver, one routine of two thousand calls, took 8.5 minutes and 6 GB
+# at -O2 forced inline, 21 s and 0.5 GB so.
 function(tolvek_translate name)
-  cmake_parse_arguments(T "" "IMAGE;ROM;PROFILE;ENTRIES;Z80_IMAGE;Z80_ENTRIES" "DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "TESTS_ONLY" "IMAGE;ROM;PROFILE;ENTRIES;Z80_IMAGE;Z80_ENTRIES" "DEPENDS" ${ARGN})
   set(dir "${CMAKE_BINARY_DIR}/generated/${name}")
   set(args --name ${name} --out "${dir}" --dump "${dir}/dump" --shards ${TOLVEK_PELLAST_SHARDS})
   set(inputs ${T_DEPENDS})
@@ -87,21 +91,26 @@ function(tolvek_translate name)
   # Flag bytes are stored one by one, each straight from its host flag: gcc's
   # vectoriser gathers them into one word at a shift and an or each.
   target_compile_options(generated_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
+  if(T_TESTS_ONLY)
+    target_compile_definitions(generated_${name} PRIVATE QUILLMAR_M68K_NO_FORCED_INLINE)
+    target_compile_options(generated_${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
+  endif()
   target_include_directories(generated_${name} PUBLIC ${CMAKE_SOURCE_DIR} "${dir}")
   target_link_libraries(generated_${name} PUBLIC generated core_m68k core_run sound_z80)
 endfunction()
 
-# tolvek_translate_recorded(<name> IMAGE <file> FRAMES <n> [Z80_IMAGE <file>] [DEPENDS ...]), for
+# tolvek_translate_recorded(<name> IMAGE <file> FRAMES <n> [Z80_IMAGE <file>] [TESTS_ONLY] [DEPENDS ...]), for
 # the test and benchmark programs: a program translated twice: first from its reset vector alone (<name>_seed);
 # a Native run of that translation records the entries (where the program
 # went on with no block to start it: computed jumps, interrupt handlers, code
 # after an interpreted instruction), and the program is translated again with
-# them (<name>). Each frame of the run is 262 slices of 1,024 cycles with a
+# them (<name>; TESTS_ONLY as for tolvek_translate, always for the seed,
+# which only records). Each frame of the run is 262 slices of 1,024 cycles with a
 # VBLANK interrupt at its start; the run lasts FRAMES frames and goes on while
 # frames still record new entries (until FRAMES frames in a row record none).
 function(tolvek_translate_recorded name)
-  cmake_parse_arguments(R "" "IMAGE;FRAMES;Z80_IMAGE" "DEPENDS" ${ARGN})
-  tolvek_translate(${name}_seed IMAGE ${R_IMAGE} DEPENDS ${R_DEPENDS})
+  cmake_parse_arguments(R "TESTS_ONLY" "IMAGE;FRAMES;Z80_IMAGE" "DEPENDS" ${ARGN})
+  tolvek_translate(${name}_seed IMAGE ${R_IMAGE} TESTS_ONLY DEPENDS ${R_DEPENDS})
   add_executable(record_entries_${name} ${CMAKE_SOURCE_DIR}/tests/translate/record_entries.cpp)
   target_link_libraries(record_entries_${name} PRIVATE core_run generated_${name}_seed)
   target_compile_definitions(record_entries_${name} PRIVATE RECORD_TRANSLATION=kTranslation_${name}_seed)
@@ -116,5 +125,10 @@ function(tolvek_translate_recorded name)
   if(R_Z80_IMAGE)
     set(sound Z80_IMAGE ${R_Z80_IMAGE})
   endif()
-  tolvek_translate(${name} IMAGE ${R_IMAGE} ENTRIES ${entries} ${sound} DEPENDS ${name}_entries ${R_DEPENDS})
+  set(tests_only)
+  if(R_TESTS_ONLY)
+    set(tests_only TESTS_ONLY)
+  endif()
+  tolvek_translate(${name} IMAGE ${R_IMAGE} ENTRIES ${entries} ${sound} ${tests_only}
+                   DEPENDS ${name}_entries ${R_DEPENDS})
 endfunction()

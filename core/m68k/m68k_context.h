@@ -12,6 +12,8 @@
 // optimised builds, so that handlers built for one size and addressing mode
 // keep only their own path. Unoptimised and sanitizer builds leave it to the
 // compiler: forced there, the handlers' instrumented code grows far too large.
+// So do translations that only tests run (QUILLMAR_M68K_NO_FORCED_INLINE): a
+// routine of thousands of blocks takes minutes and gigabytes to compile forced.
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
 #define QUILLMAR_M68K_SANITIZED 1
@@ -20,7 +22,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #define QUILLMAR_M68K_SANITIZED 1
 #endif
-#if defined(__OPTIMIZE__) && !defined(QUILLMAR_M68K_SANITIZED)
+#if defined(__OPTIMIZE__) && !defined(QUILLMAR_M68K_SANITIZED) && !defined(QUILLMAR_M68K_NO_FORCED_INLINE)
 #define QUILLMAR_M68K_INLINE [[gnu::always_inline]] inline
 #else
 #define QUILLMAR_M68K_INLINE inline
