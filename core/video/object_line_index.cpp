@@ -40,9 +40,40 @@ void MarkLines(const uint16_t* w, uint32_t first, uint32_t* lines, uint32_t vers
     for (uint32_t k = from; k < to; ++k) lines[k] = version;
 }
 
+PreparedEntry Prepare(const uint16_t* w) {
+    PreparedEntry d;
+    d.code = w[2] + (uint32_t(w[1]) & 0x6000) * 8;
+    d.attribute = w[3];
+    d.x = uint16_t(w[0] & 0x3FF);
+    d.y = uint16_t(w[1] & 0x3FF);
+    d.colourBase = uint16_t((w[3] & 0x1F) * 16);
+    d.priority = uint8_t(w[0] >> 13);
+    d.blocksX = uint8_t(((w[3] >> 8) & 15) + 1);
+    d.blocksY = uint8_t((w[3] >> 12) + 1);
+    d.flipX = (w[3] & 0x20) ? 1 : 0;
+    d.flipY = (w[3] & 0x40) ? 1 : 0;
+    // An upright entry's columns wrap inside the code's group of 16; a
+    // flipped one's stay within 0-15 and add to the code itself.
+    if (!d.flipX && !d.flipY) {
+        d.rowCode = d.code & ~0xFu;
+        d.column = uint8_t(d.code & 0xF);
+    } else {
+        d.rowCode = d.code;
+        d.column = d.flipX ? uint8_t(d.blocksX - 1) : 0;
+    }
+    d.rowCodeStep = 16;
+    if (d.flipY) {
+        d.rowCode += 16 * (d.blocksY - 1u);
+        d.rowCodeStep = uint32_t(-16);
+    }
+    d.columnStep = d.flipX ? 255 : 1;
+    return d;
+}
+
 }  // namespace
 
 void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
+    for (int32_t i = lastEntry; i >= 0; i -= 4) prepared[i / 4] = Prepare(objects + i);
     uint16_t count[2][kBands] = {};
     for (int32_t i = lastEntry; i >= 0; i -= 4) {
         const EntryBands e = BandsOf(objects + i);

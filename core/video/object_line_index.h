@@ -9,6 +9,23 @@
 
 namespace quillmar::video {
 
+// What drawing needs of an entry, worked out from its words once a build.
+// Positions are kept modulo 1,024, all that drawing reads of them.
+struct PreparedEntry {
+    uint32_t code;         // as the filter sees it: word 2 plus bits 13-14 of word 1
+    uint32_t rowCode;      // block row 0's code base: block j adds (column + step x j) AND 15
+    uint32_t rowCodeStep;  // added per block row (minus 16 from the bottom when flipped vertically)
+    uint16_t attribute;
+    uint16_t x, y;
+    uint16_t colourBase;
+    uint8_t priority;  // which of the line's priority masks
+    uint8_t blocksY;
+    uint8_t blocksX;
+    uint8_t column;      // first block's column
+    uint8_t columnStep;  // 1, or 255 (minus one) flipped across
+    uint8_t flipX, flipY;
+};
+
 struct ObjectLineIndex {
     static constexpr uint32_t kEntries = 1024;         // 4,096 words / 4
     static constexpr uint32_t kBands = 64;             // 1,024 lines / 16
@@ -28,6 +45,8 @@ struct ObjectLineIndex {
     // the bands are, from the position (line + Y offset, or the line alone).
     uint32_t lineVersion[2][kBands * 16] = {};
     uint32_t lastVersion = 0;
+    // The entries of the list, by word index / 4.
+    PreparedEntry prepared[kEntries] = {};
     // The next build's filing, compared with the current one before it replaces it.
     uint16_t freshStart[2][kBands + 1] = {};
     uint16_t freshItems[kEntries * kMaxBandsPerEntry] = {};

@@ -54,63 +54,63 @@ struct ObjectLine {
 };
 
 template <bool Wide>
-inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const uint16_t* w, int32_t i) {
+inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const video::PreparedEntry& d, int32_t i) {
     const int32_t scanline = line.scanline;
     const int32_t width = line.width;
     uint16_t* const indices = line.indices;
     uint8_t* const masks = line.masks;
     const uint8_t* const graphics = line.graphics;
     const uint64_t graphicsSize = line.graphicsSize;
-    const uint32_t code = w[2] + (uint32_t(w[1]) & 0x6000) * 8;
-    const uint16_t attribute = w[3];
-    if (line.filter && line.filter(code, attribute)) return;
-    int32_t x = w[0];
-    int32_t y = w[1];
-    if (!(attribute & 0x80)) {
+    if (line.filter && line.filter(d.code, d.attribute)) return;
+    int32_t x = d.x;
+    int32_t y = d.y;
+    if (!(d.attribute & 0x80)) {
         x -= line.offsetX;
         y -= line.offsetY;
     }
     if constexpr (Wide) {
-        if (r.objectShift) x += r.objectShift(code, attribute, i / 4);
+        if (r.objectShift) x += r.objectShift(d.code, d.attribute, i / 4);
         x += line.margin;
     }
-    const uint32_t blocksX = ((attribute >> 8) & 15) + 1;
-    const uint32_t blocksY = uint32_t(attribute >> 12) + 1;
 
     // Only one block row can meet the line: the one whose top, taken
     // modulo 1,024, lies within 16 lines above it.
     const uint32_t fromTop = uint32_t(scanline - y - 16) & 0x3FF;
     const uint32_t blockRow = fromTop >> 4;
-    if (blockRow >= blocksY) return;
+    if (blockRow >= d.blocksY) return;
     const int32_t top = (y + 16 + 16 * int32_t(blockRow)) & 0x3FF;
     if (top > scanline) return;  // a top past line 1,023 never wraps back to the screen
-    const int32_t rowInBlock = scanline - top;
+    const uint32_t rowInBlock = fromTop & 15;
 
-    const bool flipX = attribute & 0x20;
-    const bool flipY = attribute & 0x40;
-    const uint32_t graphicsRow = uint32_t(flipY ? 15 - rowInBlock : rowInBlock);
-    const uint16_t colourBase = uint16_t((attribute & 0x1F) * 16);
-    const uint8_t priorityMask = line.priorityMasks[w[0] >> 13];
-
-    // Block j's code is rowCode + ((column + step x j) AND 15): an upright
-    // entry's columns wrap inside the code's group of 16; a flipped one's
-    // stay within 0-15 and add to the code itself.
-    uint32_t rowCode, column;
-    int32_t step = 1;
-    if (!flipX && !flipY) {
-        rowCode = (code & ~0xFu) + 16 * blockRow;
-        column = code & 0xF;
-    } else {
-        rowCode = code + 16 * (flipY ? blocksY - 1 - blockRow : blockRow);
-        column = flipX ? blocksX - 1 : 0;
-        step = flipX ? -1 : 1;
-    }
+    const bool flipX = d.flipX;
+    const uint32_t graphicsRow = d.flipY ? 15 - rowInBlock : rowInBlock;
+    const uint16_t colourBase = d.colourBase;
+    const uint8_t priorityMask = line.priorityMasks[d.priority];
+    const uint32_t blocksX = d.blocksX;
+    // Block j's code is rowCode + ((column + step x j) AND 15).
+    const uint32_t rowCode = d.rowCode + d.rowCodeStep * blockRow;
+    uint32_t column = d.column;
+    const uint32_t step = d.columnStep == 1 ? 1u : ~0u;
     const uint64_t rowOffset = uint64_t(graphicsRow) * 8;
     const video::SpreadTable& spread = flipX ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
     // A block flipped across shows its second group on the left.
     const uint32_t leftGroup = flipX ? 4 : 0;
     int32_t start = x & 0x3FF;
-    for (uint32_t j = 0; j < blocksX; ++j, start += 16, column += uint32_t(step)) {
+    // Most entries lie wholly inside the line and their rows inside the
+    // graphics (no block's code passes rowCode + 15): no block needs a check.
+    if (start + 16 * int32_t(blocksX) <= width && (uint64_t(rowCode) + 15) * 128 + rowOffset + 8 <= graphicsSize) {
+        const uint8_t* const row = graphics + uint64_t(rowCode) * 128 + rowOffset;
+        uint16_t* const at = indices + start;
+        uint8_t* const atMask = masks + start;
+        for (uint32_t j = 0; j < blocksX; ++j, column += step) {
+            const uint8_t* const src = row + (column & 0xF) * 128;
+            video::PlaceObjectSixteen(video::DecodeGroup(src + leftGroup, spread),
+                                      video::DecodeGroup(src + (leftGroup ^ 4), spread), at + 16 * j, atMask + 16 * j,
+                                      colourBase, priorityMask);
+        }
+        return;
+    }
+    for (uint32_t j = 0; j < blocksX; ++j, start += 16, column += step) {
         int32_t e = start & 0x3FF;
         if (e >= 1008) e -= 1024;
         if (e < -15 || e >= width) continue;
@@ -170,14 +170,14 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
     const uint16_t* const aEnd = index.items + index.start[0][moved + 1];
     const uint16_t* b = index.items + index.start[1][fixed];
     const uint16_t* const bEnd = index.items + index.start[1][fixed + 1];
-    const uint16_t* const objects = r.objects;
+    const video::PreparedEntry* const prepared = index.prepared;
     while (a != aEnd || b != bEnd) {
         int32_t i;
         if (b == bEnd || (a != aEnd && *a > *b))
             i = *a++;
         else
             i = *b++;
-        DrawEntry<Wide>(r, line, objects + i, i);
+        DrawEntry<Wide>(r, line, prepared[i / 4], i);
     }
 }
 
