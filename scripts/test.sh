@@ -121,19 +121,37 @@ before=$(ninja_lines build/fuzz)
 if cmake --preset fuzz >/dev/null && cmake --build --preset fuzz -j "$jobs"; then
   slowest_targets build/fuzz "$before"
   echo "== fuzz targets: runs, runs a second, covered edges (${fuzz_seconds}s each, seeded)" >>"$notes"
+  # Each target is one process on one core: JOBS of them at a time, each for
+  # its whole time.
+  fuzzers=()
   for fuzzer in build/fuzz/fuzz/fuzz_*; do
-    [ -x "$fuzzer" ] && [ -f "$fuzzer" ] || continue
-    name=$(basename "$fuzzer")
-    corpus=build/fuzz/corpus/$name
-    seeds=build/ci/fuzz_seeds/$name
-    mkdir -p "$corpus"
-    step "fuzz $name for ${fuzz_seconds}s"
-    log=build/fuzz/$name.log
-    "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 -dict="$seeds.dict" "$corpus" "$seeds" >"$log" 2>&1 \
-      || { tail -n 40 "$log"; failed+=("$name"); }
-    printf '  %-16s %10s %8s %6s\n' "$name" "$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")" \
+    [ -x "$fuzzer" ] && [ -f "$fuzzer" ] && fuzzers+=("$fuzzer")
+  done
+  step "fuzz ${#fuzzers[@]} targets for ${fuzz_seconds}s each, $jobs at a time"
+  fuzz_report() {  # name, exit status
+    local log=build/fuzz/$1.log
+    [ "$2" = 0 ] || { tail -n 40 "$log"; failed+=("$1"); }
+    printf '  %-16s %10s %8s %6s\n' "$1" "$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")" \
       "$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")" "$(grep -o 'cov: [0-9]*' "$log" | tail -n 1 | cut -c6-)" \
       | tee -a "$notes"
+  }
+  for ((first = 0; first < ${#fuzzers[@]}; first += jobs)); do
+    batch=("${fuzzers[@]:first:jobs}")
+    pids=()
+    for fuzzer in "${batch[@]}"; do
+      name=$(basename "$fuzzer")
+      corpus=build/fuzz/corpus/$name
+      seeds=build/ci/fuzz_seeds/$name
+      mkdir -p "$corpus"
+      "$fuzzer" -max_total_time="$fuzz_seconds" -print_final_stats=1 -dict="$seeds.dict" "$corpus" "$seeds" \
+        >"build/fuzz/$name.log" 2>&1 &
+      pids+=($!)
+    done
+    for i in "${!batch[@]}"; do
+      status=0
+      wait "${pids[$i]}" || status=$?
+      fuzz_report "$(basename "${batch[$i]}")" "$status"
+    done
   done
 
   # The code the zip targets exist for: a short run from the seeds alone must
