@@ -101,9 +101,14 @@ before=$(ninja_lines build/ci)
 { cmake --preset ci >/dev/null && cmake --build --preset ci -j "$jobs"; } || failed+=("linux build")
 slowest_targets build/ci "$before"
 
+# The translator the Linux build made runs the Windows build's translations
+# too: a cross build left to itself builds one more for this machine.
 step "configure and build (windows)"
 before=$(ninja_lines build/windows)
-{ cmake --preset windows >/dev/null && cmake --build --preset windows -j "$jobs"; } || failed+=("windows build")
+host_pellast=
+cmake --build --preset ci --target pellast -j "$jobs" >/dev/null 2>&1 && host_pellast=$root/build/ci/tools/pellast/pellast
+{ cmake --preset windows -DTOLVEK_HOST_PELLAST="$host_pellast" >/dev/null && cmake --build --preset windows -j "$jobs"; } \
+  || failed+=("windows build")
 slowest_targets build/windows "$before"
 
 # A Windows program must import nothing but the system's own DLLs.
