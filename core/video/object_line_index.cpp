@@ -51,10 +51,11 @@ PreparedEntry Prepare(const uint16_t* w) {
     d.blocksX = uint8_t(((w[3] >> 8) & 15) + 1);
     d.blocksY = uint8_t((w[3] >> 12) + 1);
     d.flipX = (w[3] & 0x20) ? 1 : 0;
-    d.flipY = (w[3] & 0x40) ? 1 : 0;
+    const bool flipY = w[3] & 0x40;
+    d.rowFlip = flipY ? 15 : 0;
     // An upright entry's columns wrap inside the code's group of 16; a
     // flipped one's stay within 0-15 and add to the code itself.
-    if (!d.flipX && !d.flipY) {
+    if (!d.flipX && !flipY) {
         d.rowCode = d.code & ~0xFu;
         d.column = uint8_t(d.code & 0xF);
     } else {
@@ -62,11 +63,11 @@ PreparedEntry Prepare(const uint16_t* w) {
         d.column = d.flipX ? uint8_t(d.blocksX - 1) : 0;
     }
     d.rowCodeStep = 16;
-    if (d.flipY) {
+    if (flipY) {
         d.rowCode += 16 * (d.blocksY - 1u);
         d.rowCodeStep = uint32_t(-16);
     }
-    d.columnStep = d.flipX ? 255 : 1;
+    d.columnStep = d.flipX ? ~0u : 1;
     return d;
 }
 

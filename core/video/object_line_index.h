@@ -21,9 +21,10 @@ struct PreparedEntry {
     uint8_t priority;  // which of the line's priority masks
     uint8_t blocksY;
     uint8_t blocksX;
-    uint8_t column;      // first block's column
-    uint8_t columnStep;  // 1, or 255 (minus one) flipped across
-    uint8_t flipX, flipY;
+    uint8_t column;  // first block's column
+    uint8_t flipX;
+    uint8_t rowFlip;      // 15 flipped vertically, else 0: a block's graphics row is its line XOR this
+    uint32_t columnStep;  // 1, or minus one flipped across
 };
 
 struct ObjectLineIndex {

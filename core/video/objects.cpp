@@ -83,14 +83,14 @@ inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const video::Pre
     const uint32_t rowInBlock = fromTop & 15;
 
     const bool flipX = d.flipX;
-    const uint32_t graphicsRow = d.flipY ? 15 - rowInBlock : rowInBlock;
+    const uint32_t graphicsRow = rowInBlock ^ d.rowFlip;
     const uint16_t colourBase = d.colourBase;
     const uint8_t priorityMask = line.priorityMasks[d.priority];
     const uint32_t blocksX = d.blocksX;
     // Block j's code is rowCode + ((column + step x j) AND 15).
     const uint32_t rowCode = d.rowCode + d.rowCodeStep * blockRow;
     uint32_t column = d.column;
-    const uint32_t step = d.columnStep == 1 ? 1u : ~0u;
+    const uint32_t step = d.columnStep;
     const uint64_t rowOffset = uint64_t(graphicsRow) * 8;
     const video::SpreadTable& spread = flipX ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
     // A block flipped across shows its second group on the left.
