@@ -48,13 +48,22 @@ template <int32_t A>
 uint32_t LayerChanges(const VideoRenderer& r, CachedLine& line, int32_t scanline, uint32_t* entries) {
     using G = LayerGeometry<A>;
     const LayerPosition at = LocateLayer<false, A>(r, scanline);
-    uint32_t changes = uint32_t(line.map[A] != at.map) | uint32_t(line.x[A] ^ at.x) | uint32_t(line.y[A] ^ at.y);
+    const uint32_t moved = uint32_t(line.map[A] != at.map) | uint32_t(line.x[A] ^ at.x) | uint32_t(line.y[A] ^ at.y);
     line.map[A] = at.map;
     line.x[A] = at.x;
     line.y[A] = at.y;
+    // A layer that moved is drawn again whatever its entries: they are kept
+    // only once it holds still, and until then the line counts as changed.
+    constexpr uint8_t kStale = uint8_t(1u << A);
+    if (moved) {
+        line.staleEntries |= kStale;
+        return 1;
+    }
     // The columns in at most two runs, the plane wrapping after column 63.
     const uint32_t column = uint32_t(at.x / G::kSize);
     const uint32_t first = 64 - column < G::kLineColumns ? 64 - column : G::kLineColumns;
+    uint32_t changes = uint32_t(line.staleEntries & kStale);
+    line.staleEntries &= uint8_t(~kStale);
     changes |= CompareEntries(at.map + 4 * column * G::kRowsPerColumn, 4 * G::kRowsPerColumn, first, entries);
     changes |= CompareEntries(at.map, 4 * G::kRowsPerColumn, G::kLineColumns - first, entries + first);
     return changes;

@@ -120,6 +120,15 @@ TEST(VideoLineCache, EveryInputALineReadsShowsInTheNextFrame) {
          }},
         {"layer 1 scrolled one pixel", [](CacheRig& g) { ++g.scene.regsA[6]; }},
         {"layer 3 scrolled one line", [](CacheRig& g) { ++g.scene.regsA[11]; }},
+        {"layer 1 scrolled with a column changed, then the column as before",
+         [](CacheRig& g) {
+             g.ExpectFrameIsReference("held still");
+             const std::vector<uint8_t> before = g.scene.videoRam;
+             ++g.scene.regsA[6];
+             g.ChangeColumn(0, g.FirstColumn(0));
+             g.ExpectFrameIsReference("scrolled, column changed");
+             std::memcpy(g.scene.videoRam.data(), before.data(), before.size());
+         }},
         {"a row-scroll word",
          [](CacheRig& g) {
              const uint32_t table = (uint32_t(g.scene.regsA[4]) * 256) & 0x3F800;
