@@ -14,14 +14,25 @@ QUILLMAR_M68K_INLINE void StepInline(M68KContext& cpu) {
     const uint32_t p = cpu.pc & kPcMask;
     cpu.ChargeWait(p);
     cpu.wordsFetched = 1;
-    const uint16_t opcode = cpu.ProgramWord(p & 0xFFFFFE);
-    cpu.pc = (p + 2) & kPcMask;
     cpu.instructionPc = p;
+    const uint16_t opcode = cpu.ProgramWord(p & 0xFFFFFE);
+    // Read back rather than kept: nothing then lives across a bus fetch.
+    cpu.pc = (cpu.instructionPc + 2) & kPcMask;
     ops::decodeTable[opcode](cpu, opcode);
     // A one-word instruction that moved the PC elsewhere pays one more wait.
     // The next address is worked out again rather than kept across the call.
     if (cpu.waitStates != 0 && cpu.wordsFetched == 1 && cpu.pc != ((cpu.instructionPc + 2) & kPcMask))
         cpu.ChargeWaitAlways();
+}
+
+// The step when no access waits: the fetch and the dispatch alone. The PC is
+// within 24 bits already.
+QUILLMAR_M68K_INLINE void StepWithoutWaits(M68KContext& cpu) {
+    cpu.wordsFetched = 1;
+    cpu.instructionPc = cpu.pc;
+    const uint16_t opcode = cpu.ProgramWord(cpu.pc & 0xFFFFFE);
+    cpu.pc = (cpu.instructionPc + 2) & kPcMask;
+    ops::decodeTable[opcode](cpu, opcode);
 }
 
 }  // namespace
@@ -36,15 +47,29 @@ void M68KContext::Step() { StepInline(*this); }
 uint32_t InterpretOne(M68KContext* cpu, uint32_t pc) {
     cpu->pc = pc & kPcMask;
     cpu->instructionCycles = 0;
-    StepInline(*cpu);
+    if (cpu->waitStates == 0) {
+        StepWithoutWaits(*cpu);
+    } else {
+        StepInline(*cpu);
+    }
     cpu->cycles += cpu->instructionCycles;
     return cpu->instructionCycles;
 }
 
 void InterpretUntil(M68KContext& cpu, uint64_t deadline) {
+    if (cpu.waitStates == 0) {
+        // The handlers keep the PC within 24 bits, so it is masked once.
+        cpu.pc &= kPcMask;
+        do {
+            cpu.instructionCycles = 0;
+            StepWithoutWaits(cpu);
+            cpu.cycles += cpu.instructionCycles;
+            ++cpu.interpreted;
+        } while (cpu.cycles < deadline && cpu.pendingLevel == 0 && !cpu.stopped);
+        return;
+    }
     do {
         cpu.instructionCycles = 0;
-        cpu.pcChanged = 0;
         StepInline(cpu);
         cpu.cycles += cpu.instructionCycles;
         ++cpu.interpreted;

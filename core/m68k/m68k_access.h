@@ -59,6 +59,13 @@ QUILLMAR_M68K_INLINE void M68KContext::StoreLong(uint32_t a, uint32_t value) {
     StoreWord((a + 2) & 0xFFFFFE, uint16_t(value));
 }
 
+QUILLMAR_M68K_INLINE uint8_t* M68KContext::WorkRamRun(uint32_t address, uint32_t bytes, bool write) {
+    const uint32_t first = address & 0xFFFFFE;
+    if (waitStates != 0 || (write && watchLow <= watchHigh) || first < ramInPlaceFrom || first + bytes > 0x1000000)
+        return nullptr;
+    return workRam + (first & 0xFFFF);
+}
+
 QUILLMAR_M68K_INLINE uint16_t M68KContext::NextWord() {
     ChargeWait(pc);
     ++wordsFetched;

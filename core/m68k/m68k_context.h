@@ -144,6 +144,10 @@ struct M68KContext {
     uint32_t ReadSized(uint32_t address, SizeIndex size);
     uint32_t FetchSized(uint32_t address, SizeIndex size);
     void WriteWatched(uint32_t address, SizeIndex size, uint32_t value);
+    // Where `bytes` bytes from `address` (even) lie in work RAM reached in
+    // place, with no wait to charge and, for writes, none watched: a run of
+    // accesses (MOVEM) goes straight to the view. Null where they do not.
+    uint8_t* WorkRamRun(uint32_t address, uint32_t bytes, bool write);
     void Reset();
     void Serialize(StateStream& stream);
     // Lets the interpreter read and write work RAM, and read the program

@@ -13,7 +13,41 @@ inline void M68KContext::LogicFlags(uint32_t result, SizeIndex size) {
     flagC = 0;
 }
 
-inline uint32_t M68KContext::AddFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX, bool stickyZ) {
+// Without X: the host's add or subtract at the operation's width gives carry
+// and overflow.
+template <class U, class I>
+QUILLMAR_M68K_INLINE uint32_t AddAtWidth(M68KContext& cpu, uint32_t dst, uint32_t src) {
+    U r;
+    const bool carry = __builtin_add_overflow(U(dst), U(src), &r);
+    I ignored;
+    cpu.flagV = __builtin_add_overflow(I(dst), I(src), &ignored);
+    cpu.flagC = carry;
+    cpu.flagX = carry;
+    cpu.flagN = I(r) < 0;
+    cpu.flagZ = r == 0;
+    return r;
+}
+
+template <class U, class I>
+QUILLMAR_M68K_INLINE uint32_t SubAtWidth(M68KContext& cpu, uint32_t dst, uint32_t src, bool setX) {
+    U r;
+    const bool borrow = __builtin_sub_overflow(U(dst), U(src), &r);
+    I ignored;
+    cpu.flagV = __builtin_sub_overflow(I(dst), I(src), &ignored);
+    cpu.flagC = borrow;
+    if (setX) cpu.flagX = borrow;
+    cpu.flagN = I(r) < 0;
+    cpu.flagZ = r == 0;
+    return r;
+}
+
+QUILLMAR_M68K_INLINE uint32_t M68KContext::AddFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX,
+                                                    bool stickyZ) {
+    if (!useX && !stickyZ) {
+        if (size == SizeByte) return AddAtWidth<uint8_t, int8_t>(*this, dst, src);
+        if (size == SizeWord) return AddAtWidth<uint16_t, int16_t>(*this, dst, src);
+        return AddAtWidth<uint32_t, int32_t>(*this, dst, src);
+    }
     const uint32_t m = SizeMask[size];
     const uint32_t s = SizeSign[size];
     const uint64_t x = (useX && flagX) ? 1 : 0;
@@ -26,7 +60,13 @@ inline uint32_t M68KContext::AddFlags(uint32_t dst, uint32_t src, SizeIndex size
     return r;
 }
 
-inline uint32_t M68KContext::SubFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX, bool stickyZ, bool setX) {
+QUILLMAR_M68K_INLINE uint32_t M68KContext::SubFlags(uint32_t dst, uint32_t src, SizeIndex size, bool useX, bool stickyZ,
+                                                    bool setX) {
+    if (!useX && !stickyZ) {
+        if (size == SizeByte) return SubAtWidth<uint8_t, int8_t>(*this, dst, src, setX);
+        if (size == SizeWord) return SubAtWidth<uint16_t, int16_t>(*this, dst, src, setX);
+        return SubAtWidth<uint32_t, int32_t>(*this, dst, src, setX);
+    }
     const uint32_t m = SizeMask[size];
     const uint32_t s = SizeSign[size];
     const uint64_t x = (useX && flagX) ? 1 : 0;

@@ -6,6 +6,33 @@ namespace {
 
 inline uint32_t& Register(M68KContext& cpu, uint32_t i) { return i < 8 ? cpu.d[i] : cpu.a[i - 8]; }
 
+// The registers of a mask, lowest number first, to or from consecutive places
+// of work RAM from `at`. Bit i names register i, or 15 - i when `reversed`.
+template <SizeIndex S>
+QUILLMAR_M68K_INLINE void StoreRun(M68KContext& cpu, uint8_t* at, uint32_t mask, bool reversed) {
+    while (mask != 0) {
+        const uint32_t bit = reversed ? 31 - uint32_t(__builtin_clz(mask)) : uint32_t(__builtin_ctz(mask));
+        mask &= ~(1u << bit);
+        const uint32_t value = Register(cpu, reversed ? 15 - bit : bit);
+        if constexpr (S == SizeLong) {
+            big_endian::Store32(at, value);
+        } else {
+            big_endian::Store16(at, uint16_t(value));
+        }
+        at += SizeBytes[S];
+    }
+}
+
+template <SizeIndex S>
+QUILLMAR_M68K_INLINE void LoadRun(M68KContext& cpu, const uint8_t* at, uint32_t mask) {
+    while (mask != 0) {
+        const uint32_t bit = uint32_t(__builtin_ctz(mask));
+        mask &= mask - 1;
+        Register(cpu, bit) = S == SizeLong ? big_endian::Load32(at) : SignExtend16(big_endian::Load16(at));
+        at += SizeBytes[S];
+    }
+}
+
 // Registers to memory.
 struct MovemToMemoryFamily {
     template <uint32_t C, SizeIndex S, uint32_t>
@@ -20,6 +47,12 @@ struct MovemToMemoryFamily {
         if constexpr (mode == 4) {
             // Written from A7 down to D0 as the address falls; a stored An keeps its old value.
             uint32_t address = cpu.a[ry];
+            if (uint8_t* run = cpu.WorkRamRun(address - n * step, n * step, true)) {
+                StoreRun<S>(cpu, run, mask, true);
+                cpu.a[ry] = address - n * step;
+                cpu.instructionCycles += times::MovemToMemory(C) + n * perRegister;
+                return;
+            }
             for (uint32_t i = 0; i < 16; ++i) {
                 if (!(mask & (1u << i))) continue;
                 address -= step;
@@ -29,10 +62,15 @@ struct MovemToMemoryFamily {
             cpu.instructionCycles += times::MovemToMemory(C) + n * perRegister;
         } else {
             uint32_t address = mode == 3 ? cpu.a[ry] : DecodeEa<C>(cpu, ry, size).value;
-            for (uint32_t i = 0; i < 16; ++i) {
-                if (!(mask & (1u << i))) continue;
-                cpu.WriteWatched(address, size, Register(cpu, i));
-                address += step;
+            if (uint8_t* run = cpu.WorkRamRun(address, n * step, true)) {
+                StoreRun<S>(cpu, run, mask, false);
+                address += n * step;
+            } else {
+                for (uint32_t i = 0; i < 16; ++i) {
+                    if (!(mask & (1u << i))) continue;
+                    cpu.WriteWatched(address, size, Register(cpu, i));
+                    address += step;
+                }
             }
             if (mode == 3) cpu.a[ry] = address;
             cpu.instructionCycles += times::MovemToMemory(C) + n * perRegister;
@@ -59,7 +97,12 @@ struct MovemFromMemoryFamily {
             address = operand.value;
             programSpace = operand.kind == ProgramMemory;
         }
-        for (uint32_t i = 0; i < 16; ++i) {
+        const uint8_t* run = programSpace ? nullptr : cpu.WorkRamRun(address, n * step, false);
+        if (run != nullptr) {
+            LoadRun<S>(cpu, run, mask);
+            address += n * step;
+        }
+        for (uint32_t i = 0; i < 16 && run == nullptr; ++i) {
             if (!(mask & (1u << i))) continue;
             uint32_t v = programSpace ? cpu.FetchSized(address, size) : cpu.ReadSized(address, size);
             if (size == SizeWord) v = SignExtend16(v);

@@ -20,7 +20,6 @@ Handler PickCondition(uint32_t cc) {
 struct DbccFamily {
     template <uint32_t Cc>
     static void Run(M68KContext& cpu, uint16_t op) {
-        const uint32_t base = cpu.instructionPc + 2;
         const uint32_t disp = SignExtend16(cpu.NextWord());
         if (Condition(cpu, Cc)) {
             cpu.instructionCycles += times::kDbccHolds;
@@ -33,7 +32,9 @@ struct DbccFamily {
             cpu.instructionCycles += times::kDbccExpired;
             return;
         }
-        cpu.pc = (base + disp) & kPcMask;
+        // The displacement counts from its own word: read back after the fetch,
+        // which may have gone to the bus, rather than kept across it.
+        cpu.pc = (cpu.instructionPc + 2 + disp) & kPcMask;
         cpu.instructionCycles += times::kDbccLoops;
     }
 };

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/files.h"
@@ -98,6 +100,76 @@ TEST(M68KProgram, MemoryInPlaceRunsAsTheBusDoes) {
         EXPECT_EQ(direct.DataLong(0xFF2008), 1u);
         EXPECT_GT(hooked.written.size(), 0u);
         EXPECT_TRUE(direct.data == hooked.data);
+    }
+}
+
+// MOVEM reaches a run of work RAM in place at once. Each form, on one board
+// that reaches memory in place and one that takes every access through the
+// bus, must leave the same registers, memory, cycles and watch reports: runs
+// inside work RAM, runs that start below it, runs that wrap past the top of
+// the address space, with and without waits and a watched write.
+TEST(M68KProgram, MovemRunsInPlaceAsTheBusDoes) {
+    struct Case {
+        const char* name;
+        uint16_t opcode, mask;
+        uint32_t a0;
+        uint32_t waits = 0;
+        bool watch = false;
+    };
+    const Case cases[] = {
+        {"MOVEM.L D0-D7/A1-A6,-(A0)", 0x48E0, 0xFF7E, 0xFF2000},
+        {"MOVEM.W D0-D3/A0/A7,-(A0) from RAM's start", 0x48A0, 0xF081, 0xFF0008},
+        {"MOVEM.L D0-D2/A0,(A0)", 0x48D0, 0x0107, 0xFF3004},
+        {"MOVEM.L D0-D7,(A0) to the top, wrapping", 0x48D0, 0x00FF, 0xFFFFF0},
+        {"MOVEM.W D1/D5/A2,(A0) at the top", 0x4890, 0x0422, 0xFFFFFA},
+        {"MOVEM.L (A0)+,D0-D7/A0", 0x4CD8, 0x01FF, 0xFF4000},
+        {"MOVEM.W (A0)+,D0-D3/A1/A6 sign-extended", 0x4C98, 0x420F, 0xFF5002},
+        {"MOVEM.L (A0),D0-D7 wrapping past the top", 0x4CD0, 0x00FF, 0xFFFFF8},
+        {"MOVEM.W (A0),D0-D3 below RAM", 0x4C90, 0x000F, 0xFEFFFC},
+        {"MOVEM.L D0-D7,-(A0) with waits", 0x48E0, 0x00FF, 0xFF2000, 1},
+        {"MOVEM.L (A0)+,D0-D3 with waits", 0x4CD8, 0x000F, 0xFF2000, 1},
+        {"MOVEM.L D0-D3,(A0) watched", 0x48D0, 0x000F, 0xFF6000, 0, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        std::vector<uint8_t> image(0x2000, 0);
+        TestBus::PutLong(image, 0, 0xFF8000);
+        TestBus::PutLong(image, 4, 0x1000);
+        TestBus::PutWord(image, 0x1000, k.opcode);
+        TestBus::PutWord(image, 0x1002, k.mask);
+        TestBus direct, hooked;
+        quillmar::M68KContext a, b;
+        direct.Attach(a, image);
+        hooked.Attach(b, image);
+        hooked.NoteWrites();
+        ASSERT_EQ(a.ramInPlaceFrom, quillmar::kWorkRamBase);
+        std::string reports[2];
+        int side = 0;
+        for (auto [bus, cpu] : {std::pair{&direct, &a}, std::pair{&hooked, &b}}) {
+            // Memory around the run holds a pattern whose words have their top bits set.
+            for (uint32_t i = 0; i < 0x80; ++i) {
+                bus->data[(k.a0 - 0x40 + i) & 0xFFFFFF] = uint8_t(0x80 + i * 7);
+            }
+            for (uint32_t i = 0; i < 8; ++i) {
+                cpu->d[i] = 0x81020304u + 0x11111111u * i;
+                cpu->a[i] = 0x90A0B0C0u + 0x01010101u * i;
+            }
+            cpu->a[0] = k.a0;
+            cpu->waitStates = k.waits;
+            if (k.watch) cpu->watchLow = cpu->watchHigh = k.a0 + 6;
+            quillmar::M68KReportBudgets() = {};
+            testing::internal::CaptureStderr();
+            quillmar::InterpretOne(cpu, 0x1000);
+            reports[side++] = testing::internal::GetCapturedStderr();
+        }
+        EXPECT_EQ(a.pc, b.pc);
+        EXPECT_EQ(a.cycles, b.cycles);
+        EXPECT_EQ(a.waitTotal, b.waitTotal);
+        EXPECT_TRUE(std::equal(a.d, a.d + 8, b.d));
+        EXPECT_TRUE(std::equal(a.a, a.a + 8, b.a));
+        EXPECT_TRUE(direct.data == hooked.data);
+        EXPECT_EQ(reports[0], reports[1]);
+        EXPECT_EQ(reports[0].empty(), !k.watch);
     }
 }
 
