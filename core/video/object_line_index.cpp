@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "core/video/pixel_runs.h"
+
 namespace quillmar::video {
 
 namespace {
@@ -37,6 +39,16 @@ void MarkLines(const uint16_t* w, uint32_t first, uint32_t* lines, uint32_t vers
         return;
     }
     if (to > 16) to = 16;
+#if defined(QUILLMAR_VIDEO_SSE2)
+    // Four lines a store, the last four ending the run even where they
+    // overlap the store before.
+    if (to - from >= 4) {
+        const __m128i v = _mm_set1_epi32(int32_t(version));
+        for (uint32_t k = from; k + 4 < to; k += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(lines + k), v);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lines + to - 4), v);
+        return;
+    }
+#endif
     for (uint32_t k = from; k < to; ++k) lines[k] = version;
 }
 

@@ -26,6 +26,7 @@ TEST(VideoObjectLineIndex, MovingAnEntryChangesOnlyTheLinesItMeetsBeforeOrAfter)
     };
     const Case cases[] = {
         {"one row down a line", 100, 101, 1, false},
+        {"one row reaching a single line into the next band", 100, 113, 1, false},
         {"two rows down across bands", 37, 59, 2, false},
         {"top just under 1,024 wraps to the first lines", 1000, 1003, 2, false},
         {"sixteen rows", 5, 300, 16, false},
