@@ -43,6 +43,10 @@ struct LayerShift {
     __m128i Apply(__m128i masks, __m128i clear) const {
         return _mm_or_si128(_mm_and_si128(clear, masks), _mm_andnot_si128(clear, _mm_sll_epi16(masks, count)));
     }
+    // The same with the drawn entries named instead of the clear ones.
+    __m128i ApplyDrawn(__m128i masks, __m128i drawn) const {
+        return _mm_or_si128(_mm_andnot_si128(drawn, masks), _mm_and_si128(drawn, _mm_sll_epi16(masks, count)));
+    }
 };
 #endif
 
@@ -108,24 +112,28 @@ inline void ExpandEight(uint64_t pens, uint16_t colourBase, uint16_t* to) {
 inline void PlaceExpandedRun(const uint16_t* from, int32_t n, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
     int32_t i = 0;
 #if defined(QUILLMAR_VIDEO_SSE2)
-    const __m128i all = _mm_set1_epi16(-1);
+    // A drawn index is below 0x8000 and kClearIndex has every bit set, so
+    // "drawn" is a signed compare with -1, and index AND (line's index OR
+    // drawn) is the index where drawn and the line's where clear.
+    static_assert(kClearIndex == 0xFFFF);
+    const __m128i none = _mm_set1_epi16(-1);
     const LayerShift shift(layerBit);
-    auto eight = [all](const uint16_t* at, uint16_t* to) {
+    auto eight = [none](const uint16_t* at, uint16_t* to) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i clear = _mm_cmpeq_epi16(v, all);
+        const __m128i drawn = _mm_cmpgt_epi16(v, none);
         __m128i* const out = reinterpret_cast<__m128i*>(to);
-        _mm_storeu_si128(out, _mm_or_si128(_mm_and_si128(clear, _mm_loadu_si128(out)), _mm_andnot_si128(clear, v)));
-        return clear;
+        _mm_storeu_si128(out, _mm_and_si128(v, _mm_or_si128(_mm_loadu_si128(out), drawn)));
+        return drawn;
     };
     for (; i + 16 <= n; i += 16) {
-        const __m128i clear = _mm_packs_epi16(eight(from + i, indices + i), eight(from + i + 8, indices + i + 8));
+        const __m128i drawn = _mm_packs_epi16(eight(from + i, indices + i), eight(from + i + 8, indices + i + 8));
         __m128i* const m = reinterpret_cast<__m128i*>(masks + i);
-        _mm_storeu_si128(m, shift.Apply(_mm_loadu_si128(m), clear));
+        _mm_storeu_si128(m, shift.ApplyDrawn(_mm_loadu_si128(m), drawn));
     }
     if (i + 8 <= n) {
-        const __m128i clear = _mm_packs_epi16(eight(from + i, indices + i), all);
+        const __m128i drawn = _mm_packs_epi16(eight(from + i, indices + i), _mm_setzero_si128());
         __m128i* const m = reinterpret_cast<__m128i*>(masks + i);
-        _mm_storel_epi64(m, shift.Apply(_mm_loadl_epi64(m), clear));
+        _mm_storel_epi64(m, shift.ApplyDrawn(_mm_loadl_epi64(m), drawn));
         i += 8;
     }
 #endif
