@@ -54,17 +54,14 @@ uint32_t LayerChanges(const VideoRenderer& r, CachedLine& line, int32_t scanline
     line.y[A] = at.y;
     // A layer that moved is drawn again whatever its entries: they are kept
     // only once it holds still, and until then the line counts as changed.
-    constexpr uint8_t kStale = uint8_t(1u << A);
     if (moved) {
-        line.staleEntries |= kStale;
+        line.staleEntries = 1;
         return 1;
     }
     // The columns in at most two runs, the plane wrapping after column 63.
     const uint32_t column = uint32_t(at.x / G::kSize);
     const uint32_t first = 64 - column < G::kLineColumns ? 64 - column : G::kLineColumns;
-    uint32_t changes = uint32_t(line.staleEntries & kStale);
-    line.staleEntries &= uint8_t(~kStale);
-    changes |= CompareEntries(at.map + 4 * column * G::kRowsPerColumn, 4 * G::kRowsPerColumn, first, entries);
+    uint32_t changes = CompareEntries(at.map + 4 * column * G::kRowsPerColumn, 4 * G::kRowsPerColumn, first, entries);
     changes |= CompareEntries(at.map, 4 * G::kRowsPerColumn, G::kLineColumns - first, entries + first);
     return changes;
 }
@@ -77,7 +74,8 @@ bool TilesUnchanged(const VideoRenderer& r, CachedLine& line, int32_t scanline) 
     uint32_t changes = uint32_t(!line.tilesValid) | uint32_t(line.layerControl ^ layerControl) |
                        uint32_t(line.videoControl ^ videoControl) | (line.layerMask ^ r.layerMask) |
                        (line.connection ^ r.connection) | uint32_t(line.graphics != r.graphics) |
-                       uint32_t(line.graphicsSize != r.graphicsSize);
+                       uint32_t(line.graphicsSize != r.graphicsSize) | line.staleEntries;
+    line.staleEntries = 0;
     line.layerControl = layerControl;
     line.videoControl = videoControl;
     line.layerMask = r.layerMask;

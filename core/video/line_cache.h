@@ -28,7 +28,7 @@ struct CachedLine {
     int32_t x[3] = {};
     int32_t y[3] = {};
     uint32_t entries[kKeyEntries] = {};
-    uint8_t staleEntries = 0;  // bit A: layer A's entries not kept since it last moved
+    uint8_t staleEntries = 0;  // 1: a layer moved last time and its entries were not kept
     // The objects' inputs, over those tiles.
     uint8_t objectsValid = 0;
     uint16_t objectPriority = 0;
