@@ -412,8 +412,21 @@ void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table
         if constexpr (Record) z.pcChanged = 0;  // read only to record
         const uint16_t pc = z.pc;
         if (pc < inPlaceBelow) [[likely]] {
+            // Dispatched through a table of label addresses: an absolute
+            // jump, where a switch's table in position-independent code adds
+            // a load and an add of its base to every instruction.
             const uint8_t* at = code + pc;
-            look |= Dispatch<kIndexHL, true>(z, *at, Operands<true>{z, at + 1, &count, uint16_t(pc + 1)});
+            const Operands<true> in{z, at + 1, &count, uint16_t(pc + 1)};
+#define Z80_RUN_ADDRESS(h, l) &&run_##h##l,
+#define Z80_RUN_LABEL(h, l)                                    \
+    run_##h##l : look |= Run<kIndexHL, 0x##h##l, true>(z, in); \
+    goto ran;
+            static const void* const kRun[256] = {Z80_OPCODE_DIGITS(Z80_RUN_ADDRESS)};
+            goto* kRun[*at];
+            Z80_OPCODE_DIGITS(Z80_RUN_LABEL)
+#undef Z80_RUN_LABEL
+#undef Z80_RUN_ADDRESS
+        ran:
             ++count.n;
         } else {
             count.PayR(z);

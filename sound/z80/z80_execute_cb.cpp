@@ -3,6 +3,7 @@
 #include "sound/z80/z80_context.h"
 #include "sound/z80/z80_interpreter.h"
 #include "sound/z80/z80_opcode_cases.h"
+#include "sound/z80/z80_prefixed_ops.h"
 
 namespace quillmar {
 
@@ -10,30 +11,32 @@ namespace {
 
 template <int Op>
 inline uint8_t Operate(Z80Context& z, uint8_t value) {
-    constexpr int x = Op >> 6, y = (Op >> 3) & 7;
-    if constexpr (x == 0)
-        return z.RotateShift(y, value);
-    else if constexpr (x == 2)
-        return uint8_t(value & ~(1u << y));
+    constexpr Z80CbOp kOp = Z80CbOps[Op];
+    if constexpr (kOp.kind == Z80CbKind::RotateShift)
+        return z.RotateShift(kOp.y, value);
+    else if constexpr (kOp.kind == Z80CbKind::Reset)
+        return uint8_t(value & ~(1u << kOp.y));
     else
-        return uint8_t(value | (1u << y));
+        return uint8_t(value | (1u << kOp.y));
 }
 
 // One operation; address is the operand's for the indexed forms.
 template <int I, int Op>
 [[gnu::always_inline]] inline void RunCB(Z80Context& z, uint16_t address) {
-    constexpr int x = Op >> 6, y = (Op >> 3) & 7, reg = Op & 7;
+    constexpr Z80CbOp kOp = Z80CbOps[Op];
+    constexpr int y = kOp.y, reg = kOp.reg;
+    constexpr bool bit = kOp.kind == Z80CbKind::Bit;
     if constexpr (I == kIndexHL && reg != 6) {
         z.instructionCycles += 8;
         uint8_t value = z.regs[reg];
-        if constexpr (x == 1)
+        if constexpr (bit)
             z.Bit(y, value, value);
         else
             z.regs[reg] = Operate<Op>(z, value);
     } else {
         if constexpr (I == kIndexHL) address = z.HL();
         uint8_t value = z.Read8(address);
-        if constexpr (x == 1) {
+        if constexpr (bit) {
             // Bits 5 and 3 come from the high byte of the operand's address.
             z.Bit(y, value, uint8_t(address >> 8));
             z.instructionCycles += I == kIndexHL ? 12 : 16;

@@ -1,6 +1,7 @@
 // The ED group: 16-bit carry arithmetic, port I/O by C, interrupt control,
 // I and R, RRD/RLD and the block instructions. Undefined codes are 8-T NOPs.
 #include "sound/z80/z80_context.h"
+#include "sound/z80/z80_prefixed_ops.h"
 
 namespace quillmar {
 
@@ -9,10 +10,10 @@ namespace {
 inline void BlockIoFlags(Z80Context& z) { z.f = uint8_t((z.f & kFlagC) | (z.regs[kRegB] == 0 ? kFlagZ : 0) | kFlagN); }
 
 // One step of a block instruction; true when a repeating form must run again.
-bool BlockStep(Z80Context& z, int kind, int step, bool repeat) {
+bool BlockStep(Z80Context& z, Z80EdKind kind, int step, bool repeat) {
     switch (kind) {
-        case 0: return z.BlockTransfer(step, repeat);  // LDI LDD LDIR LDDR
-        case 1: {                                      // CPI CPD CPIR CPDR
+        case Z80EdKind::BlockTransfer: return z.BlockTransfer(step, repeat);
+        case Z80EdKind::BlockCompare: {
             uint16_t hl = z.HL();
             uint8_t v = z.Read8(hl);
             z.SetHL(uint16_t(hl + step));
@@ -26,7 +27,7 @@ bool BlockStep(Z80Context& z, int kind, int step, bool repeat) {
                           ((n & 0x02) << 4) | (n & kFlag3));
             return repeat && bc != 0 && v != a;
         }
-        case 2: {  // INI IND INIR INDR: the port is read with B before the decrement
+        case Z80EdKind::BlockIn: {  // the port is read with B before the decrement
             uint8_t v = z.bus->In(z.BC());
             uint16_t hl = z.HL();
             z.Write8(hl, v);
@@ -35,7 +36,7 @@ bool BlockStep(Z80Context& z, int kind, int step, bool repeat) {
             BlockIoFlags(z);
             return repeat && z.regs[kRegB] != 0;
         }
-        default: {  // OUTI OUTD OTIR OTDR: the port is written with B after it
+        default: {  // BlockOut: the port is written with B after it
             uint16_t hl = z.HL();
             uint8_t v = z.Read8(hl);
             --z.regs[kRegB];
@@ -52,83 +53,70 @@ bool BlockStep(Z80Context& z, int kind, int step, bool repeat) {
 void Z80Context::ExecuteED() { ExecuteED(FetchOpcode()); }
 
 void Z80Context::ExecuteED(uint8_t op) {
+    using K = Z80EdKind;
     r = uint8_t(r + 1);
     instructionCycles += 8;
-    const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
+    const Z80EdOp form = Z80EdOps[op];
+    const int y = form.y, p = form.p;
     uint8_t& a = regs[kRegA];
 
-    if (x == 2) {
-        if (z > 3 || y < 4) return;
-        instructionCycles += 8;
-        const int step = (y & 1) ? -1 : 1;
-        if (BlockStep(*this, z, step, y >= 6)) {
-            // Each repetition is a new instruction: its own fetches and interrupt check.
-            pc = uint16_t(pc - 2);
-            instructionCycles += 5;
-        }
-        return;
-    }
-    if (x != 1) return;
-
-    switch (z) {
-        case 0: {  // IN r,(C); code 6 only sets the flags
+    switch (form.kind) {
+        case K::Nop: return;
+        case K::InPort: {  // code 6 only sets the flags
             uint8_t v = bus->In(BC());
             if (y != 6) regs[y] = v;
             f = uint8_t((f & kFlagC) | SzpTable[v]);
             instructionCycles += 4;
             return;
         }
-        case 1:  // OUT (C),r; code 6 writes 0
+        case K::OutPort:  // code 6 writes 0
             bus->Out(BC(), y == 6 ? 0 : regs[y]);
             instructionCycles += 4;
             return;
-        case 2:
-            if (q)
-                Adc16(GetPair(p, kIndexHL));
-            else
-                Sbc16(GetPair(p, kIndexHL));
+        case K::AdcPair:
+            Adc16(GetPair(p, kIndexHL));
             instructionCycles += 7;
             return;
-        case 3: {
-            uint16_t address = Fetch16();
-            if (q)
-                SetPair(p, kIndexHL, Read16(address));
-            else
-                Write16(address, GetPair(p, kIndexHL));
+        case K::SbcPair:
+            Sbc16(GetPair(p, kIndexHL));
+            instructionCycles += 7;
+            return;
+        case K::LoadPairAbsolute:
+            SetPair(p, kIndexHL, Read16(Fetch16()));
             instructionCycles += 12;
             return;
-        }
-        case 4: {  // NEG
+        case K::StorePairAbsolute:
+            Write16(Fetch16(), GetPair(p, kIndexHL));
+            instructionCycles += 12;
+            return;
+        case K::Neg: {
             uint8_t v = a;
             a = 0;
             Alu8(2, v);
             return;
         }
-        case 5:  // RETN, and RETI alike
+        case K::Return:
             pc = Pop();
             iff1 = iff2;
             pcChanged = 1;
             instructionCycles += 6;
             return;
-        case 6: im = Z80InterruptModeMap[y]; return;
-        default: break;
-    }
-    switch (y) {
-        case 0:
+        case K::InterruptMode: im = form.mode; return;
+        case K::LoadIA:
             i = a;
             instructionCycles += 1;
             return;
-        case 1:
+        case K::LoadRA:
             r = a;
             instructionCycles += 1;
             return;
-        case 2:
-        case 3:
-            a = y == 2 ? i : r;
+        case K::LoadAI:
+        case K::LoadAR:
+            a = form.kind == K::LoadAI ? i : r;
             f = uint8_t((f & kFlagC) | (SzpTable[a] & (kFlagS | kFlagZ | 0x28)) | (iff2 ? kFlagPV : 0));
             instructionCycles += 1;
             return;
-        case 4: {  // RRD
+        case K::Rrd: {
             uint16_t hl = HL();
             uint8_t v = Read8(hl);
             Write8(hl, uint8_t(a << 4 | v >> 4));
@@ -137,7 +125,7 @@ void Z80Context::ExecuteED(uint8_t op) {
             instructionCycles += 10;
             return;
         }
-        case 5: {  // RLD
+        case K::Rld: {
             uint16_t hl = HL();
             uint8_t v = Read8(hl);
             Write8(hl, uint8_t(v << 4 | (a & 0x0F)));
@@ -146,7 +134,14 @@ void Z80Context::ExecuteED(uint8_t op) {
             instructionCycles += 10;
             return;
         }
-        default: return;
+        default:  // the block group
+            instructionCycles += 8;
+            if (BlockStep(*this, form.kind, form.step, form.repeat)) {
+                // Each repetition is a new instruction: its own fetches and interrupt check.
+                pc = uint16_t(pc - 2);
+                instructionCycles += 5;
+            }
+            return;
     }
 }
 

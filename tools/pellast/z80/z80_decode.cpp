@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sound/z80/z80_main_ops.h"
+#include "sound/z80/z80_prefixed_ops.h"
 
 namespace pellast {
 
@@ -31,10 +32,19 @@ bool MainTranslated(Z80MainKind kind) {
     }
 }
 
-bool EdTranslated(uint8_t op) {
-    const int x = op >> 6, z = op & 7;
-    if (x == 1) return z == 2 || z == 3 || z == 4 || z == 6;      // ADC/SBC HL, LD (nn) rr, NEG, IM
-    return op == 0xA0 || op == 0xA8 || op == 0xB0 || op == 0xB8;  // LDI LDD LDIR LDDR
+// ED kinds the code generator translates; the rest are left to the interpreter.
+bool EdTranslated(quillmar::Z80EdKind kind) {
+    using K = quillmar::Z80EdKind;
+    switch (kind) {
+        case K::AdcPair:
+        case K::SbcPair:
+        case K::StorePairAbsolute:
+        case K::LoadPairAbsolute:
+        case K::Neg:
+        case K::InterruptMode:
+        case K::BlockTransfer: return true;
+        default: return false;
+    }
 }
 
 void SetMainFlow(Z80Instruction& insn) {
@@ -97,14 +107,15 @@ bool Decode(const std::vector<uint8_t>& image, uint32_t address, Z80Instruction&
         insn.group = Z80Group::ED;
         if (!byteAt(at++, insn.op)) return false;
         insn.refreshes = uint8_t(insn.refreshes + 1);
-        translated = translated && insn.index == 0 && EdTranslated(insn.op);
-        if ((insn.op & 0xC7) == 0x43) {
+        const quillmar::Z80EdOp& form = quillmar::Z80EdOps[insn.op];
+        translated = translated && insn.index == 0 && EdTranslated(form.kind);
+        if (form.operands == 2) {
             uint8_t low = 0, high = 0;
             if (!byteAt(at++, low) || !byteAt(at++, high)) return false;
             insn.immediate = uint16_t(high << 8 | low);
         }
-        if (insn.op == 0xB0 || insn.op == 0xB8) insn.flow = Z80Flow::Repeat;
-        if ((insn.op & 0xC7) == 0x45) insn.flow = Z80Flow::Return;  // RETN, RETI
+        if (form.kind == quillmar::Z80EdKind::BlockTransfer && form.repeat) insn.flow = Z80Flow::Repeat;
+        if (form.kind == quillmar::Z80EdKind::Return) insn.flow = Z80Flow::Return;  // RETN, RETI
     } else {
         insn.group = Z80Group::Main;
         insn.op = op;

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
+#include "sound/z80/z80_prefixed_ops.h"
+
 namespace pellast {
 
 namespace {
@@ -24,7 +26,8 @@ public:
         : routine_(routine), division_(division), decoder_(decoder) {}
 
     std::string Write() {
-        out_ += "void " + Z80RoutineName(routine_.entry) + "(Z80Context& z) {\n    switch (z.pc) {\n";
+        out_ +=
+            "void " + Z80RoutineName(routine_.entry) + "(Z80Context& z) {\n    Z80Held h(z);\n    switch (z.pc) {\n";
         for (uint16_t start : routine_.blocks) out_ += "        case " + Num(start) + ": goto b_" + Hex4(start) + ";\n";
         out_ += "        default: z.FailNoSoundBlock(" + Num(routine_.entry) + ");\n    }\n";
         for (uint16_t start : routine_.blocks) Block(division_.blocks.at(start));
@@ -44,7 +47,7 @@ private:
     uint32_t owedCycles_ = 0;
 
     void PayR() {
-        if (owedR_ != 0) Line("z.r = uint8_t(z.r + " + std::to_string(owedR_) + ");");
+        if (owedR_ != 0) Line("h.r = uint8_t(h.r + " + std::to_string(owedR_) + ");");
         owedR_ = 0;
     }
     void PayCycles() {
@@ -57,7 +60,7 @@ private:
     }
     // An effect that can reach the bus's calls (memory, stack, block moves).
     static bool ReachesBus(const std::string& effect) {
-        for (const char* call : {"z.Read", "z.Write", "z.Push", "z.Pop", "z.BlockTransfer"})
+        for (const char* call : {"h.Read", "h.Write", "h.Push", "h.Pop", "h.BlockTransfer"})
             if (effect.find(call) != std::string::npos) return true;
         return false;
     }
@@ -69,21 +72,29 @@ private:
         return found != division_.blocks.end() && found->second.owner == routine_.entry;
     }
 
-    // Control goes to an address: on at a block of this routine (its
-    // deadline test), else back to whoever called, with the PC set.
+    // Control goes to an address: on at a block of this routine, else back
+    // to whoever called, with the PC set. The target's deadline test is made
+    // here, on each way in, so what each way leaves in the held registers
+    // needs to be complete only where the routine stops.
     std::string Transfer(uint16_t target) const {
-        if (Mine(target)) return "goto b_" + Hex4(target) + ";";
-        return "{ z.pc = " + Num(target) + "; return; }";
+        if (Mine(target)) return "{ " + DeadlineTest(target) + " goto t_" + Hex4(target) + "; }";
+        return Leave(Num(target));
     }
 
     static std::string Refresh(const Z80Instruction& insn) {
-        return "z.r = uint8_t(z.r + " + std::to_string(insn.refreshes) + ");";
+        return "h.r = uint8_t(h.r + " + std::to_string(insn.refreshes) + ");";
     }
-    static std::string Cycles(uint32_t t) { return "z.cycles += " + std::to_string(t) + ";"; }
+    static std::string Cycles(uint32_t t) { return "h.cycles += " + std::to_string(t) + ";"; }
+    // Leaves the routine at pc, the held registers stored back.
+    static std::string Leave(const std::string& pc) { return "{ z.pc = " + pc + "; h.Store(); return; }"; }
+    // A return: the stack is read as the instruction begins, then its time.
+    static std::string PopAndLeave(uint32_t t) { return "{ z.pc = h.Pop(); " + Cycles(t) + " h.Store(); return; }"; }
+    static std::string DeadlineTest(uint16_t at) { return "if (h.cycles >= h.deadline) " + Leave(Num(at)); }
 
     void Block(const Z80Block& block) {
         out_ += "b_" + Hex4(block.start) + ":\n";
-        Line("if (z.cycles >= z.deadline) { z.pc = " + Num(block.start) + "; return; }");
+        Line(DeadlineTest(block.start));
+        out_ += "t_" + Hex4(block.start) + ": __attribute__((unused));\n";
         const Z80Instruction* last = nullptr;
         for (uint16_t a : block.instructions) {
             last = decoder_.At(a);
@@ -103,12 +114,13 @@ private:
     // when the callee came back there.
     std::string Call(const Z80Instruction& insn, uint32_t cycles) const {
         const uint16_t back = uint16_t(insn.address + insn.length);
-        std::string text = "z.Push(" + Num(back) + "); " + Cycles(cycles) + " z.pc = " + Num(insn.target) + ";";
+        std::string text = "h.Push(" + Num(back) + "); " + Cycles(cycles) + " z.pc = " + Num(insn.target) + ";";
         auto callee = division_.blocks.find(insn.target);
-        if (callee == division_.blocks.end()) return text + " return;";  // no block there: the run loop goes on
-        text += " if (z.depth >= " + std::to_string(kCallDepthLimit) + ") return; ++z.depth; " +
+        if (callee == division_.blocks.end())
+            return text + " h.Store(); return;";  // no block there: the run loop goes on
+        text += " h.Store(); if (z.depth >= " + std::to_string(kCallDepthLimit) + ") return; ++z.depth; " +
                 Z80RoutineName(callee->second.owner) + "(z); --z.depth; if (z.pc != " + Num(back) + ") return;";
-        return text + (Mine(back) ? " goto b_" + Hex4(back) + ";" : " return;");
+        return text + (Mine(back) ? " h.Load(); goto b_" + Hex4(back) + ";" : " return;");
     }
 
     void Instruction(const Z80Instruction& insn) {
@@ -127,9 +139,8 @@ private:
             const std::string label = "l_" + Hex4(insn.address);
             out_ += label + ":\n";
             Line(Refresh(insn));
-            Line(std::string("if (z.BlockTransfer(") + (insn.op == 0xB8 ? "-1" : "1") + ", true)) { " +
-                 Cycles(insn.cyclesTaken) + " if (z.cycles >= z.deadline) { z.pc = " + Num(insn.address) +
-                 "; return; } goto " + label + "; }");
+            Line("if (h.BlockTransfer(" + std::to_string(quillmar::Z80EdOps[insn.op].step) + ", true)) { " +
+                 Cycles(insn.cyclesTaken) + " " + DeadlineTest(insn.address) + " goto " + label + "; }");
             Line(Cycles(insn.cycles));
             return;
         }
@@ -143,7 +154,7 @@ private:
                 return;
             case Z80Flow::Branch: {
                 const std::string test =
-                    insn.condition == 8 ? "--z.regs[0] != 0" : Z80Condition(insn.condition);  // DJNZ: B, no flags
+                    insn.condition == 8 ? "--h.Reg(0) != 0" : Z80Condition(insn.condition);  // DJNZ: B, no flags
                 Line("if (" + test + ") { " + Cycles(insn.cyclesTaken) + " " + Transfer(insn.target) + " }");
                 Line(Cycles(insn.cycles));
                 return;
@@ -153,19 +164,17 @@ private:
                 Line("if (" + Z80Condition(insn.condition) + ") { " + Call(insn, insn.cyclesTaken) + " }");
                 Line(Cycles(insn.cycles));
                 return;
-            case Z80Flow::Return: Line("z.pc = z.Pop(); " + Cycles(insn.cycles) + " return;"); return;
+            case Z80Flow::Return: Line(PopAndLeave(insn.cycles)); return;
             case Z80Flow::CondReturn:
-                Line("if (" + Z80Condition(insn.condition) + ") { z.pc = z.Pop(); " + Cycles(insn.cyclesTaken) +
-                     " return; }");
+                Line("if (" + Z80Condition(insn.condition) + ") " + PopAndLeave(insn.cyclesTaken));
                 Line(Cycles(insn.cycles));
                 return;
             case Z80Flow::Computed:
-                Line(Cycles(insn.cycles) + " z.pc = z.GetPair(2, " + std::to_string(insn.index) + "); return;");
+                Line(Cycles(insn.cycles) + " " + Leave("h.GetPair(2, " + std::to_string(insn.index) + ")"));
                 return;
             case Z80Flow::EnableInts:
                 // The next instruction runs in the interpreter before any interrupt.
-                Line("z.iff1 = z.iff2 = 1; z.eiDelay = 1; " + Cycles(insn.cycles) + " z.pc = " + Num(next) +
-                     "; return;");
+                Line("z.iff1 = z.iff2 = 1; z.eiDelay = 1; " + Cycles(insn.cycles) + " " + Leave(Num(next)));
                 return;
             case Z80Flow::Repeat: return;
         }
