@@ -1,6 +1,6 @@
-// Bcc, BRA and DBcc: the decision is a control point; each path then adds its
-// own figure (the taken one-word branch its extra program word) and either
-// goes on in the block or transfers.
+// Bcc, BRA and DBcc: a path that leaves adds the block's pending charges and
+// its own figure (the taken one-word branch its extra program word) as one
+// sum; a path that goes on in the block keeps them pending.
 #include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
@@ -17,9 +17,8 @@ bool TranslatesBranch(const Instruction& insn) {
 void EmitBcc(const PlannedInstruction& p, Emitter& e) {
     const Instruction& insn = *p.insn;
     e.Words(insn.length);
-    e.ControlPoint();
     e.If(E::Holds(insn.condition));
-    e.ChargeNow(quillmar::times::kBranchTaken, insn.OneWord() ? 1 : 0);
+    e.ChargeLeaving(quillmar::times::kBranchTaken, insn.OneWord() ? 1 : 0);
     e.Goto(p.branch);
     e.EndIf();
     e.Complete(quillmar::times::BranchNotTaken(!insn.OneWord()));
@@ -38,7 +37,6 @@ void EmitDbcc(const PlannedInstruction& p, Emitter& e) {
     const Instruction& insn = *p.insn;
     const uint32_t reg = insn.opcode & 7;
     e.Words(insn.length);
-    e.ControlPoint();
     if (insn.condition == 0) {  // DBT: the condition always holds
         e.Complete(quillmar::times::kDbccHolds);
         return;
@@ -52,11 +50,15 @@ void EmitDbcc(const PlannedInstruction& p, Emitter& e) {
     const Value low = e.Let("low", E::AtSize(E::Combine(BinaryOp::Sub, E::D(reg), E::Constant(1)), quillmar::SizeWord));
     e.Write(E::DataRegister(reg), quillmar::SizeWord, low);
     e.If(E::Differs(low, E::Constant(0xFFFF)));
-    e.ChargeNow(quillmar::times::kDbccLoops);
+    e.ChargeLeaving(quillmar::times::kDbccLoops);
     e.Goto(p.branch);
     e.EndIf();
+    if (!mayHold) {
+        e.Complete(quillmar::times::kDbccExpired);
+        return;
+    }
     e.ChargeNow(quillmar::times::kDbccExpired);
-    if (mayHold) e.EndIf();
+    e.EndIf();
 }
 
 void EmitBranch(const PlannedInstruction& p, Emitter& e) {

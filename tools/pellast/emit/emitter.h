@@ -121,6 +121,7 @@ public:
     void Complete(uint32_t cycles) { w_.Complete(cycles); }
     void ControlPoint() { w_.ControlPoint(); }
     void ChargeNow(uint32_t cycles, uint32_t words = 0) { w_.ChargeNow(cycles, words); }
+    void ChargeLeaving(uint32_t cycles, uint32_t words = 0) { w_.ChargeLeaving(cycles, words); }
     void ChargeSteps(uint32_t perStep, const Value& steps);
     void ChargeEither(const Cond& c, uint32_t ifTrue, uint32_t ifFalse);
     void ChargeWaitIf(const Cond& c);  // a program word's wait

@@ -55,6 +55,8 @@ void Writer::ChargePendingOnThisPath() { Charge(base_, words_, waits_); }
 
 void Writer::ChargeNow(uint32_t cycles, uint32_t words) { Charge(cycles, words, 0); }
 
+void Writer::ChargeLeaving(uint32_t cycles, uint32_t words) { Charge(base_ + cycles, words_ + words, waits_); }
+
 std::string Writer::PendingForAccess(uint32_t accessWaits, AccessTag tag) {
     NoteAccess(tag);
     const std::string pending = "{" + std::to_string(base_) + "u, " + std::to_string(waits_) + "u}";

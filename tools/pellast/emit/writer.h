@@ -7,8 +7,10 @@
 //   - an inline access (Emitter::Read and Write) passes B and M to its
 //     bus path, which adds them around the bus call; then M += its waits;
 //   - Complete(t): when an instruction completes, B += t;
-//   - ControlPoint(): at a decision, a push or pop, a jump or the block's
-//     end, add B + waitStates x (N + M).
+//   - ControlPoint(): at a call, a push or pop, a jump or the block's end,
+//     add B + waitStates x (N + M);
+//   - ChargeLeaving(t): a branch's taken path adds B + t and the waits as
+//     one sum before it leaves; the path that goes on keeps them pending.
 // Nothing here decides what an instruction does: that is in the plan.
 #include <cstdint>
 #include <string>
@@ -40,8 +42,12 @@ public:
     // Adds every pending charge but leaves them pending: a path that leaves
     // inside an instruction (its exception) while the other goes on.
     void ChargePendingOnThisPath();
-    // Adds a figure now, after a control point: cycles + waitStates x words.
+    // Adds a figure now: cycles + waitStates x words. Pending charges stay pending.
     void ChargeNow(uint32_t cycles, uint32_t words = 0);
+    // On a path that leaves the block (a taken branch): every pending charge
+    // and the path's own figure as one sum; they stay pending for the path
+    // that goes on.
+    void ChargeLeaving(uint32_t cycles, uint32_t words = 0);
     void ResetPending() { base_ = words_ = waits_ = 0; }
     // What the routine's data accesses do, for the listing's tags.
     enum AccessTag : uint8_t { Untagged = 0, RamInline = 1, RomRead = 2, BusRead = 4, BusWrite = 8 };
