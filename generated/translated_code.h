@@ -18,4 +18,11 @@ namespace quillmar {
     FailNoBlock(state.cpu, entry);
 }
 
+// The routine a computed call or jump enters directly: in a Native run, the
+// one the run loop would call with the PC at pc; null otherwise.
+QUILLMAR_M68K_INLINE TranslatedRoutine NativeRoutineAt(const RoutineState& state, uint32_t pc) {
+    const M68KContext& c = state.cpu;
+    return pc < c.nativeLimit && (pc & 1) == 0 ? c.nativeRoutines[pc >> 1] : nullptr;
+}
+
 }  // namespace quillmar

@@ -98,6 +98,11 @@ struct M68KContext {
         uint8_t active = 0;
     } rewriteWait;
     uint32_t callDepth = 0;
+    // In a Native run, the translated routine at each even address below
+    // nativeLimit (null where none starts): a computed call or jump of
+    // translated code enters it directly, as the run loop would.
+    void (*const* nativeRoutines)(M68KContext&) = nullptr;
+    uint32_t nativeLimit = 0;
     M68KBus* bus = nullptr;
     uint8_t* workRam = nullptr;
     uint8_t* videoRam = nullptr;

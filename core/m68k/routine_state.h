@@ -33,7 +33,9 @@ public:
         : cpu(context), otherSp(context.otherSp), callDepth(context.callDepth), held_(held), written_(written) {
         Load();
     }
-    QUILLMAR_M68K_INLINE ~RoutineState() { Store(); }
+    QUILLMAR_M68K_INLINE ~RoutineState() {
+        if (!left_) Store();
+    }
     RoutineState(const RoutineState&) = delete;
     RoutineState& operator=(const RoutineState&) = delete;
 
@@ -112,8 +114,12 @@ public:
     }
     uint32_t ShiftFlags(ShiftKind kind, bool left, uint32_t value, uint32_t count, SizeIndex size) noexcept;
     uint8_t BcdArith(bool add, uint8_t src, uint8_t dst) noexcept;
-    // Another translated routine, called directly.
-    void Call(void (*routine)(M68KContext&)) noexcept;
+    // Another translated routine, called directly: whether the PC came back
+    // to the return address. When it did not, the context is left as the
+    // callee left it and the routine returns at once, taking up nothing.
+    bool CallComingBackTo(void (*routine)(M68KContext&), uint32_t returnAddress) noexcept;
+    // ... and one after which the routine returns whatever the PC.
+    void CallThenLeave(void (*routine)(M68KContext&)) noexcept;
 
     M68KContext& cpu;
     uint32_t d[8];  // those not held are never read
@@ -136,6 +142,7 @@ public:
 private:
     const uint32_t held_;
     const uint32_t written_;
+    bool left_ = false;  // the context is the callee's: nothing to store
 };
 
 // A call out of line (the bus paths of the inline accessors in
@@ -167,8 +174,21 @@ QUILLMAR_M68K_INLINE uint32_t RoutineState::ShiftFlags(ShiftKind kind, bool left
 QUILLMAR_M68K_INLINE uint8_t RoutineState::BcdArith(bool add, uint8_t src, uint8_t dst) noexcept {
     return OutOfLine(this, [&](M68KContext* c) { return c->BcdArith(add, src, dst); });
 }
-QUILLMAR_M68K_INLINE void RoutineState::Call(void (*routine)(M68KContext&)) noexcept {
-    OutOfLine(this, [&](M68KContext* c) { routine(*c); });
+QUILLMAR_M68K_INLINE bool RoutineState::CallComingBackTo(void (*routine)(M68KContext&),
+                                                         uint32_t returnAddress) noexcept {
+    Store();
+    routine(cpu);
+    if (cpu.pc != returnAddress) {
+        left_ = true;
+        return false;
+    }
+    Load();
+    return true;
+}
+QUILLMAR_M68K_INLINE void RoutineState::CallThenLeave(void (*routine)(M68KContext&)) noexcept {
+    Store();
+    routine(cpu);
+    left_ = true;
 }
 QUILLMAR_M68K_INLINE uint32_t InterpretOne(RoutineState* s, uint32_t pc) noexcept {
     return OutOfLine(s, [&](M68KContext* cpu) { return InterpretOne(cpu, pc); });

@@ -44,6 +44,26 @@ const RewriteRegistry& Rewrites() {
     return registry;
 }
 
+// The table computed calls of translated code enter routines through, for
+// the length of one Native run.
+class NativeRoutines {
+public:
+    NativeRoutines(M68KContext& cpu, const BlockTable& table, bool native) : cpu_(cpu) {
+        if (!native || cpu.recordEntries || table.limit == 0) return;
+        cpu.nativeRoutines = table.routines.data();
+        cpu.nativeLimit = table.limit;
+    }
+    ~NativeRoutines() {
+        cpu_.nativeRoutines = nullptr;
+        cpu_.nativeLimit = 0;
+    }
+    NativeRoutines(const NativeRoutines&) = delete;
+    NativeRoutines& operator=(const NativeRoutines&) = delete;
+
+private:
+    M68KContext& cpu_;
+};
+
 }  // namespace
 
 void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
@@ -52,6 +72,9 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
     cpu.deadline = deadline;
     if (!HooksValidated()) ValidateHooks();
     if (mode == RunMode::Check) FailNoCheckBuild();
+
+    // Recording notes the entries the run loop reaches, so it keeps them all.
+    const NativeRoutines nativeRoutines(cpu, table, mode == RunMode::Native);
 
     const bool blockAware = mode != RunMode::Interp;
     // With no routine to call and no hook or rewrite registered, nothing but an

@@ -1,7 +1,8 @@
 // BSR and JSR. The return address is pushed after the control point; the
 // call's own time after the push. A callee that nests natively is called
 // directly, below the depth limit, and the caller goes on only when the PC
-// came back to its return point; every other call leaves with the PC set.
+// came back to its return point; every other call leaves with the PC set,
+// entering the routine there directly where a Native run has one.
 #include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
@@ -30,7 +31,7 @@ void EmitCall(const PlannedInstruction& p, Emitter& e) {
     e.Complete(quillmar::Describe(insn.opcode).time);
     e.ControlPoint();
     if (!p.directCall) {
-        e.Leave(target);
+        e.LeaveThroughRoutine(target, ret, &p.returnTo);
         return;
     }
     e.SetPc(target);

@@ -1,5 +1,6 @@
 // JMP and RTS: the routine goes on at its own block for a constant target it
-// holds, and returns with the PC set for everything else.
+// holds, and returns with the PC set for everything else (a computed jump
+// entering the routine there directly first, where a Native run has one).
 #include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
@@ -24,7 +25,7 @@ void EmitJmp(const PlannedInstruction& p, Emitter& e) {
     int ext = 0;
     const Operand ea = e.Ea(insn, (insn.opcode >> 3) & 7, insn.opcode & 7, quillmar::SizeLong, ext);
     e.ControlPoint();
-    e.Leave(E::OnAddressBus(ea.address));
+    e.LeaveThroughRoutine(E::OnAddressBus(ea.address), 0, nullptr);
 }
 
 // The pop reads the long at A7 through the memory helpers; the extra program

@@ -140,6 +140,10 @@ public:
     void ExceptionExit(uint32_t vector, uint32_t cycles);
     // A native call of the routine at callee; goes on at back when the PC came back to returnAddress.
     void CallNative(uint32_t callee, uint32_t returnAddress, const Exit& back);
+    // Leaves with the PC at target; in a Native run where a routine starts
+    // there, calls it directly first, going on at back (when given) if the PC
+    // came back to returnAddress.
+    void LeaveThroughRoutine(const Value& target, uint32_t returnAddress, const Exit* back);
 
     const PlannedInstruction& Planned() const { return p_; }
     const Instruction& Insn() const { return *p_.insn; }

@@ -176,12 +176,33 @@ void Emitter::ExceptionExit(uint32_t vector, uint32_t cycles) {
     Return();
 }
 
+void Emitter::LeaveThroughRoutine(const Value& target, uint32_t returnAddress, const Exit* back) {
+    SetPc(target);
+    const std::string routine = w_.Temp("routine");
+    w_.Open("if (const TranslatedRoutine " + routine + " = NativeRoutineAt(c, c.pc); " + routine +
+            " != nullptr && c.callDepth < " + std::to_string(kMaxCallDepth) + "u)");
+    Line("++c.callDepth;");
+    if (back != nullptr && back->stays) {
+        Line("const bool cameBack = c.CallComingBackTo(" + routine + ", " + Writer::Hex(returnAddress) + ");");
+        Line("--c.callDepth;");
+        Line("if (!cameBack) return;");
+        Goto(*back);
+    } else {
+        Line("c.CallThenLeave(" + routine + ");");
+        Line("--c.callDepth;");
+        Return();
+    }
+    w_.Close();
+    Return();
+}
+
 void Emitter::CallNative(uint32_t callee, uint32_t returnAddress, const Exit& back) {
     Line("if (c.callDepth >= " + std::to_string(kMaxCallDepth) + "u) return;");
     Line("++c.callDepth;");
-    Line("c.Call(" + Writer::RoutineName(callee) + ");");
+    Line("const bool cameBack = c.CallComingBackTo(" + Writer::RoutineName(callee) + ", " + Writer::Hex(returnAddress) +
+         ");");
     Line("--c.callDepth;");
-    Line("if (c.pc != " + Writer::Hex(returnAddress) + ") return;");
+    Line("if (!cameBack) return;");
     Goto(back);
 }
 
