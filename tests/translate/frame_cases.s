@@ -121,3 +121,16 @@ tableC: nop
 viaRegister:
         nop
         jmp     (%a4)
+
+| A computed call whose callee goes back to the run loop in its middle (a
+| status register write takes effect there): the caller must not go on.
+entry_computedCall:
+        lea     entry_leavesMidway,%a3
+        jsr     (%a3)
+        addq.w  #1,%d5
+        bra.s   entry_computedCall
+entry_leavesMidway:
+        addq.w  #1,%d6
+        move.w  #0x2700,%sr
+        addq.w  #1,%d7
+        rts

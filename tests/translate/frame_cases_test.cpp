@@ -285,6 +285,7 @@ const SweepCase kSweepCases[] = {
     {"aboveNegative", sym::entry_above, 0x08},
     {"abovePositive", sym::entry_above, 0},
     {"table", sym::entry_table, 0},
+    {"computedCall", sym::entry_computedCall, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),
