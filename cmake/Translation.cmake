@@ -37,10 +37,10 @@ endif()
 # from the sources pellast writes to ${CMAKE_BINARY_DIR}/generated/<name>/ (with
 # the listing <name>_listing.txt and each stage's dump under dump/).
 # TESTS_ONLY: a translation that tests run for what it does and nothing times,
-# compiled with nothing forced inline, at -O1 in optimised builds and -O0 in
-# the others: the random blocks' driver, one routine of two thousand calls,
-# took 8.5 minutes and 6 GB for Windows at -O2 forced inline, 21 s and 0.5 GB
-# at -O1; under the sanitizers 7.7 minutes at -O1, 46 s at -O0.
+# compiled without the 68000 accessors forced inline, at -O1 in optimised
+# builds and -O0 in the others: the random blocks' driver, one routine of two
+# thousand calls, took 8.5 minutes and 6 GB for Windows at -O2 forced inline,
+# 21 s and 0.5 GB at -O1; under the sanitizers 7.7 minutes at -O1, 46 s at -O0.
 function(tolvek_translate name)
   cmake_parse_arguments(T "TESTS_ONLY" "IMAGE;ROM;PROFILE;ENTRIES;Z80_IMAGE;Z80_ENTRIES" "DEPENDS" ${ARGN})
   set(dir "${CMAKE_BINARY_DIR}/generated/${name}")
