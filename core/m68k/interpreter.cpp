@@ -56,24 +56,29 @@ uint32_t InterpretOne(M68KContext* cpu, uint32_t pc) {
     return cpu->instructionCycles;
 }
 
+namespace {
+
+// Steps until the deadline, an interrupt or STOP, with the one step the waits allow.
+template <void (*Step)(M68KContext&)>
+QUILLMAR_M68K_INLINE void StepUntil(M68KContext& cpu, uint64_t deadline) {
+    do {
+        cpu.instructionCycles = 0;
+        Step(cpu);
+        cpu.cycles += cpu.instructionCycles;
+        ++cpu.interpreted;
+    } while (cpu.cycles < deadline && cpu.pendingLevel == 0 && !cpu.stopped);
+}
+
+}  // namespace
+
 void InterpretUntil(M68KContext& cpu, uint64_t deadline) {
     if (cpu.waitStates == 0) {
         // The handlers keep the PC within 24 bits, so it is masked once.
         cpu.pc &= kPcMask;
-        do {
-            cpu.instructionCycles = 0;
-            StepWithoutWaits(cpu);
-            cpu.cycles += cpu.instructionCycles;
-            ++cpu.interpreted;
-        } while (cpu.cycles < deadline && cpu.pendingLevel == 0 && !cpu.stopped);
+        StepUntil<StepWithoutWaits>(cpu, deadline);
         return;
     }
-    do {
-        cpu.instructionCycles = 0;
-        StepInline(cpu);
-        cpu.cycles += cpu.instructionCycles;
-        ++cpu.interpreted;
-    } while (cpu.cycles < deadline && cpu.pendingLevel == 0 && !cpu.stopped);
+    StepUntil<StepInline>(cpu, deadline);
 }
 
 void M68KContext::IllegalInstruction(uint16_t opcode, uint32_t at) {
