@@ -266,28 +266,21 @@ void DrawLayerKept(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_
 
 // The normal line draws from the kept plane lines; the wide one, with its
 // shifts, margin and hook, straight from the map.
+template <bool Wide, int32_t A>
+void DrawLayerAs(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
+    if constexpr (Wide)
+        DrawLayer<true, A>(r, scanline, indices, masks, layerBit);
+    else
+        DrawLayerKept<A>(r, scanline, indices, masks, layerBit);
+}
+
 template <bool Wide>
 void DrawAnyLayer(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                   uint8_t layerBit) {
     switch (layer) {
-        case 0:
-            if constexpr (Wide)
-                DrawLayer<true, 0>(r, scanline, indices, masks, layerBit);
-            else
-                DrawLayerKept<0>(r, scanline, indices, masks, layerBit);
-            break;
-        case 1:
-            if constexpr (Wide)
-                DrawLayer<true, 1>(r, scanline, indices, masks, layerBit);
-            else
-                DrawLayerKept<1>(r, scanline, indices, masks, layerBit);
-            break;
-        case 2:
-            if constexpr (Wide)
-                DrawLayer<true, 2>(r, scanline, indices, masks, layerBit);
-            else
-                DrawLayerKept<2>(r, scanline, indices, masks, layerBit);
-            break;
+        case 0: DrawLayerAs<Wide, 0>(r, scanline, indices, masks, layerBit); break;
+        case 1: DrawLayerAs<Wide, 1>(r, scanline, indices, masks, layerBit); break;
+        case 2: DrawLayerAs<Wide, 2>(r, scanline, indices, masks, layerBit); break;
         default: break;
     }
 }
