@@ -57,11 +57,12 @@ PreparedEntry Prepare(const uint16_t* w) {
     d.code = w[2] + (uint32_t(w[1]) & 0x6000) * 8;
     d.attribute = w[3];
     d.x = uint16_t(w[0] & 0x3FF);
-    d.y = uint16_t(w[1] & 0x3FF);
+    d.top = uint16_t((w[1] + 16) & 0x3FF);
     d.colourBase = uint16_t((w[3] & 0x1F) * 16);
     d.priority = uint8_t(w[0] >> 13);
     d.blocksX = uint8_t(((w[3] >> 8) & 15) + 1);
     d.blocksY = uint8_t((w[3] >> 12) + 1);
+    d.height = uint16_t(16 * d.blocksY);
     d.flipX = (w[3] & 0x20) ? 1 : 0;
     const bool flipY = w[3] & 0x40;
     d.rowFlip = flipY ? 15 : 0;

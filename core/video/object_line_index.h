@@ -16,7 +16,9 @@ struct PreparedEntry {
     uint32_t rowCode;      // block row 0's code base: block j adds (column + step x j) AND 15
     uint32_t rowCodeStep;  // added per block row (minus 16 from the bottom when flipped vertically)
     uint16_t attribute;
-    uint16_t x, y;
+    uint16_t x;
+    uint16_t top;     // its first line, Y + 16, modulo 1,024
+    uint16_t height;  // 16 x blocksY lines
     uint16_t colourBase;
     uint8_t priority;  // which of the line's priority masks
     uint8_t blocksY;

@@ -2,6 +2,7 @@
 // down to its first: a later entry's pixel keeps every earlier one out.
 #include <cstring>
 
+#include "core/video/block_rows.h"
 #include "core/video/pens.h"
 #include "core/video/pixel_runs.h"
 #include "core/video/video_memory.h"
@@ -53,84 +54,120 @@ struct ObjectLine {
     uint8_t* masks;
 };
 
-template <bool Wide>
-inline void DrawEntry(VideoRenderer& r, const ObjectLine& line, const video::PreparedEntry& d, int32_t i) {
-    const int32_t scanline = line.scanline;
+// An entry's blocks on one line, all wholly inside the line and with their
+// row inside the graphics: block j's column is (column + step x j) AND 15.
+template <bool FlipX>
+[[gnu::always_inline]] inline void PlaceWholeBlocks(const uint8_t* row, uint32_t column, uint32_t step, uint32_t blocks,
+                                                    uint16_t* indices, uint8_t* masks, uint16_t colourBase,
+                                                    uint8_t priorityMask) {
+#if defined(QUILLMAR_VIDEO_SSE2)
+    const video::ObjectPlacing placing(colourBase, priorityMask);
+    // Two blocks a decode; an odd last one decodes a neighbour of its group
+    // beside it, inside the graphics as the whole group is, and leaves it.
+    for (uint32_t j = 0; j < blocks; j += 2, column += 2 * step) {
+        __m128i first, second;
+        video::DecodeBlockRowPair<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first,
+                                         second);
+        video::PlaceObjectPens(first, indices + 16 * j, masks + 16 * j, placing);
+        if (j + 1 < blocks) video::PlaceObjectPens(second, indices + 16 * j + 16, masks + 16 * j + 16, placing);
+    }
+#else
+    for (uint32_t j = 0; j < blocks; ++j, column += step) {
+        uint64_t left, right;
+        video::DecodeBlockRow(row + (column & 0xF) * 128, FlipX, left, right);
+        video::PlaceObjectSixteen(left, right, indices + 16 * j, masks + 16 * j, colourBase, priorityMask);
+    }
+#endif
+}
+
+// A block the line cuts at an edge: pixels from its `from` position on.
+inline void PlaceCutBlock(const uint8_t* src, bool flipX, int32_t from, int32_t width, uint16_t* indices,
+                          uint8_t* masks, uint16_t colourBase, uint8_t priorityMask) {
+#if defined(QUILLMAR_VIDEO_SSE2)
+    __m128i pens, unused;
+    if (flipX)
+        video::DecodeBlockRowPair<true>(src, src, pens, unused);
+    else
+        video::DecodeBlockRowPair<false>(src, src, pens, unused);
+    video::PlaceCutObjectPens(pens, from, width, indices, masks, video::ObjectPlacing(colourBase, priorityMask));
+#else
+    uint64_t left, right;
+    video::DecodeBlockRow(src, flipX, left, right);
+    const int32_t first = from < 0 ? -from : 0;
+    const int32_t end = from + 16 > width ? width - from : 16;
+    for (int32_t k = first; k < end; ++k) {
+        const uint8_t pen = uint8_t((k < 8 ? left : right) >> (8 * (k & 7)));
+        video::PlaceObjectPixel(pen, indices[from + k], masks[from + k], colourBase, priorityMask);
+    }
+#endif
+}
+
+// The block row of an entry that meets the line, fromTop lines below its
+// top; the candidates' test is in the list's loop.
+struct EntryRow {
+    int32_t x;  // in the line
+    uint32_t rowCode;
+    uint64_t rowOffset;
+    uint16_t colourBase;
+    uint8_t priorityMask;
+};
+
+// An entry some of whose blocks leave the line or the graphics: each block
+// checked on its own.
+[[gnu::noinline]] void PlaceCheckedBlocks(const ObjectLine& line, const video::PreparedEntry& d, const EntryRow& row) {
     const int32_t width = line.width;
-    uint16_t* const indices = line.indices;
-    uint8_t* const masks = line.masks;
-    const uint8_t* const graphics = line.graphics;
-    const uint64_t graphicsSize = line.graphicsSize;
-    if (line.filter && line.filter(d.code, d.attribute)) return;
-    int32_t x = d.x;
-    int32_t y = d.y;
-    if (!(d.attribute & 0x80)) {
-        x -= line.offsetX;
-        y -= line.offsetY;
-    }
-    if constexpr (Wide) {
-        if (r.objectShift) x += r.objectShift(d.code, d.attribute, i / 4);
-        x += line.margin;
-    }
-
-    // Only one block row can meet the line: the one whose top, taken
-    // modulo 1,024, lies within 16 lines above it.
-    const uint32_t fromTop = uint32_t(scanline - y - 16) & 0x3FF;
-    const uint32_t blockRow = fromTop >> 4;
-    if (blockRow >= d.blocksY) return;
-    const int32_t top = (y + 16 + 16 * int32_t(blockRow)) & 0x3FF;
-    if (top > scanline) return;  // a top past line 1,023 never wraps back to the screen
-    const uint32_t rowInBlock = fromTop & 15;
-
     const bool flipX = d.flipX;
-    const uint32_t graphicsRow = rowInBlock ^ d.rowFlip;
-    const uint16_t colourBase = d.colourBase;
-    const uint8_t priorityMask = line.priorityMasks[d.priority];
-    const uint32_t blocksX = d.blocksX;
-    // Block j's code is rowCode + ((column + step x j) AND 15).
-    const uint32_t rowCode = d.rowCode + d.rowCodeStep * blockRow;
     uint32_t column = d.column;
-    const uint32_t step = d.columnStep;
-    const uint64_t rowOffset = uint64_t(graphicsRow) * 8;
-    const video::SpreadTable& spread = flipX ? video::kPlaneSpread.rightFirst : video::kPlaneSpread.leftFirst;
-    // A block flipped across shows its second group on the left.
-    const uint32_t leftGroup = flipX ? 4 : 0;
-    int32_t start = x & 0x3FF;
-    // Most entries lie wholly inside the line and their rows inside the
-    // graphics (no block's code passes rowCode + 15): no block needs a check.
-    if (start + 16 * int32_t(blocksX) <= width && (uint64_t(rowCode) + 15) * 128 + rowOffset + 8 <= graphicsSize) {
-        const uint8_t* const row = graphics + uint64_t(rowCode) * 128 + rowOffset;
-        uint16_t* const at = indices + start;
-        uint8_t* const atMask = masks + start;
-        for (uint32_t j = 0; j < blocksX; ++j, column += step) {
-            const uint8_t* const src = row + (column & 0xF) * 128;
-            video::PlaceObjectSixteen(video::DecodeGroup(src + leftGroup, spread),
-                                      video::DecodeGroup(src + (leftGroup ^ 4), spread), at + 16 * j, atMask + 16 * j,
-                                      colourBase, priorityMask);
-        }
-        return;
-    }
-    for (uint32_t j = 0; j < blocksX; ++j, start += 16, column += step) {
+    int32_t start = row.x & 0x3FF;
+    for (uint32_t j = 0; j < d.blocksX; ++j, start += 16, column += d.columnStep) {
         int32_t e = start & 0x3FF;
         if (e >= 1008) e -= 1024;
         if (e < -15 || e >= width) continue;
-        const uint64_t address = uint64_t(rowCode + (column & 0xF)) * 128 + rowOffset;
-        if (address + 8 > graphicsSize) continue;
-        const uint8_t* const src = graphics + address;
+        const uint64_t address = uint64_t(row.rowCode + (column & 0xF)) * 128 + row.rowOffset;
+        if (address + 8 > line.graphicsSize) continue;
+        const uint8_t* const src = line.graphics + address;
         if (e >= 0 && e + 16 <= width) {
-            const uint64_t left = video::DecodeGroup(src + leftGroup, spread);
-            const uint64_t right = video::DecodeGroup(src + (leftGroup ^ 4), spread);
-            video::PlaceObjectSixteen(left, right, indices + e, masks + e, colourBase, priorityMask);
+            if (flipX)
+                PlaceWholeBlocks<true>(src, 0, 0, 1, line.indices + e, line.masks + e, row.colourBase,
+                                       row.priorityMask);
+            else
+                PlaceWholeBlocks<false>(src, 0, 0, 1, line.indices + e, line.masks + e, row.colourBase,
+                                        row.priorityMask);
             continue;
         }
-        // A block cut by an edge of the line.
-        uint8_t pens[16];
-        video::DecodeRow(src, 2, flipX, pens);
-        const int32_t first = e < 0 ? -e : 0;
-        const int32_t end = e + 16 > width ? width - e : 16;
-        for (int32_t k = first; k < end; ++k)
-            video::PlaceObjectPixel(pens[k], indices[e + k], masks[e + k], colourBase, priorityMask);
+        PlaceCutBlock(src, flipX, e, width, line.indices, line.masks, row.colourBase, row.priorityMask);
     }
+}
+
+template <bool Wide>
+inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::PreparedEntry& d, int32_t i, bool moves,
+                         uint32_t fromTop) {
+    EntryRow row;
+    row.x = d.x - (moves ? line.offsetX : 0);
+    if constexpr (Wide) {
+        if (r.objectShift) row.x += r.objectShift(d.code, d.attribute, i / 4);
+        row.x += line.margin;
+    }
+    row.rowCode = d.rowCode + d.rowCodeStep * (fromTop >> 4);
+    row.rowOffset = uint64_t((fromTop & 15) ^ d.rowFlip) * 8;
+    row.colourBase = d.colourBase;
+    row.priorityMask = line.priorityMasks[d.priority];
+    const int32_t start = row.x & 0x3FF;
+    const uint32_t blocksX = d.blocksX;
+    // Most entries lie wholly inside the line and their rows inside the
+    // graphics (no block's code passes rowCode + 15): no block needs a check.
+    if (start + 16 * int32_t(blocksX) <= line.width &&
+        (uint64_t(row.rowCode) + 15) * 128 + row.rowOffset + 8 <= line.graphicsSize) {
+        const uint8_t* const src = line.graphics + uint64_t(row.rowCode) * 128 + row.rowOffset;
+        if (d.flipX)
+            PlaceWholeBlocks<true>(src, d.column, d.columnStep, blocksX, line.indices + start, line.masks + start,
+                                   row.colourBase, row.priorityMask);
+        else
+            PlaceWholeBlocks<false>(src, d.column, d.columnStep, blocksX, line.indices + start, line.masks + start,
+                                    row.colourBase, row.priorityMask);
+        return;
+    }
+    PlaceCheckedBlocks(line, d, row);
 }
 
 }  // namespace
@@ -177,7 +214,16 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
             i = *a++;
         else
             i = *b++;
-        DrawEntry<Wide>(r, line, prepared[i / 4], i);
+        const video::PreparedEntry& d = prepared[i / 4];
+        if (line.filter && line.filter(d.code, d.attribute)) continue;
+        // Only one block row can meet the line: the one whose top, taken
+        // modulo 1,024, lies within 16 lines above it. That top is the line
+        // less the row in the block, modulo 1,024: past line 1,023 when the
+        // line is above the row, and such a top never wraps back to the screen.
+        const bool moves = !(d.attribute & 0x80);
+        const uint32_t fromTop = uint32_t(scanline + (moves ? line.offsetY : 0) - d.top) & 0x3FF;
+        if (fromTop >= d.height || scanline < int32_t(fromTop & 15)) continue;
+        DrawEntryRow<Wide>(r, line, d, i, moves, fromTop);
     }
 }
 

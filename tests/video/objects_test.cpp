@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <vector>
 
+#include "core/video/block_rows.h"
 #include "tests/video/scene.h"
 
 namespace quillmar::test {
@@ -86,6 +88,47 @@ TEST(VideoObjects, MultiBlockCodesFollowSizeAndFlips) {
                 ASSERT_EQ(line[100 + 16 * b + k], ObjectRig::Expect(c.blockCodes[b], 3, row, column))
                     << c.name << " block " << b << " pixel " << k;
             }
+        }
+    }
+}
+
+// A block row's pens in the order they show, from the layout: pixel i of
+// group g takes bit n of its pen from bit 7 - i of byte 4g + n; flipped
+// across, shown pixel k is pixel 15 - k. Both the plain decoder and the
+// vector one (two rows at a time) are held to it.
+TEST(VideoObjects, BlockRowsDecodeToTheirPensInShownOrder) {
+    std::mt19937 rng(29);
+    for (int n = 0; n < 64; ++n) {
+        uint8_t rows[2][8];
+        for (auto& row : rows)
+            for (uint8_t& b : row) b = uint8_t(rng());
+        for (const bool flipX : {false, true}) {
+            uint8_t want[2][16];
+            for (int r = 0; r < 2; ++r)
+                for (int k = 0; k < 16; ++k) {
+                    const int pixel = flipX ? 15 - k : k;
+                    const int group = pixel / 8, bit = 7 - pixel % 8;
+                    uint8_t pen = 0;
+                    for (int plane = 0; plane < 4; ++plane)
+                        pen |= uint8_t(((rows[r][4 * group + plane] >> bit) & 1) << plane);
+                    want[r][k] = pen;
+                }
+            uint64_t left, right;
+            video::DecodeBlockRow(rows[0], flipX, left, right);
+            for (int k = 0; k < 16; ++k)
+                ASSERT_EQ(uint8_t((k < 8 ? left : right) >> (8 * (k % 8))), want[0][k]) << "plain, pixel " << k;
+#if defined(QUILLMAR_VIDEO_SSE2)
+            alignas(16) uint8_t got[2][16];
+            __m128i first, second;
+            if (flipX)
+                video::DecodeBlockRowPair<true>(rows[0], rows[1], first, second);
+            else
+                video::DecodeBlockRowPair<false>(rows[0], rows[1], first, second);
+            _mm_store_si128(reinterpret_cast<__m128i*>(got[0]), first);
+            _mm_store_si128(reinterpret_cast<__m128i*>(got[1]), second);
+            for (int r = 0; r < 2; ++r)
+                for (int k = 0; k < 16; ++k) ASSERT_EQ(got[r][k], want[r][k]) << "pair, row " << r << " pixel " << k;
+#endif
         }
     }
 }
