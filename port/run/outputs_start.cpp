@@ -7,7 +7,7 @@
 #include "core/base/output_file.h"
 #include "port/run/frame_scripts.h"
 #include "port/run/port.h"
-#include "port/settings/numbers.h"
+#include "port/settings/options.h"
 
 namespace port {
 
@@ -16,15 +16,6 @@ namespace {
 bool CheckAll(const std::vector<std::string>& files, std::string& error) {
     for (const std::string& file : files)
         if (!quillmar::OutputFile::CanWrite(file, &error)) return false;
-    return true;
-}
-
-// The frame of an "F:FILE" value and its file; false when it has no file.
-bool FrameAndFile(const std::string& value, uint64_t& frame, std::string& file) {
-    const size_t colon = value.find(':');
-    if (colon == std::string::npos) return false;
-    frame = ReadUnsigned(value);
-    file = value.substr(colon + 1);
     return true;
 }
 

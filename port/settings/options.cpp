@@ -130,16 +130,11 @@ bool Unsigned(const std::string& value, Options& o) {
     return Count(value, o.*Field);
 }
 
-// F:FILE, F a whole frame number.
-bool FrameAndFile(const std::string& value) {
-    std::string frame, file;
-    uint64_t unused;
-    return SplitAt(value, ':', frame, file) && Count(frame, unused);
-}
-
 template <std::string Options::*Field>
 bool AtFrameFile(const std::string& value, Options& o) {
-    if (!FrameAndFile(value)) return false;
+    uint64_t frame;
+    std::string file;
+    if (!FrameAndFile(value, frame, file)) return false;
     o.*Field = value;
     return true;
 }
@@ -322,10 +317,17 @@ std::string UsageText() {
     return text;
 }
 
-bool AtFrame(const std::string& value, uint64_t frame, std::string& file) {
+bool FrameAndFile(const std::string& value, uint64_t& frame, std::string& file) {
     std::string head, tail;
-    if (value.empty() || !SplitAt(value, ':', head, tail)) return false;
-    if (ReadUnsigned(value) != frame) return false;
+    if (!SplitAt(value, ':', head, tail) || !Count(head, frame)) return false;
+    file = tail;
+    return true;
+}
+
+bool AtFrame(const std::string& value, uint64_t frame, std::string& file) {
+    uint64_t at;
+    std::string tail;
+    if (!FrameAndFile(value, at, tail) || at != frame) return false;
     file = tail;
     return true;
 }

@@ -75,8 +75,12 @@ CommandLine ParseCommandLine(int argc, char** argv, Options& options);
 // The usage text, with the game's title and the build's set name filled in.
 std::string UsageText();
 
-// For values "F:FILE": true when the leading number equals frame; file gets
-// everything after the first ':'.
+// A value "F:FILE" as the command line takes it: F a whole frame number
+// before the first ':', FILE everything after it (possibly empty). False, with
+// frame and file untouched, for anything else.
+bool FrameAndFile(const std::string& value, uint64_t& frame, std::string& file);
+
+// For values "F:FILE": true when F equals frame, with the file.
 bool AtFrame(const std::string& value, uint64_t frame, std::string& file);
 
 }  // namespace port

@@ -256,7 +256,50 @@ TEST(AtFrame, MatchesTheLeadingNumber) {
     EXPECT_EQ(file, "a:b.state");
     EXPECT_TRUE(AtFrame("0:", 0, file));
     EXPECT_EQ(file, "");
-    EXPECT_TRUE(AtFrame(":x", 0, file));  // no digits read as frame 0
+}
+
+// A frame is matched only in a value the command line takes, and at the
+// frame the command line read: the run never acts on a value it would refuse.
+TEST(AtFrame, ReadsAsTheCommandLineChecks) {
+    struct Case {
+        const char* value;
+        bool taken;
+        uint64_t frame = 0;  // when taken
+        const char* file = "";
+    };
+    const Case cases[] = {
+        {"300:a.state", true, 300, "a.state"},
+        {"0:", true, 0, ""},
+        {"007:x", true, 7, "x"},
+        {"18446744073709551615:x", true, std::numeric_limits<uint64_t>::max(), "x"},
+        {":x", false},
+        {"18446744073709551616:x", false},
+        {"-1:x", false},
+        {"+5:x", false},
+        {" 5:x", false},
+        {"5 :x", false},
+        {"5a:x", false},
+        {"0x10:x", false},
+        {"5", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        for (const char* option : {"--state-save", "--state-load", "--dump-ram"})
+            EXPECT_EQ(Parse({option, c.value}).ok, c.taken) << option;
+        uint64_t frame = 12345;
+        std::string file = "untouched";
+        EXPECT_EQ(FrameAndFile(c.value, frame, file), c.taken);
+        EXPECT_EQ(frame, c.taken ? c.frame : 12345u);
+        EXPECT_EQ(file, c.taken ? c.file : "untouched");
+        // Every frame a value that is refused could be read as.
+        for (uint64_t at : {c.frame, uint64_t(0), uint64_t(5), uint64_t(16), std::numeric_limits<uint64_t>::max()}) {
+            file = "untouched";
+            const bool matches = c.taken && at == c.frame;
+            EXPECT_EQ(AtFrame(c.value, at, file), matches) << at;
+            EXPECT_EQ(file, matches ? c.file : "untouched") << at;
+        }
+    }
 }
 
 }  // namespace
