@@ -70,20 +70,22 @@ std::string ReadPreset(const IniFile& document) {
     return preset.empty() ? "pure" : preset;
 }
 
-int32_t FeatureSetting(const IniFile& document, const FeatureInfo& feature, bool enhanced) {
+int32_t FeatureSetting(const IniFile& document, const FeatureInfo& feature, bool enhanced, const char* warnFrom) {
     if (feature.flags & quillmar::kNotStored) return 0;
     std::string stored = document.Get(kSection, feature.key);
     if (stored.empty()) return (enhanced && (feature.flags & quillmar::kEnhancedDefault)) ? 1 : 0;
     if (IsOffWord(stored)) return 0;
     int32_t value = ReadInt32(stored);
     if (value <= 0) value = 1;  // "on", "yes", "00", "-2": a word meaning on
-    return std::min(value, HighestValue(feature));
+    // Only a value above the range is a fault: the file reads 0 and below as "on".
+    return warnFrom ? WithinRange(feature, value, warnFrom) : std::min(value, HighestValue(feature));
 }
 
-std::vector<int32_t> PresetValues(const IniFile& document, const std::vector<FeatureInfo>& features) {
+std::vector<int32_t> PresetValues(const IniFile& document, const std::vector<FeatureInfo>& features,
+                                  const char* warnFrom) {
     bool enhanced = ReadPreset(document) == "enhanced";
     std::vector<int32_t> values;
-    for (const FeatureInfo& f : features) values.push_back(FeatureSetting(document, f, enhanced));
+    for (const FeatureInfo& f : features) values.push_back(FeatureSetting(document, f, enhanced, warnFrom));
     // When the file holds several of one exclusive page, the first keeps its value.
     for (size_t i = 0; i < features.size(); ++i) {
         if (!(features[i].flags & quillmar::kExclusiveInPage) || values[i] == 0) continue;
@@ -133,15 +135,8 @@ void LoadFeatureValues(const std::string& settingsPath, const std::string& featu
     IniFile document(settingsPath);
     if (!settingsPath.empty()) document.Load();
     WarnUnknownKeys(document, features);
-    std::vector<int32_t> preset = PresetValues(document, features);
-    for (size_t i = 0; i < features.size(); ++i) {
-        values[features[i].key] = preset[i];
-        // Only a value above the range is a fault: the file reads 0 and below as "on".
-        const std::string stored = document.Get(kSection, features[i].key);
-        if (!(features[i].flags & quillmar::kNotStored) && !stored.empty() && !IsOffWord(stored) &&
-            ReadInt32(stored) > HighestValue(features[i]))
-            WithinRange(features[i], ReadInt32(stored), settingsPath.c_str());
-    }
+    std::vector<int32_t> preset = PresetValues(document, features, settingsPath.c_str());
+    for (size_t i = 0; i < features.size(); ++i) values[features[i].key] = preset[i];
 
     size_t start = 0;
     while (start <= featureList.size()) {

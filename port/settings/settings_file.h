@@ -31,9 +31,13 @@ int32_t FeatureWithinRange(const std::string& key, int64_t value, const char* fr
 
 // Stores one feature's value in the document, freezing the preset first.
 void WriteFeatureChoice(IniFile& document, const std::vector<FeatureInfo>& features, size_t index, int32_t value);
-std::vector<int32_t> PresetValues(const IniFile& document, const std::vector<FeatureInfo>& features);
+// What the file gives each feature, within the menu's range; a value above
+// it is warned of, naming warnFrom, when warnFrom is not null.
+std::vector<int32_t> PresetValues(const IniFile& document, const std::vector<FeatureInfo>& features,
+                                  const char* warnFrom = nullptr);
 std::string ReadPreset(const IniFile& document);
-int32_t FeatureSetting(const IniFile& document, const FeatureInfo& feature, bool enhanced);
+int32_t FeatureSetting(const IniFile& document, const FeatureInfo& feature, bool enhanced,
+                       const char* warnFrom = nullptr);
 bool IsOffWord(const std::string& text);
 
 // One tab-separated line per stored feature.

@@ -114,6 +114,8 @@ TEST_F(FeatureValuesTest, UnknownNamesAndValuesOutsideTheMenusRangeAreNamed) {
         {nullptr, "-run_ahed", "run_ahead", 0, "--features: run_ahed: no such feature\n"},
         {"[features]\nrun_ahead=9\n", "", "run_ahead", 2, "FILE: run_ahead=9 is outside 0..2; 2 is taken\n"},
         {"[features]\nwindow_size=5\n", "", "window_size", 4, "FILE: window_size=5 is outside 0..4; 4 is taken\n"},
+        {"[features]\ninfinite_time=2\n", "", "infinite_time", 1,
+         "FILE: infinite_time=2 is outside 0..1; 1 is taken\n"},
         {"[features]\nrun_ahead=9\n", "run_ahead=1", "run_ahead", 1, "FILE: run_ahead=9 is outside 0..2; 2 is taken\n"},
         {"[features]\npreset=enhanced\nrun_ahead=on\nrefill_health=-2\nwindow_size=4\n[video]\nrun_ahed=1\n", "",
          "run_ahead", 1, ""},
