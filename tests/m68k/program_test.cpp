@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -66,6 +67,26 @@ TEST(M68KProgram, InstructionMixComputesWhatCComputes) {
     }
 }
 
+// Two contexts that ran the same instructions on boards that must not tell
+// apart: the first of PC, cycles, waits, status, data and address registers
+// that differs is named.
+testing::AssertionResult SameProcessor(const quillmar::M68KContext& a, const quillmar::M68KContext& b) {
+    auto differ = [](const std::string& what, uint64_t x, uint64_t y) {
+        std::ostringstream text;
+        text << what << " " << std::hex << x << " and " << y;
+        return testing::AssertionFailure() << text.str();
+    };
+    if (a.pc != b.pc) return differ("pc", a.pc, b.pc);
+    if (a.cycles != b.cycles) return differ("cycles", a.cycles, b.cycles);
+    if (a.waitTotal != b.waitTotal) return differ("waits", a.waitTotal, b.waitTotal);
+    if (a.StatusRegister() != b.StatusRegister()) return differ("status", a.StatusRegister(), b.StatusRegister());
+    for (int i = 0; i < 8; ++i) {
+        if (a.d[i] != b.d[i]) return differ("D" + std::to_string(i), a.d[i], b.d[i]);
+        if (a.a[i] != b.a[i]) return differ("A" + std::to_string(i), a.a[i], b.a[i]);
+    }
+    return testing::AssertionSuccess();
+}
+
 // The same program on two boards: one whose work RAM and program the
 // interpreter reaches in place, one that notes its writes and so takes every
 // access through the bus. After every instruction the two must agree, cycles
@@ -89,12 +110,7 @@ TEST(M68KProgram, MemoryInPlaceRunsAsTheBusDoes) {
         while (direct.DataLong(0xFF2008) == 0 && steps < 1000000) {
             const uint32_t at = a.pc;
             ASSERT_EQ(quillmar::InterpretOne(&a, a.pc), quillmar::InterpretOne(&b, b.pc)) << std::hex << at;
-            ASSERT_EQ(a.pc, b.pc) << std::hex << at;
-            ASSERT_EQ(a.cycles, b.cycles) << std::hex << at;
-            ASSERT_EQ(a.waitTotal, b.waitTotal) << std::hex << at;
-            ASSERT_EQ(a.StatusRegister(), b.StatusRegister()) << std::hex << at;
-            ASSERT_TRUE(std::equal(a.d, a.d + 8, b.d)) << std::hex << at;
-            ASSERT_TRUE(std::equal(a.a, a.a + 8, b.a)) << std::hex << at;
+            ASSERT_TRUE(SameProcessor(a, b)) << std::hex << at;
             ++steps;
         }
         EXPECT_EQ(direct.DataLong(0xFF2008), 1u);
@@ -162,11 +178,7 @@ TEST(M68KProgram, MovemRunsInPlaceAsTheBusDoes) {
             quillmar::InterpretOne(cpu, 0x1000);
             reports[side++] = testing::internal::GetCapturedStderr();
         }
-        EXPECT_EQ(a.pc, b.pc);
-        EXPECT_EQ(a.cycles, b.cycles);
-        EXPECT_EQ(a.waitTotal, b.waitTotal);
-        EXPECT_TRUE(std::equal(a.d, a.d + 8, b.d));
-        EXPECT_TRUE(std::equal(a.a, a.a + 8, b.a));
+        EXPECT_TRUE(SameProcessor(a, b));
         EXPECT_TRUE(direct.data == hooked.data);
         EXPECT_EQ(reports[0], reports[1]);
         EXPECT_EQ(reports[0].empty(), !k.watch);
