@@ -13,6 +13,7 @@
 
 #include "core/machine/board_timing.h"
 #include "soundtrack/decoder.h"
+#include "soundtrack/rate_converter.h"
 #include "tests/frontend/game_process.h"
 #include "tests/testset/test_set.h"
 
@@ -184,21 +185,56 @@ TEST(SoundtrackHeadless, DumpPlaysEachFileAtItsOwnPitchWhateverItsRate) {
         EXPECT_NEAR(double(ups), 22000.0 / 44100.0 * 660.0, 1.0);
     }
     // The first file, at the dump's rate, is copied unchanged.
-    auto first = port::OpenDecoder((dir / "music" / "track1.wav").string());
-    ASSERT_TRUE(first);
-    std::vector<float> samples(2 * 22050);
-    ASSERT_EQ(first->Read(samples.data(), 22050), 22050u);
-    for (size_t k = 0; k < 22050; ++k) ASSERT_EQ(left[k], samples[2 * k]) << k;
-    // Then the playlist starts again: the three took half a second each at the
-    // dump's rate, give or take a frame of a converted file's end.
-    auto startsAgainAt = [&](size_t at) {
-        for (size_t k = 0; k < 50; ++k)
-            if (left[at + k] != samples[2 * k]) return false;
-        return true;
-    };
-    size_t again = 3 * 22050 - 3;
-    while (again < 3 * 22050 + 3 && !startsAgainAt(again)) ++again;
-    EXPECT_TRUE(startsAgainAt(again));
+    std::vector<float> files[3];
+    for (int i = 0; i < 3; ++i) {
+        auto decoder = port::OpenDecoder((dir / "music" / ("track" + std::to_string(i + 1) + ".wav")).string());
+        ASSERT_TRUE(decoder);
+        ASSERT_EQ(decoder->rate, rates[i]);
+        const uint64_t frames = uint64_t(rates[i] / 2);  // half a second
+        ASSERT_EQ(decoder->totalFrames, int64_t(frames));
+        files[i].resize(2 * frames);
+        ASSERT_EQ(decoder->Read(files[i].data(), frames), frames);
+    }
+    for (size_t k = 0; k < 22050; ++k) ASSERT_EQ(left[k], files[0][2 * k]) << k;
+
+    // The dump as the rules build it, frame by frame: the playlist reads
+    // rate / frame rate sample frames of its file, the fraction carried from
+    // frame to frame; a file's last frame is short (or empty, when the file
+    // ended with the frame before) and the next file starts with the next
+    // frame. Each frame's output goes through one converter to the dump's rate
+    // (the first file's), after silence up to the game's clock less the frame's
+    // output. The playlist starts again where the first file's first frame
+    // lands the second time.
+    std::vector<float> want, made, chunk;
+    port::RateConverter converter;
+    size_t file = 0, read = 0, restart = 0, restartFrames = 0;
+    double carry = 0.0;
+    for (uint64_t frame = 1; frame <= 100; ++frame) {
+        const int32_t rate = rates[file];
+        const double x = double(rate) / quillmar::kFramesPerSecond + carry;
+        const uint64_t n = uint64_t(x);
+        carry = x - double(n);
+        const bool again = file == 0 && read == 0 && frame > 1;
+        const size_t take = std::min(size_t(n), files[file].size() / 2 - read);
+        made.assign(files[file].begin() + std::ptrdiff_t(2 * read),
+                    files[file].begin() + std::ptrdiff_t(2 * (read + take)));
+        read += take;
+        if (take < n) file = (file + 1) % 3, read = 0;
+        chunk.clear();
+        converter.Convert(made.data(), take, rate, 44100, chunk);
+        if (want.size() + chunk.size() < 2 * Target(frame)) want.resize(2 * Target(frame) - chunk.size(), 0.0f);
+        if (again && take > 0 && restart == 0) restart = want.size() / 2, restartFrames = chunk.size() / 2;
+        want.insert(want.end(), chunk.begin(), chunk.end());
+    }
+    ASSERT_GT(restart, 3u * 22050) << "the playlist never started again";
+    ASSERT_EQ(got.size(), want.size());
+    for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "sample " << i / 2;
+    // Then the playlist starts again there: that frame's output is the first
+    // file's start, unchanged.
+    ASSERT_GE(got.size() / 2, restart + restartFrames);
+    ASSERT_GT(restartFrames, 700u);
+    for (size_t k = 0; k < restartFrames; ++k)
+        ASSERT_EQ(got[2 * (restart + k)], files[0][2 * k]) << "from " << restart << ", " << k;
     fs::remove_all(dir, ignored);
 }
 
