@@ -2,6 +2,11 @@
 // down to its first: a later entry's pixel keeps every earlier one out.
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
+#include "core/video/avx2_paths.h"
 #include "core/video/block_rows.h"
 #include "core/video/pens.h"
 #include "core/video/pixel_runs.h"
@@ -102,6 +107,38 @@ inline void PlaceCutBlock(const uint8_t* src, bool flipX, int32_t from, int32_t 
 #endif
 }
 
+#if defined(QUILLMAR_VIDEO_AVX2)
+// Sixteen pens (byte k is pixel k) placed as PlaceObjectPens does, their
+// sixteen indices in one register.
+[[gnu::target("avx2")]] inline void PlaceObjectPens16(__m128i pens, uint16_t* indices, uint8_t* masks, __m256i base,
+                                                      __m128i through) {
+    const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(char(video::kTransparentPen)));
+    __m128i* const m = reinterpret_cast<__m128i*>(masks);
+    const __m128i oldMasks = _mm_loadu_si128(m);
+    const __m128i kept = _mm_or_si128(clear, _mm_cmpeq_epi8(_mm_and_si128(oldMasks, through), _mm_setzero_si128()));
+    _mm_storeu_si128(m, _mm_and_si128(clear, oldMasks));
+    __m256i* const out = reinterpret_cast<__m256i*>(indices);
+    const __m256i value = _mm256_add_epi16(_mm256_cvtepu8_epi16(pens), base);
+    _mm256_storeu_si256(out, _mm256_blendv_epi8(value, _mm256_loadu_si256(out), _mm256_cvtepi8_epi16(kept)));
+}
+
+// PlaceWholeBlocks with the indices sixteen to a register.
+template <bool FlipX>
+[[gnu::target("avx2")]] inline void PlaceWholeBlocksAvx2(const uint8_t* row, uint32_t column, uint32_t step,
+                                                         uint32_t blocks, uint16_t* indices, uint8_t* masks,
+                                                         uint16_t colourBase, uint8_t priorityMask) {
+    const __m256i base = _mm256_set1_epi16(short(colourBase));
+    const __m128i through = _mm_set1_epi8(char(uint8_t(~priorityMask)));
+    for (uint32_t j = 0; j < blocks; j += 2, column += 2 * step) {
+        __m128i first, second;
+        video::DecodeBlockRowPair<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first,
+                                         second);
+        PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, through);
+        if (j + 1 < blocks) PlaceObjectPens16(second, indices + 16 * j + 16, masks + 16 * j + 16, base, through);
+    }
+}
+#endif
+
 // The block row of an entry that meets the line, fromTop lines below its
 // top; the candidates' test is in the list's loop.
 struct EntryRow {
@@ -139,7 +176,7 @@ struct EntryRow {
     }
 }
 
-template <bool Wide>
+template <bool Wide, bool Avx2>
 inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::PreparedEntry& d, int32_t i, bool moves,
                          uint32_t fromTop) {
     EntryRow row;
@@ -159,6 +196,17 @@ inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::
     if (start + 16 * int32_t(blocksX) <= line.width &&
         (uint64_t(row.rowCode) + 15) * 128 + row.rowOffset + 8 <= line.graphicsSize) {
         const uint8_t* const src = line.graphics + uint64_t(row.rowCode) * 128 + row.rowOffset;
+#if defined(QUILLMAR_VIDEO_AVX2)
+        if constexpr (Avx2) {
+            if (d.flipX)
+                PlaceWholeBlocksAvx2<true>(src, d.column, d.columnStep, blocksX, line.indices + start,
+                                           line.masks + start, row.colourBase, row.priorityMask);
+            else
+                PlaceWholeBlocksAvx2<false>(src, d.column, d.columnStep, blocksX, line.indices + start,
+                                            line.masks + start, row.colourBase, row.priorityMask);
+            return;
+        }
+#endif
         if (d.flipX)
             PlaceWholeBlocks<true>(src, d.column, d.columnStep, blocksX, line.indices + start, line.masks + start,
                                    row.colourBase, row.priorityMask);
@@ -170,10 +218,8 @@ inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::
     PlaceCheckedBlocks(line, d, row);
 }
 
-}  // namespace
-
-template <bool Wide>
-static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks,
+template <bool Wide, bool Avx2>
+inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks,
                            const uint8_t priorityMasks[8]) {
     const bool checked = r.objectIndex.checkedForDrawing;
     r.objectIndex.checkedForDrawing = false;
@@ -223,17 +269,38 @@ static void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
         const bool moves = !(d.attribute & 0x80);
         const uint32_t fromTop = uint32_t(scanline + (moves ? line.offsetY : 0) - d.top) & 0x3FF;
         if (fromTop >= d.height || scanline < int32_t(fromTop & 15)) continue;
-        DrawEntryRow<Wide>(r, line, d, i, moves, fromTop);
+        DrawEntryRow<Wide, Avx2>(r, line, d, i, moves, fromTop);
     }
 }
 
+#if defined(QUILLMAR_VIDEO_AVX2)
+// The same list compiled for AVX2 whole: everything it calls is inlined into
+// it, so the entries' own work takes the wider instructions too.
+template <bool Wide>
+[[gnu::target("avx2"), gnu::flatten]] void DrawObjectListAvx2(VideoRenderer& r, int32_t scanline, uint16_t* indices,
+                                                              uint8_t* masks, const uint8_t priorityMasks[8]) {
+    DrawObjectList<Wide, true>(r, scanline, indices, masks, priorityMasks);
+}
+#endif
+
+template <bool Wide>
+void DrawObjectsOf(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks,
+                   const uint8_t priorityMasks[8]) {
+#if defined(QUILLMAR_VIDEO_AVX2)
+    if (r.useAvx2) return DrawObjectListAvx2<Wide>(r, scanline, indices, masks, priorityMasks);
+#endif
+    DrawObjectList<Wide, false>(r, scanline, indices, masks, priorityMasks);
+}
+
+}  // namespace
+
 void VideoRenderer::DrawObjects(int32_t scanline, uint16_t* indices, uint8_t* masks, const uint8_t priorityMasks[8]) {
-    DrawObjectList<false>(*this, scanline, indices, masks, priorityMasks);
+    DrawObjectsOf<false>(*this, scanline, indices, masks, priorityMasks);
 }
 
 void VideoRenderer::DrawObjectsWide(int32_t scanline, uint16_t* indices, uint8_t* masks,
                                     const uint8_t priorityMasks[8]) {
-    DrawObjectList<true>(*this, scanline, indices, masks, priorityMasks);
+    DrawObjectsOf<true>(*this, scanline, indices, masks, priorityMasks);
 }
 
 }  // namespace quillmar

@@ -4,6 +4,7 @@
 
 #include "core/base/env.h"
 #include "core/base/state_stream.h"
+#include "core/video/avx2_paths.h"
 #include "core/video/kept_rows.h"
 #include "core/video/line_cache.h"
 #include "core/video/video_memory.h"
@@ -19,6 +20,8 @@ alignas(16) const uint8_t kZeroBytes[kVideoRamSize] = {};
 // before it is decoded.
 VideoRenderer::VideoRenderer() : lineCache(std::make_unique<video::LineCache>()), keptRows(new video::KeptRows) {
     Connect(nullptr, 0, nullptr, nullptr, nullptr, nullptr);
+    static const bool hostHasAvx2 = video::HostHasAvx2();
+    useAvx2 = hostHasAvx2 ? 1 : 0;
 }
 
 VideoRenderer::~VideoRenderer() = default;

@@ -1,6 +1,7 @@
 // The three scrolling tile layers, drawn into one line of palette indices.
 #include <cstring>
 
+#include "core/video/avx2_paths.h"
 #include "core/video/kept_rows.h"
 #include "core/video/layer_position.h"
 #include "core/video/pens.h"
@@ -258,10 +259,15 @@ void DrawLayerKept(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_
     }
     const int32_t first =
         Kept::kPlaneWidth - at.x < VideoRenderer::kLineWidth ? Kept::kPlaneWidth - at.x : VideoRenderer::kLineWidth;
-    video::PlaceExpandedRun(kept.indices + at.x, first, indices, masks, layerBit);
+    auto layOver = [&r, layerBit](const uint16_t* from, int32_t n, uint16_t* to, uint8_t* toMasks) {
+#if defined(QUILLMAR_VIDEO_AVX2)
+        if (r.useAvx2) return video::PlaceExpandedRunAvx2(from, n, to, toMasks, layerBit);
+#endif
+        video::PlaceExpandedRun(from, n, to, toMasks, layerBit);
+    };
+    layOver(kept.indices + at.x, first, indices, masks);
     if (first < VideoRenderer::kLineWidth)
-        video::PlaceExpandedRun(kept.indices, VideoRenderer::kLineWidth - first, indices + first, masks + first,
-                                layerBit);
+        layOver(kept.indices, VideoRenderer::kLineWidth - first, indices + first, masks + first);
 }
 
 // The normal line draws from the kept plane lines; the wide one, with its

@@ -55,6 +55,9 @@ public:
     ObjectShiftHook objectShift = nullptr;
     TileOverrideHook tileOverride = nullptr;
     uint8_t fillGaps = 0;
+    // 1: the AVX2 loops, which draw the same; set at construction where the
+    // host runs them. Never set it on a host without them.
+    uint8_t useAvx2 = 0;
     const uint8_t* graphics = nullptr;
     uint64_t graphicsSize = 0;
     const uint8_t* videoRam = nullptr;     // kVideoRamSize bytes, 68000 byte order

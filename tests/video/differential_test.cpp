@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/base/state_stream.h"
+#include "core/video/avx2_paths.h"
 #include "tests/video/random_scene.h"
 #include "tests/video/reference_renderer.h"
 
@@ -62,6 +63,28 @@ void ExpectSameAsReference(bool extensions, uint32_t firstSeed, uint32_t scenes)
 TEST(VideoDifferential, FastPathMatchesReference) { ExpectSameAsReference(false, 1, 200); }
 
 TEST(VideoDifferential, WidePathWithExtensionsMatchesReference) { ExpectSameAsReference(true, 1001, 150); }
+
+// The renderer takes its AVX2 loops where the host has them; each set of
+// loops is held to the reference here, whichever this host would take.
+struct VectorLoops {
+    VideoRenderer& r;
+    uint8_t was;
+    VectorLoops(VideoRenderer& renderer, uint8_t avx2) : r(renderer), was(renderer.useAvx2) { r.useAvx2 = avx2; }
+    ~VectorLoops() { r.useAvx2 = was; }
+};
+
+TEST(VideoDifferential, Sse2LoopsMatchReference) {
+    VectorLoops loops(*Shared().renderer, 0);
+    ExpectSameAsReference(false, 1, 200);
+    ExpectSameAsReference(true, 1001, 150);
+}
+
+TEST(VideoDifferential, Avx2LoopsMatchReference) {
+    if (!video::HostHasAvx2()) GTEST_SKIP() << "this host has no AVX2";
+    VectorLoops loops(*Shared().renderer, 1);
+    ExpectSameAsReference(false, 1, 200);
+    ExpectSameAsReference(true, 1001, 150);
+}
 
 // The lines keep up with an object list changed after they were drawn from it,
 // whether by a loaded state or by writes straight into the list.

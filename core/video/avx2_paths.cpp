@@ -1,0 +1,50 @@
+// The AVX2 loops. Only these functions are compiled for AVX2 (by their
+// target attribute), so the rest of the program still runs on any x86-64;
+// what they inline from the shared headers is compiled for AVX2 with them.
+#include "core/video/avx2_paths.h"
+
+#if defined(QUILLMAR_VIDEO_AVX2)
+#include <immintrin.h>
+
+#include "core/video/kept_rows.h"
+#endif
+
+namespace quillmar::video {
+
+#if defined(QUILLMAR_VIDEO_AVX2)
+
+bool HostHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+[[gnu::target("avx2")]] void PlaceExpandedRunAvx2(const uint16_t* from, int32_t n, uint16_t* indices, uint8_t* masks,
+                                                  uint8_t layerBit) {
+    // As the SSE2 loop: drawn is a signed compare with -1, and index AND
+    // (line's index OR drawn) keeps the line's index where clear.
+    static_assert(kClearIndex == 0xFFFF);
+    const __m256i none = _mm256_set1_epi16(-1);
+    const __m128i count = _mm_cvtsi32_si128(layerBit);
+    int32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i drawn = _mm256_cmpgt_epi16(v, none);
+        __m256i* const out = reinterpret_cast<__m256i*>(indices + i);
+        _mm256_storeu_si256(out, _mm256_and_si256(v, _mm256_or_si256(_mm256_loadu_si256(out), drawn)));
+        const __m128i drawn8 = _mm_packs_epi16(_mm256_castsi256_si128(drawn), _mm256_extracti128_si256(drawn, 1));
+        __m128i* const m = reinterpret_cast<__m128i*>(masks + i);
+        const __m128i old = _mm_loadu_si128(m);
+        _mm_storeu_si128(m,
+                         _mm_or_si128(_mm_andnot_si128(drawn8, old), _mm_and_si128(drawn8, _mm_sll_epi16(old, count))));
+    }
+    // The tail, under sixteen, as the SSE2 loop does it.
+    PlaceExpandedRun(from + i, n - i, indices + i, masks + i, layerBit);
+}
+
+#else
+
+bool HostHasAvx2() { return false; }
+
+#endif
+
+}  // namespace quillmar::video
