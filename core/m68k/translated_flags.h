@@ -16,11 +16,68 @@ namespace flag_bits {
 inline constexpr unsigned C = 1, V = 2, Z = 4, N = 8, X = 16;
 }
 
+// On x86-64 the host's own flags of one add or subtract are read from the
+// instruction that made them (a set-on-condition each): the portable
+// expressions below make the compiler repeat the operation for every flag.
+// For a single carry or zero test the portable form lets the compiler branch
+// on its own compare, so the host's flags are taken where two or more flags
+// are live, or overflow, or the extend bit comes in.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define QUILLMAR_HOST_FLAGS 1
+#else
+#define QUILLMAR_HOST_FLAGS 0
+#endif
+
+template <unsigned Live>
+inline constexpr bool kTakeHostFlags = QUILLMAR_HOST_FLAGS &&
+                                       ((Live & flag_bits::V) != 0 ||
+                                        (((Live & (flag_bits::C | flag_bits::X)) != 0) + ((Live & flag_bits::Z) != 0) +
+                                         ((Live & flag_bits::N) != 0)) >= 2);
+
+#if QUILLMAR_HOST_FLAGS
+// d + s (+ X when Extended) or d - s (- X) at T's width, the live flags
+// from the host's (each in a local: kept in registers, never packed); C and
+// X are the carry or borrow out, Z only clears for the extended forms.
+template <typename T, bool Subtract, bool Extended, unsigned Live, typename Context>
+QUILLMAR_M68K_INLINE T HostArith(Context& c, T d, T s) {
+    T r = d;
+    bool carry, overflow, zero, negative;
+    if constexpr (!Extended && !Subtract) {
+        asm("add %[s], %[r]"
+            : [r] "+q"(r), "=@ccc"(carry), "=@cco"(overflow), "=@ccz"(zero), "=@ccs"(negative)
+            : [s] "iq"(s));
+    } else if constexpr (!Extended) {
+        asm("sub %[s], %[r]"
+            : [r] "+q"(r), "=@ccc"(carry), "=@cco"(overflow), "=@ccz"(zero), "=@ccs"(negative)
+            : [s] "iq"(s));
+    } else if constexpr (!Subtract) {
+        asm("bt $0, %k[x]\n\tadc %[s], %[r]"
+            : [r] "+q"(r), "=@ccc"(carry), "=@cco"(overflow), "=@ccz"(zero), "=@ccs"(negative)
+            : [s] "q"(s), [x] "r"(uint32_t(c.flagX)));
+    } else {
+        asm("bt $0, %k[x]\n\tsbb %[s], %[r]"
+            : [r] "+q"(r), "=@ccc"(carry), "=@cco"(overflow), "=@ccz"(zero), "=@ccs"(negative)
+            : [s] "q"(s), [x] "r"(uint32_t(c.flagX)));
+    }
+    if constexpr ((Live & flag_bits::C) != 0) c.flagC = carry;
+    if constexpr ((Live & flag_bits::X) != 0) c.flagX = carry;
+    if constexpr ((Live & flag_bits::V) != 0) c.flagV = overflow;
+    if constexpr ((Live & flag_bits::Z) != 0) c.flagZ = Extended ? uint8_t(c.flagZ & zero) : uint8_t(zero);
+    if constexpr ((Live & flag_bits::N) != 0) c.flagN = negative;
+    return r;
+}
+#endif
+
 // dst + src at the width; C and X are the carry out.
 template <typename T, unsigned Live, typename Context>
 QUILLMAR_M68K_INLINE uint32_t AddWithFlags(Context& c, uint32_t dst, uint32_t src) {
     using S = std::make_signed_t<T>;
     const T d = T(dst), s = T(src);
+#if QUILLMAR_HOST_FLAGS
+    if constexpr (kTakeHostFlags<Live>) {
+        return HostArith<T, false, false, Live>(c, d, s);
+    }
+#endif
     const T r = T(d + s);
     if constexpr ((Live & (flag_bits::C | flag_bits::X)) != 0) {
         const uint8_t carry = r < d;
@@ -41,6 +98,11 @@ template <typename T, unsigned Live, typename Context>
 QUILLMAR_M68K_INLINE uint32_t SubWithFlags(Context& c, uint32_t dst, uint32_t src) {
     using S = std::make_signed_t<T>;
     const T d = T(dst), s = T(src);
+#if QUILLMAR_HOST_FLAGS
+    if constexpr (kTakeHostFlags<Live>) {
+        return HostArith<T, true, false, Live>(c, d, s);
+    }
+#endif
     const T r = T(d - s);
     if constexpr ((Live & (flag_bits::C | flag_bits::X)) != 0) {
         const uint8_t borrow = d < s;
@@ -62,6 +124,11 @@ template <typename T, unsigned Live, typename Context>
 QUILLMAR_M68K_INLINE uint32_t AddExtendedWithFlags(Context& c, uint32_t dst, uint32_t src) {
     using S = std::make_signed_t<T>;
     const T d = T(dst), s = T(src);
+#if QUILLMAR_HOST_FLAGS
+    if constexpr (Live != 0) {
+        return HostArith<T, false, true, Live>(c, d, s);
+    }
+#endif
     const T r = T(d + s + c.flagX);
     if constexpr ((Live & (flag_bits::C | flag_bits::X)) != 0) {
         const uint8_t carry = (uint64_t(d) + s + c.flagX) >> (8 * sizeof(T)) & 1;
@@ -78,6 +145,11 @@ template <typename T, unsigned Live, typename Context>
 QUILLMAR_M68K_INLINE uint32_t SubExtendedWithFlags(Context& c, uint32_t dst, uint32_t src) {
     using S = std::make_signed_t<T>;
     const T d = T(dst), s = T(src);
+#if QUILLMAR_HOST_FLAGS
+    if constexpr (Live != 0) {
+        return HostArith<T, true, true, Live>(c, d, s);
+    }
+#endif
     const T r = T(d - s - c.flagX);
     if constexpr ((Live & (flag_bits::C | flag_bits::X)) != 0) {
         const uint8_t borrow = (uint64_t(d) - s - c.flagX) >> (8 * sizeof(T)) & 1;

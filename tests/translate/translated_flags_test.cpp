@@ -104,8 +104,9 @@ void CheckArithmetic(std::integer_sequence<unsigned, Live...>) {
     }
 }
 
-// Live sets: none, each flag alone, the common pairs, all.
-using LiveSets = std::integer_sequence<unsigned, 0, 1, 2, 4, 8, 16, 5, 12, 15, 17, 31>;
+// Live sets: none, each flag alone, the common pairs, all; with overflow or
+// two flags or more the x86-64 build reads the host's own flags.
+using LiveSets = std::integer_sequence<unsigned, 0, 1, 2, 4, 8, 16, 5, 12, 15, 17, 31, 3, 6, 18, 24, 28>;
 
 template <typename T>
 void CheckAllArithmetic() {
