@@ -17,7 +17,7 @@ void EmitStub(const PlannedRoutine& routine, Writer& w) {
 
 void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
     w.Label(block.start);
-    w.Line("if (c.cycles >= c.deadline) { c.pc = " + Writer::Hex(block.start) + "; return; }");
+    w.Line("if (c.cycles >= c.deadline) [[unlikely]] { c.pc = " + Writer::Hex(block.start) + "; return; }");
     w.ResetPending();
     for (const PlannedInstruction& p : block.instructions) {
         if (p.interpreted) {
