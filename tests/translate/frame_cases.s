@@ -134,3 +134,16 @@ entry_leavesMidway:
         move.w  #0x2700,%sr
         addq.w  #1,%d7
         rts
+
+| Computed calls nested D0.W + 1 deep: each level calls the next through A3.
+entry_computedNesting:
+        lea     entry_computedNest,%a3
+        jsr     (%a3)
+        bra.w   idle
+entry_computedNest:
+        dbf     %d0,computedDeeper
+        rts
+computedDeeper:
+        jsr     (%a3)
+        move.w  %d0,Io
+        rts

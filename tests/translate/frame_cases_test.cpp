@@ -115,6 +115,31 @@ TEST(FrameCases, DeepRecursionNestsAtMost64AndEndsAsInterpreted) {
     }
 }
 
+// The same through computed calls (JSR (A3)), which enter the routine at
+// their target directly: at most 64 deep, the rest through the run loop.
+TEST(FrameCases, DeepComputedCallsNestAtMost64AndEndAsInterpreted) {
+    for (uint32_t w : {0u, 1u}) {
+        Start start = StartAt(sym::entry_computedNesting, w);
+        start.d[0] = 69;
+        start.a[7] = 0x110000;
+        auto native = Make(RunMode::Native, start);
+        auto blocks = Make(RunMode::Blocks, start);
+        auto interp = Make(RunMode::Interp, start);
+        for (auto* e : {native.get(), blocks.get(), interp.get()}) {
+            for (int i = 0; i < 100 && e->cpu.pc != sym::idle; ++i) RunM68K(e->cpu, e->cpu.cycles + 100000, e->mode);
+            EXPECT_EQ(e->cpu.pc, sym::idle);
+        }
+        EXPECT_EQ(native->bus.log.size(), 69u);
+        EXPECT_EQ(native->bus.maxCallDepth, 64u);
+        EXPECT_EQ(native->cpu.callDepth, 0u);
+        EXPECT_EQ(native->cpu.a[7], 0x110000u);
+        native->cpu.cycles = blocks->cpu.cycles;
+        EXPECT_TRUE(translate_test::SameState(*native, *blocks, w == 0));
+        native->cpu.cycles = interp->cpu.cycles;
+        EXPECT_TRUE(translate_test::SameState(*native, *interp, false));
+    }
+}
+
 // The call's return point is a block of another routine: the caller ends at
 // the call, and after the callee's RTS the run loop enters that routine there.
 TEST(FrameCases, CallReturningIntoAnotherRoutinesBlockLeaves) {
@@ -286,6 +311,7 @@ const SweepCase kSweepCases[] = {
     {"abovePositive", sym::entry_above, 0},
     {"table", sym::entry_table, 0},
     {"computedCall", sym::entry_computedCall, 0},
+    {"computedNesting", sym::entry_computedNesting, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),
