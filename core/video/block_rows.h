@@ -47,19 +47,27 @@ inline void DecodeBlockRow(const uint8_t* src, bool flipX, uint64_t& left, uint6
 }
 
 #if defined(QUILLMAR_VIDEO_SSE2)
+// The transpose's three masks and the low nibbles, two lanes each: read from
+// memory where used, rather than built again in registers for every entry.
+alignas(16) inline constexpr uint64_t kRowConstants[4][2] = {{0x00AA00AA00AA00AAull, 0x00AA00AA00AA00AAull},
+                                                             {0x0000CCCC0000CCCCull, 0x0000CCCC0000CCCCull},
+                                                             {0x00000000F0F0F0F0ull, 0x00000000F0F0F0F0ull},
+                                                             {0x0F0F0F0F0F0F0F0Full, 0x0F0F0F0F0F0F0F0Full}};
+inline __m128i RowConstant(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kRowConstants[k])); }
+
 // Two block rows at once, one in each half of a vector: each gives its
 // sixteen pens in the order they show, byte k being pixel k.
 template <bool FlipX>
 inline void DecodeBlockRowPair(const uint8_t* first, const uint8_t* second, __m128i& firstPens, __m128i& secondPens) {
     __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
-    __m128i t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 7)), _mm_set1_epi64x(0x00AA00AA00AA00AAll));
+    __m128i t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 7)), RowConstant(0));
     x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 7)));
-    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 14)), _mm_set1_epi64x(0x0000CCCC0000CCCCll));
+    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 14)), RowConstant(1));
     x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 14)));
-    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 28)), _mm_set1_epi64x(0x00000000F0F0F0F0ll));
+    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 28)), RowConstant(2));
     x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 28)));
-    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i low = RowConstant(3);
     if constexpr (FlipX) {
         const __m128i right = _mm_and_si128(x, low);
         const __m128i left = _mm_and_si128(_mm_srli_epi16(x, 4), low);

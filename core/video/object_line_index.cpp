@@ -64,22 +64,25 @@ PreparedEntry Prepare(const uint16_t* w) {
     d.blocksY = uint8_t((w[3] >> 12) + 1);
     d.height = uint16_t(16 * d.blocksY);
     d.flipX = (w[3] & 0x20) ? 1 : 0;
+    d.span = uint16_t(16 * d.blocksX);
     const bool flipY = w[3] & 0x40;
-    d.rowFlip = flipY ? 15 : 0;
+    d.rowFlip = flipY ? 15 * 8 : 0;
     // An upright entry's columns wrap inside the code's group of 16; a
     // flipped one's stay within 0-15 and add to the code itself.
+    uint32_t rowCode = d.code;
     if (!d.flipX && !flipY) {
-        d.rowCode = d.code & ~0xFu;
+        rowCode = d.code & ~0xFu;
         d.column = uint8_t(d.code & 0xF);
     } else {
-        d.rowCode = d.code;
         d.column = d.flipX ? uint8_t(d.blocksX - 1) : 0;
     }
-    d.rowCodeStep = 16;
+    uint32_t rowCodeStep = 16;
     if (flipY) {
-        d.rowCode += 16 * (d.blocksY - 1u);
-        d.rowCodeStep = uint32_t(-16);
+        rowCode += 16 * (d.blocksY - 1u);
+        rowCodeStep = uint32_t(-16);
     }
+    d.rowAddress = rowCode * 128;
+    d.rowStep = rowCodeStep * 128;
     d.columnStep = d.flipX ? ~0u : 1;
     return d;
 }

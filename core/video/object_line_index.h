@@ -12,20 +12,21 @@ namespace quillmar::video {
 // What drawing needs of an entry, worked out from its words once a build.
 // Positions are kept modulo 1,024, all that drawing reads of them.
 struct PreparedEntry {
-    uint32_t code;         // as the filter sees it: word 2 plus bits 13-14 of word 1
-    uint32_t rowCode;      // block row 0's code base: block j adds (column + step x j) AND 15
-    uint32_t rowCodeStep;  // added per block row (minus 16 from the bottom when flipped vertically)
+    uint32_t code;        // as the filter sees it: word 2 plus bits 13-14 of word 1
+    uint32_t rowAddress;  // block row 0's code base x 128: block j adds ((column + step x j) AND 15) x 128
+    uint32_t rowStep;     // added per block row: 16 codes, minus 16 from the bottom when flipped vertically
     uint16_t attribute;
     uint16_t x;
     uint16_t top;     // its first line, Y + 16, modulo 1,024
     uint16_t height;  // 16 x blocksY lines
     uint16_t colourBase;
+    uint16_t span;     // 16 x blocksX pixels
     uint8_t priority;  // which of the line's priority masks
     uint8_t blocksY;
     uint8_t blocksX;
     uint8_t column;  // first block's column
     uint8_t flipX;
-    uint8_t rowFlip;      // 15 flipped vertically, else 0: a block's graphics row is its line XOR this
+    uint8_t rowFlip;      // 120 flipped vertically, else 0: a block row's byte offset (8 a line) XOR this
     uint32_t columnStep;  // 1, or minus one flipped across
 };
 

@@ -139,28 +139,26 @@ template <bool FlipX>
 }
 #endif
 
-// The block row of an entry that meets the line, fromTop lines below its
-// top; the candidates' test is in the list's loop.
+// What an entry that meets the line draws there, for its blocks one by one.
 struct EntryRow {
-    int32_t x;  // in the line
-    uint32_t rowCode;
-    uint64_t rowOffset;
+    int32_t start;     // the first block's place in the line, 0-1,023
+    uint64_t address;  // of the row of block column 0
     uint16_t colourBase;
     uint8_t priorityMask;
 };
 
 // An entry some of whose blocks leave the line or the graphics: each block
 // checked on its own.
-[[gnu::noinline]] void PlaceCheckedBlocks(const ObjectLine& line, const video::PreparedEntry& d, const EntryRow& row) {
+[[gnu::noinline]] void PlaceCheckedBlocks(const ObjectLine& line, const video::PreparedEntry& d, const EntryRow row) {
     const int32_t width = line.width;
     const bool flipX = d.flipX;
     uint32_t column = d.column;
-    int32_t start = row.x & 0x3FF;
+    int32_t start = row.start;
     for (uint32_t j = 0; j < d.blocksX; ++j, start += 16, column += d.columnStep) {
         int32_t e = start & 0x3FF;
         if (e >= 1008) e -= 1024;
         if (e < -15 || e >= width) continue;
-        const uint64_t address = uint64_t(row.rowCode + (column & 0xF)) * 128 + row.rowOffset;
+        const uint64_t address = row.address + (column & 0xF) * 128;
         if (address + 8 > line.graphicsSize) continue;
         const uint8_t* const src = line.graphics + address;
         if (e >= 0 && e + 16 <= width) {
@@ -176,46 +174,45 @@ struct EntryRow {
     }
 }
 
+// The block row of an entry that meets the line, fromTop lines below its
+// top; the candidates' test is in the list's loop.
 template <bool Wide, bool Avx2>
 inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::PreparedEntry& d, int32_t i, bool moves,
                          uint32_t fromTop) {
-    EntryRow row;
-    row.x = d.x - (moves ? line.offsetX : 0);
+    int32_t x = d.x - (moves ? line.offsetX : 0);
     if constexpr (Wide) {
-        if (r.objectShift) row.x += r.objectShift(d.code, d.attribute, i / 4);
-        row.x += line.margin;
+        if (r.objectShift) x += r.objectShift(d.code, d.attribute, i / 4);
+        x += line.margin;
     }
-    row.rowCode = d.rowCode + d.rowCodeStep * (fromTop >> 4);
-    row.rowOffset = uint64_t((fromTop & 15) ^ d.rowFlip) * 8;
-    row.colourBase = d.colourBase;
-    row.priorityMask = line.priorityMasks[d.priority];
-    const int32_t start = row.x & 0x3FF;
-    const uint32_t blocksX = d.blocksX;
+    const int32_t start = x & 0x3FF;
+    const uint64_t address = uint64_t(d.rowAddress + d.rowStep * (fromTop >> 4)) + (((fromTop & 15) * 8) ^ d.rowFlip);
+    const uint16_t colourBase = d.colourBase;
+    const uint8_t priorityMask = line.priorityMasks[d.priority];
     // Most entries lie wholly inside the line and their rows inside the
-    // graphics (no block's code passes rowCode + 15): no block needs a check.
-    if (start + 16 * int32_t(blocksX) <= line.width &&
-        (uint64_t(row.rowCode) + 15) * 128 + row.rowOffset + 8 <= line.graphicsSize) {
-        const uint8_t* const src = line.graphics + uint64_t(row.rowCode) * 128 + row.rowOffset;
+    // graphics (every block column of the row, up to 15): no block needs a check.
+    if (start + d.span <= line.width && address + 15 * 128 + 8 <= line.graphicsSize) {
+        const uint8_t* const src = line.graphics + address;
+        const uint32_t blocksX = d.blocksX;
 #if defined(QUILLMAR_VIDEO_AVX2)
         if constexpr (Avx2) {
             if (d.flipX)
                 PlaceWholeBlocksAvx2<true>(src, d.column, d.columnStep, blocksX, line.indices + start,
-                                           line.masks + start, row.colourBase, row.priorityMask);
+                                           line.masks + start, colourBase, priorityMask);
             else
                 PlaceWholeBlocksAvx2<false>(src, d.column, d.columnStep, blocksX, line.indices + start,
-                                            line.masks + start, row.colourBase, row.priorityMask);
+                                            line.masks + start, colourBase, priorityMask);
             return;
         }
 #endif
         if (d.flipX)
             PlaceWholeBlocks<true>(src, d.column, d.columnStep, blocksX, line.indices + start, line.masks + start,
-                                   row.colourBase, row.priorityMask);
+                                   colourBase, priorityMask);
         else
             PlaceWholeBlocks<false>(src, d.column, d.columnStep, blocksX, line.indices + start, line.masks + start,
-                                    row.colourBase, row.priorityMask);
+                                    colourBase, priorityMask);
         return;
     }
-    PlaceCheckedBlocks(line, d, row);
+    PlaceCheckedBlocks(line, d, EntryRow{start, address, colourBase, priorityMask});
 }
 
 template <bool Wide, bool Avx2>
