@@ -47,12 +47,10 @@ inline void DecodeBlockRow(const uint8_t* src, bool flipX, uint64_t& left, uint6
 }
 
 #if defined(QUILLMAR_VIDEO_SSE2)
-// The transpose's three masks and the low nibbles, two lanes each: read from
-// memory where used, rather than built again in registers for every entry.
-alignas(16) inline constexpr uint64_t kRowConstants[4][2] = {{0x00AA00AA00AA00AAull, 0x00AA00AA00AA00AAull},
-                                                             {0x0000CCCC0000CCCCull, 0x0000CCCC0000CCCCull},
-                                                             {0x00000000F0F0F0F0ull, 0x00000000F0F0F0F0ull},
-                                                             {0x0F0F0F0F0F0F0F0Full, 0x0F0F0F0F0F0F0F0Full}};
+// The transpose's three masks and the low nibbles, two lanes each, defined
+// out of sight of the compiler: it then reads them where used rather than
+// building each again in registers for every entry.
+alignas(16) extern const uint64_t kRowConstants[4][2];
 inline __m128i RowConstant(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kRowConstants[k])); }
 
 // Two block rows at once, one in each half of a vector: each gives its

@@ -5,6 +5,7 @@
 #include "core/base/env.h"
 #include "core/base/state_stream.h"
 #include "core/video/avx2_paths.h"
+#include "core/video/block_rows.h"
 #include "core/video/kept_rows.h"
 #include "core/video/line_cache.h"
 #include "core/video/video_memory.h"
@@ -14,7 +15,11 @@ namespace quillmar {
 
 namespace video {
 alignas(16) const uint8_t kZeroBytes[kVideoRamSize] = {};
-}
+alignas(16) const uint64_t kRowConstants[4][2] = {{0x00AA00AA00AA00AAull, 0x00AA00AA00AA00AAull},
+                                                  {0x0000CCCC0000CCCCull, 0x0000CCCC0000CCCCull},
+                                                  {0x00000000F0F0F0F0ull, 0x00000000F0F0F0F0ull},
+                                                  {0x0F0F0F0F0F0F0F0Full, 0x0F0F0F0F0F0F0F0Full}};
+}  // namespace video
 
 // The kept lines' indices are left as they come: nothing reads a column
 // before it is decoded.
