@@ -26,7 +26,24 @@ bool HostHasAvx2() {
     const __m256i none = _mm256_set1_epi16(-1);
     const __m128i count = _mm_cvtsi32_si128(layerBit);
     int32_t i = 0;
-    for (; i + 16 <= n; i += 16) {
+    // Thirty-two a turn: the drawn words of both halves packed to bytes (the
+    // pack works within each 128-bit lane, so the quarters are put back in
+    // order) for one pass over thirty-two mask entries.
+    for (; i + 32 <= n; i += 32) {
+        const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
+        const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i + 16));
+        const __m256i drawn0 = _mm256_cmpgt_epi16(v0, none);
+        const __m256i drawn1 = _mm256_cmpgt_epi16(v1, none);
+        __m256i* const out = reinterpret_cast<__m256i*>(indices + i);
+        _mm256_storeu_si256(out, _mm256_and_si256(v0, _mm256_or_si256(_mm256_loadu_si256(out), drawn0)));
+        _mm256_storeu_si256(out + 1, _mm256_and_si256(v1, _mm256_or_si256(_mm256_loadu_si256(out + 1), drawn1)));
+        const __m256i drawn8 = _mm256_permute4x64_epi64(_mm256_packs_epi16(drawn0, drawn1), 0xD8);
+        __m256i* const m = reinterpret_cast<__m256i*>(masks + i);
+        const __m256i old = _mm256_loadu_si256(m);
+        _mm256_storeu_si256(m, _mm256_or_si256(_mm256_andnot_si256(drawn8, old),
+                                               _mm256_and_si256(drawn8, _mm256_sll_epi16(old, count))));
+    }
+    if (i + 16 <= n) {
         const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + i));
         const __m256i drawn = _mm256_cmpgt_epi16(v, none);
         __m256i* const out = reinterpret_cast<__m256i*>(indices + i);
@@ -36,6 +53,7 @@ bool HostHasAvx2() {
         const __m128i old = _mm_loadu_si128(m);
         _mm_storeu_si128(m,
                          _mm_or_si128(_mm_andnot_si128(drawn8, old), _mm_and_si128(drawn8, _mm_sll_epi16(old, count))));
+        i += 16;
     }
     // The tail, under sixteen, as the SSE2 loop does it.
     PlaceExpandedRun(from + i, n - i, indices + i, masks + i, layerBit);
