@@ -6,6 +6,7 @@
 #include "sound/z80/z80_interpreter.h"
 #include "sound/z80/z80_main_ops.h"
 #include "sound/z80/z80_opcode_cases.h"
+#include "sound/z80/z80_prefixed_ops.h"
 
 namespace quillmar {
 
@@ -29,6 +30,10 @@ inline void Daa(Z80Context& z) {
 struct RunCount {
     uint64_t n = 0;
     uint64_t inR = 0;
+    // A block move's passes go on in place while they begin before this: the
+    // run loop's deadline. (No interrupt can become due inside a run: only EI
+    // and RETN allow one, and the run stops after them.)
+    uint64_t until = 0;
     // Pays what R is owed, with the opcode fetch of an instruction under way
     // (not counted yet) when there is one.
     void PayR(Z80Context& z, uint64_t underWay = 0) {
@@ -82,6 +87,12 @@ template <bool Direct, typename Body>
     } else {
         body();
     }
+}
+
+// LDIR and LDDR out of line: their loop inline would take host registers
+// from every other instruction of the run loop.
+[[gnu::noinline]] Z80Passes BlockTransferApart(Z80Context& z, int step, uint64_t until) {
+    return z.BlockTransferPasses(step, true, z.cycles, until);
 }
 
 // DD and FD: each prefix of a chain costs 4 and a fetch, and the last one
@@ -315,17 +326,18 @@ template <int I, int Op, bool Direct>
         }
     } else if constexpr (kind == K::PrefixED) {
         if constexpr (Direct) {
-            // LDIR, compiled code's block move, runs here a byte at a time
-            // as ExecuteED would; the rest of the group goes out of line.
+            // LDIR and LDDR, compiled code's block moves, run here with
+            // their passes up to the deadline, each counted as an instruction;
+            // the rest of the group goes out of line.
             const uint8_t next = *in.at++;
             z.pc = uint16_t(in.pc + 1);
-            if (next == 0xB0) {
-                z.r = uint8_t(z.r + 1);
-                t += 16;
-                if (z.BlockTransfer(1, true)) {
-                    z.pc = uint16_t(z.pc - 2);
-                    t += 5;
-                }
+            const Z80EdOp& form = Z80EdOps[next];
+            if (form.kind == Z80EdKind::BlockTransfer && form.repeat) {
+                const Z80Passes run = BlockTransferApart(z, form.step, in.count->until);
+                z.r = uint8_t(z.r + run.passes);  // each pass's second opcode fetch; the first is the count's
+                in.count->n += run.passes - 1;
+                t += run.cycles;
+                if (run.again) z.pc = uint16_t(z.pc - 2);
             } else {
                 in.PayR();  // LD A,R reads it
                 CountedApart<true>(z, [&] { z.ExecuteED(next); });
@@ -403,6 +415,7 @@ void InterpretRunAs(Z80Context& z, uint64_t deadline, const Z80BlockTable& table
             z.interpreted += n;
         }
     } count{z};
+    count.until = deadline;
     // The fixed program does not move while the Z80 runs: an instruction
     // whose longest form (4 bytes) lies below inPlaceBelow + 3 is read in place.
     const uint8_t* const code = z.bus->code;

@@ -12,7 +12,6 @@ inline void BlockIoFlags(Z80Context& z) { z.f = uint8_t((z.f & kFlagC) | (z.regs
 // One step of a block instruction; true when a repeating form must run again.
 bool BlockStep(Z80Context& z, Z80EdKind kind, int step, bool repeat) {
     switch (kind) {
-        case Z80EdKind::BlockTransfer: return z.BlockTransfer(step, repeat);
         case Z80EdKind::BlockCompare: {
             uint16_t hl = z.HL();
             uint8_t v = z.Read8(hl);
@@ -134,7 +133,13 @@ void Z80Context::ExecuteED(uint8_t op) {
             instructionCycles += 10;
             return;
         }
-        default:  // the block group
+        case K::BlockTransfer: {  // one pass: the caller counts one instruction
+            const Z80Passes run = BlockTransferPasses(form.step, form.repeat, cycles, 0);
+            instructionCycles += run.cycles - 8;
+            if (run.again) pc = uint16_t(pc - 2);
+            return;
+        }
+        default:  // the rest of the block group
             instructionCycles += 8;
             if (BlockStep(*this, form.kind, form.step, form.repeat)) {
                 // Each repetition is a new instruction: its own fetches and interrupt check.

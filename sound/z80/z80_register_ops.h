@@ -15,6 +15,14 @@ enum Z80Reg : int { kRegB = 0, kRegC = 1, kRegD = 2, kRegE = 3, kRegH = 4, kRegL
 // Index choice: what HL means for one instruction.
 enum Z80Index : int { kIndexHL = 0, kIndexIX = 1, kIndexIY = 2 };
 
+// What BlockTransferPasses ran: its passes, their T-states, and whether the
+// instruction must run again.
+struct Z80Passes {
+    uint32_t passes;
+    uint32_t cycles;
+    bool again;
+};
+
 template <typename D>
 struct Z80RegisterOps {
     D& Self() { return static_cast<D&>(*this); }
@@ -133,6 +141,48 @@ struct Z80RegisterOps {
         SetBC(bc);
         Z80BlockTransferFlags(Self().f, v, Self().Reg(kRegA), bc);
         return repeat && bc != 0;
+    }
+
+    // LDI, LDD, LDIR and LDDR as the processor runs them: each pass is an
+    // instruction of its own, 16 T-states, and 21 when it must run again (the
+    // caller then sets PC back to it). The first pass runs as the instruction
+    // begins at `start`, through the bus if need be. Further passes run here
+    // while each would begin before `until` and both its bytes lie in pages
+    // published for plain access, so no bus call sees the count: a block move
+    // costs a few host instructions a byte instead of an instruction's worth.
+    [[gnu::always_inline]] Z80Passes BlockTransferPasses(int step, bool repeat, uint64_t start, uint64_t until) {
+        if (!BlockTransfer(step, repeat)) return {1, 16, false};
+        Z80Passes run{1, 21, true};
+        while (start + run.cycles < until) {
+            const uint16_t hl = HL(), de = DE(), bc = BC();
+            const uint8_t* from = Self().bus->readPages[hl >> 8];
+            uint8_t* to = Self().bus->writePages[de >> 8];
+            if (!from || !to) break;
+            // The passes that stay inside both pages, BC and the time allowed.
+            const uint32_t fromAt = hl & 0xFF, toAt = de & 0xFF;
+            uint32_t n = step > 0 ? 0x100 - (fromAt > toAt ? fromAt : toAt) : (fromAt < toAt ? fromAt : toAt) + 1;
+            if (n > bc) n = bc;
+            const uint64_t fit = (until - (start + run.cycles) - 1) / 21 + 1;
+            if (n > fit) n = uint32_t(fit);
+            // Byte by byte: an overlapping move (DE one past HL) fills, as on the processor.
+            uint8_t v = 0;
+            for (int k = 0; k < int(n); ++k) {
+                v = from[int(fromAt) + k * step];
+                to[int(toAt) + k * step] = v;
+            }
+            SetHL(uint16_t(hl + int(n) * step));
+            SetDE(uint16_t(de + int(n) * step));
+            SetBC(uint16_t(bc - n));
+            Z80BlockTransferFlags(Self().f, v, Self().Reg(kRegA), uint16_t(bc - n));
+            run.passes += n;
+            if (bc == n) {
+                run.cycles += 21 * (n - 1) + 16;
+                run.again = false;
+                return run;
+            }
+            run.cycles += 21 * n;
+        }
+        return run;
     }
 };
 

@@ -102,16 +102,17 @@ inline ::testing::AssertionResult SameZ80(const Z80Run& x, const Z80Run& y, bool
 }
 
 // Slices of 1 to maxSlice cycles until both halt (or the guard runs out);
-// after every slice the two must agree.
+// after every slice the two must agree (the access log too, unless one side
+// reaches memory in place).
 inline ::testing::AssertionResult SideBySide(Z80Run& x, Z80Run& y, uint32_t seed, uint32_t maxSlice,
-                                             uint64_t limit = 2000000) {
+                                             uint64_t limit = 2000000, bool withLog = true) {
     std::mt19937 random(seed);
     uint64_t deadline = x.z.cycles;
     while (!(x.z.halted && y.z.halted) && deadline < limit) {
         deadline += 1 + random() % maxSlice;
         x.Run(deadline);
         y.Run(deadline);
-        ::testing::AssertionResult same = SameZ80(x, y, true);
+        ::testing::AssertionResult same = SameZ80(x, y, withLog);
         if (!same) return same << " after the slice ending at " << deadline;
     }
     if (deadline >= limit) return ::testing::AssertionFailure() << "no HALT within " << limit << " cycles";

@@ -142,6 +142,44 @@ TEST(Z80Translation, LdirTestsTheDeadlineBetweenPasses) {
     EXPECT_EQ(run.z.pc, z80_cases::done);
 }
 
+// Block moves whose bytes lie in published pages run their passes in place
+// up to the deadline; through the bus each pass is an instruction. Native
+// over published pages (one left to the bus) against Blocks through the
+// calls, slice by slice.
+TEST(Z80Translation, LdirInPlaceMatchesPassesThroughTheBus) {
+    struct Move {
+        const char* name;
+        uint16_t hl, de, bc;
+    };
+    const Move kMoves[] = {
+        {"program to RAM across pages", 0x0000, 0x90C0, 0x700},
+        {"a fill: DE one past HL", 0x9000, 0x9001, 0x400},
+        {"into a page left to the bus", 0xA0F0, 0x95F8, 0x180},
+    };
+    for (const Move& move : kMoves) {
+        for (uint32_t maxSlice : {40u, 3000u}) {
+            SCOPED_TRACE(std::string(move.name) + ", slices up to " + std::to_string(maxSlice));
+            Z80Run native(RunMode::Native, CasesTable(), CasesImage());
+            Z80Run blocks(RunMode::Blocks, CasesTable(), CasesImage());
+            for (uint32_t k = 0x8000; k < 0x10000; ++k)
+                native.bus.memory[k] = blocks.bus.memory[k] = uint8_t(k * 7 + (k >> 8));
+            for (int page = 0; page < 256; ++page) {
+                native.bus.readPages[page] = native.bus.memory + page * 0x100;
+                if (page >= 0x80 && page != 0x96) native.bus.writePages[page] = native.bus.memory + page * 0x100;
+            }
+            for (Z80Run* run : {&native, &blocks}) {
+                StartCase(*run, z80_cases::ldir_at);
+                run->z.SetHL(move.hl);
+                run->z.SetDE(move.de);
+                run->z.SetBC(move.bc);
+                run->z.f = 0xD7;
+            }
+            EXPECT_TRUE(SideBySide(native, blocks, 5, maxSlice, 2000000, false));
+            EXPECT_EQ(native.z.BC(), 0);
+        }
+    }
+}
+
 // A routine entered at the deadline returns at once, changing nothing.
 TEST(Z80Translation, EnteredAtTheDeadlineRunsNothing) {
     Z80Run run(RunMode::Native, CasesTable(), CasesImage());

@@ -135,13 +135,15 @@ private:
         }
         PayAll();
         if (insn.flow == Z80Flow::Repeat) {
-            // One pass a step, R counted per pass; the deadline is tested between passes.
+            // Passes in place up to the deadline, each an instruction with its
+            // R count; one through the bus, then the deadline test, where
+            // bytes lie outside published pages.
             const std::string label = "l_" + Hex4(insn.address);
             out_ += label + ":\n";
-            Line(Refresh(insn));
-            Line("if (h.BlockTransfer(" + std::to_string(quillmar::Z80EdOps[insn.op].step) + ", true)) { " +
-                 Cycles(insn.cyclesTaken) + " " + DeadlineTest(insn.address) + " goto " + label + "; }");
-            Line(Cycles(insn.cycles));
+            Line("{ const Z80Passes run = h.BlockTransferPasses(" + std::to_string(quillmar::Z80EdOps[insn.op].step) +
+                 ", true, h.cycles, h.deadline);");
+            Line("  h.r = uint8_t(h.r + " + std::to_string(insn.refreshes) + " * run.passes); h.cycles += run.cycles;");
+            Line("  if (run.again) { " + DeadlineTest(insn.address) + " goto " + label + "; } }");
             return;
         }
         Line(Refresh(insn));
