@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/base/files.h"
+#include "port/run/write_or_say.h"
 
 namespace port {
 
@@ -28,12 +29,7 @@ bool SaveEepromFile(const std::string& path, const quillmar::Eeprom& eeprom) {
     }
     uint8_t bytes[quillmar::Eeprom::kFileBytes];
     eeprom.ToFile(bytes);
-    std::string error;
-    if (!quillmar::WriteFile(path, bytes, sizeof bytes, &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileOrSay(path, bytes, sizeof bytes);
 }
 
 }  // namespace port

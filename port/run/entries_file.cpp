@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/base/files.h"
+#include "port/run/write_or_say.h"
 #include "port/settings/text_lines.h"
 
 namespace port {
@@ -63,11 +64,7 @@ bool MergeEntries(const std::string& path, const std::vector<uint32_t>& addresse
         std::snprintf(line, sizeof line, "%0*X\n", digits, unsigned(a));
         text += line;
     }
-    std::string error;
-    if (!quillmar::WriteFile(path, text.data(), text.size(), &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
+    if (!WriteFileOrSay(path, text.data(), text.size())) return false;
     std::fprintf(stderr, "entries: %zu new (%zu in %s)\n", added, all.size(), path.c_str());
     return true;
 }

@@ -1,6 +1,6 @@
 #include "port/run/frame_scripts.h"
 
-#include "core/base/files.h"
+#include "port/run/write_or_say.h"
 #include "port/settings/text_lines.h"
 
 namespace port {
@@ -119,10 +119,7 @@ bool DumpRam(const Machine& machine, const std::string& path) {
     const std::vector<std::string> files = RamDumpFiles(path);
     bool ok = true;
     auto write = [&](const std::string& name, const void* data, size_t size) {
-        std::string error;
-        if (quillmar::WriteFile(name, data, size, &error)) return;
-        std::fprintf(stderr, "%s\n", error.c_str());
-        ok = false;
+        ok = WriteFileOrSay(name, data, size) && ok;
     };
     write(files[0], machine.workRam.data(), machine.workRam.size());
     write(files[1], machine.videoRam.data(), machine.videoRam.size());

@@ -8,6 +8,7 @@
 #include "port/platform/stop_request.h"
 #include "port/run/port.h"
 #include "port/run/wav_file.h"
+#include "port/run/write_or_say.h"
 
 namespace port {
 
@@ -106,10 +107,7 @@ int DumpProgram(const Port& port) {
     const quillmar::RomSet& set = port.romSet;
     int code = 0;
     auto write = [&](const std::string& name, const void* data, size_t size) {
-        std::string error;
-        if (quillmar::WriteFile(name, data, size, &error)) return;
-        std::fprintf(stderr, "%s\n", error.c_str());
-        code = 1;
+        if (!WriteFileOrSay(name, data, size)) code = 1;
     };
     write(file, set.opcodes.data(), set.opcodes.size());
     write(file + ".z80", set.z80.data(), std::min(set.z80.size(), kZ80ProgramBytes));

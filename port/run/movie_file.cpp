@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/base/files.h"
+#include "port/run/write_or_say.h"
 #include "port/settings/text_lines.h"
 
 namespace port {
@@ -47,12 +48,7 @@ bool WriteMovie(const std::string& path, const InputTable& table) {
                       unsigned(words.player1), unsigned(words.player2));
         text += line;
     }
-    std::string error;
-    if (!quillmar::WriteFile(path, text.data(), text.size(), &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileOrSay(path, text.data(), text.size());
 }
 
 }  // namespace port

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "core/base/files.h"
+#include "port/run/write_or_say.h"
 
 namespace port {
 
@@ -57,12 +57,11 @@ std::vector<uint8_t> EncodePng(const uint32_t* pixels, int width, int height) {
 
 bool WritePng(const std::string& path, const uint32_t* pixels, int width, int height) {
     const std::vector<uint8_t> bytes = EncodePng(pixels, width, height);
-    std::string error = "cannot write " + path;
-    if (bytes.empty() || !quillmar::WriteFile(path, bytes.data(), bytes.size(), &error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
+    if (bytes.empty()) {
+        std::fprintf(stderr, "cannot write %s\n", path.c_str());
         return false;
     }
-    return true;
+    return WriteFileOrSay(path, bytes.data(), bytes.size());
 }
 
 }  // namespace port
