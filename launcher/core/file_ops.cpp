@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "core/base/files.h"
 #include "core/base/output_file.h"
@@ -37,13 +38,10 @@ public:
 
     bool Read(const std::string& path, std::string& bytes) override {
         bytes.clear();
-        std::FILE* f = quillmar::OpenFile(path, "rb");
-        if (!f) return false;
-        char buffer[65536];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-        const bool ok = !std::ferror(f);
-        return (std::fclose(f) == 0) && ok;
+        std::vector<uint8_t> data;
+        if (!quillmar::ReadFile(path, data)) return false;
+        bytes.assign(data.begin(), data.end());
+        return true;
     }
 
     bool Write(const std::string& path, const std::string& bytes) override {

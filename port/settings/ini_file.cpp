@@ -1,6 +1,5 @@
 #include "port/settings/ini_file.h"
 
-#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -93,16 +92,6 @@ std::string NotSettingsFile(const std::string& path, const std::string& fault) {
     return path + " is not a settings file: " + fault;
 }
 
-bool ReadWhole(const std::string& path, std::string& bytes) {
-    std::FILE* f = quillmar::OpenFile(path, "rb");
-    if (!f) return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    std::fclose(f);
-    return true;
-}
-
 }  // namespace
 
 std::string IniTextFault(const char* bytes, size_t size) {
@@ -141,10 +130,11 @@ std::string IniFileFault(const std::string& utf8Path) {
 void IniFile::Load() {
     lines.clear();
     fault.clear();
-    std::string bytes;
-    if (!ReadWhole(path, bytes)) return;
-    fault = IniTextFault(bytes.data(), bytes.size());
-    if (fault.empty()) lines = SplitIniLines(bytes.data(), bytes.size());
+    std::vector<uint8_t> bytes;
+    if (!quillmar::ReadFile(path, bytes)) return;
+    const char* text = reinterpret_cast<const char*>(bytes.data());
+    fault = IniTextFault(text, bytes.size());
+    if (fault.empty()) lines = SplitIniLines(text, bytes.size());
 }
 
 std::vector<std::string> IniFile::Keys(const std::string& section) const {

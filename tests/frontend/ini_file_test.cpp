@@ -231,5 +231,23 @@ TEST(IniFileOnDisk, AFileThatIsNoTextIsLeftAsItIs) {
     EXPECT_EQ(IniFileFault(dir.File("missing.ini")), "");
 }
 
+// Only a regular file is read: a folder, or a device that never ends, loads
+// as no lines and no fault instead of holding the run.
+TEST(IniFileOnDisk, AnythingButARegularFileLoadsAsNoLines) {
+    test::FrontendTemp dir;
+    dir.Write("folder.ini/inside", "[f]\na=1\n");
+    std::vector<std::string> paths{dir.File("folder.ini")};
+#ifndef _WIN32
+    paths.push_back("/dev/zero");
+#endif
+    for (const std::string& path : paths) {
+        IniFile ini(path);
+        ini.lines = {"stale"};
+        ini.Load();
+        EXPECT_TRUE(ini.lines.empty()) << path;
+        EXPECT_EQ(ini.fault, "") << path;
+    }
+}
+
 }  // namespace
 }  // namespace port
