@@ -252,18 +252,22 @@ inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
     const uint16_t* const bEnd = index.items + index.start[1][fixed + 1];
     const video::PreparedEntry* const prepared = index.prepared;
     while (a != aEnd || b != bEnd) {
+        // The first class holds the entries the offsets move.
         int32_t i;
-        if (b == bEnd || (a != aEnd && *a > *b))
+        bool moves;
+        if (b == bEnd || (a != aEnd && *a > *b)) {
             i = *a++;
-        else
+            moves = true;
+        } else {
             i = *b++;
+            moves = false;
+        }
         const video::PreparedEntry& d = prepared[i / 4];
         if (line.filter && line.filter(d.code, d.attribute)) continue;
         // Only one block row can meet the line: the one whose top, taken
         // modulo 1,024, lies within 16 lines above it. That top is the line
         // less the row in the block, modulo 1,024: past line 1,023 when the
         // line is above the row, and such a top never wraps back to the screen.
-        const bool moves = !(d.attribute & 0x80);
         const uint32_t fromTop = uint32_t(scanline + (moves ? line.offsetY : 0) - d.top) & 0x3FF;
         if (fromTop >= d.height || scanline < int32_t(fromTop & 15)) continue;
         DrawEntryRow<Wide, Avx2>(r, line, d, i, moves, fromTop);
