@@ -4,6 +4,7 @@
 // count and memory after every slice, wherever the deadline falls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 
@@ -77,7 +78,10 @@ struct Side {
     return ::testing::AssertionSuccess();
 }
 
-TEST(Z80BlockMove, PassesInPlaceEqualPassesThroughTheBus) {
+// With interruptEvery set, the interrupt line rises at each multiple of it,
+// which no slice passes (as the Machine runs the Z80), and the handler at
+// 0x38 (EI; RET) goes back into the move between two of its passes.
+void CompareMoves(uint32_t interruptEvery) {
     std::mt19937 random(77);
     for (const Move& move : kMoves) {
         for (uint32_t maxSlice : {1u, 30u, 700u, 100000u}) {
@@ -86,27 +90,45 @@ TEST(Z80BlockMove, PassesInPlaceEqualPassesThroughTheBus) {
             PagedBus paged;
             for (uint8_t& byte : plain.memory) byte = uint8_t(random());
             plain.Load(0, {0xED, move.op, 0x76});  // the move, then HALT
+            plain.Load(0x38, {0xFB, 0xC9});
             std::memcpy(paged.memory, plain.memory, sizeof plain.memory);
             const uint8_t a = uint8_t(random()), f = uint8_t(random());
             Side one, many;
             one.Start(plain, move, a, f);
             many.Start(paged, move, a, f);
-            uint64_t deadline = 0;
-            for (uint32_t slice = 0; !one.z.halted && deadline < 2000000; ++slice) {
-                deadline += 1 + random() % maxSlice;
+            for (Z80Context* z : {&one.z, &many.z}) {
+                z->sp = 0xE000;
+                z->im = 1;
+                z->iff1 = z->iff2 = interruptEvery != 0;
+            }
+            uint64_t deadline = 0, nextInterrupt = interruptEvery ? interruptEvery : ~uint64_t(0);
+            for (uint32_t slice = 0; !one.z.halted && deadline < 3000000; ++slice) {
+                deadline = std::min(deadline + 1 + random() % maxSlice, nextInterrupt);
                 RunZ80(one.z, deadline, RunMode::Interp);
                 RunZ80(many.z, deadline, RunMode::Interp);
                 // Memory every so often: a pass a slice makes thousands of slices.
                 ASSERT_TRUE(Same(one.z, many.z, plain, paged, slice % 61 == 0 || one.z.halted))
                     << "after the slice ending at " << deadline;
+                if (deadline == nextInterrupt) {
+                    one.z.irqLine = many.z.irqLine = 1;
+                    nextInterrupt += interruptEvery;
+                }
             }
             ASSERT_TRUE(one.z.halted);
             EXPECT_EQ(one.z.BC(), 0);
+            // The passes and the HALT, and the handler's EI for each interrupt taken.
             const uint64_t passes = move.bc == 0 ? 0x10000 : move.bc;
-            EXPECT_EQ(many.z.interpreted, passes + 1);  // and the HALT
+            if (interruptEvery == 0)
+                EXPECT_EQ(many.z.interpreted, passes + 1);
+            else if (passes * 21 > interruptEvery)
+                EXPECT_GE(many.z.interpreted, passes + 1 + passes * 21 / interruptEvery);
         }
     }
 }
+
+TEST(Z80BlockMove, PassesInPlaceEqualPassesThroughTheBus) { CompareMoves(0); }
+
+TEST(Z80BlockMove, InterruptsLandBetweenPassesAlike) { CompareMoves(1000); }
 
 }  // namespace
 }  // namespace quillmar::testing
