@@ -67,6 +67,27 @@ TEST(M68KProgram, InstructionMixComputesWhatCComputes) {
     }
 }
 
+// One image on two boards: `direct` reaches work RAM and the program in
+// place, `hooked` notes its writes and so takes every access through the bus.
+struct TwoBoards {
+    explicit TwoBoards(const std::vector<uint8_t>& image) {
+        direct.Attach(a, image);
+        hooked.Attach(b, image);
+        hooked.NoteWrites();
+    }
+    // Each board takes the way it is meant to.
+    testing::AssertionResult Apart() const {
+        if (a.ramInPlaceFrom != quillmar::kWorkRamBase || a.programInPlaceBelow == 0)
+            return testing::AssertionFailure() << "the direct board reaches nothing in place";
+        if (b.ramInPlaceFrom != quillmar::kNoRamInPlace || b.programInPlaceBelow != 0)
+            return testing::AssertionFailure() << "the hooked board reaches memory in place";
+        return testing::AssertionSuccess();
+    }
+
+    TestBus direct, hooked;
+    quillmar::M68KContext a, b;
+};
+
 // Two contexts that ran the same instructions on boards that must not tell
 // apart: the first of PC, cycles, waits, status, data and address registers
 // that differs is named.
@@ -96,15 +117,9 @@ TEST(M68KProgram, MemoryInPlaceRunsAsTheBusDoes) {
     ASSERT_GT(image.size(), 0x400u) << TOLVEK_M68K_MIX_BIN;
     for (uint32_t waits : {0u, 1u}) {
         SCOPED_TRACE(waits);
-        TestBus direct, hooked;
-        quillmar::M68KContext a, b;
-        direct.Attach(a, image);
-        hooked.Attach(b, image);
-        hooked.NoteWrites();
-        ASSERT_EQ(a.ramInPlaceFrom, quillmar::kWorkRamBase);
-        ASSERT_GT(a.programInPlaceBelow, 0u);
-        ASSERT_EQ(b.ramInPlaceFrom, quillmar::kNoRamInPlace);
-        ASSERT_EQ(b.programInPlaceBelow, 0u);
+        TwoBoards boards(image);
+        ASSERT_TRUE(boards.Apart());
+        auto& [direct, hooked, a, b] = boards;
         a.waitStates = b.waitStates = waits;
         long steps = 0;
         while (direct.DataLong(0xFF2008) == 0 && steps < 1000000) {
@@ -153,12 +168,9 @@ TEST(M68KProgram, MovemRunsInPlaceAsTheBusDoes) {
         TestBus::PutLong(image, 4, 0x1000);
         TestBus::PutWord(image, 0x1000, k.opcode);
         TestBus::PutWord(image, 0x1002, k.mask);
-        TestBus direct, hooked;
-        quillmar::M68KContext a, b;
-        direct.Attach(a, image);
-        hooked.Attach(b, image);
-        hooked.NoteWrites();
-        ASSERT_EQ(a.ramInPlaceFrom, quillmar::kWorkRamBase);
+        TwoBoards boards(image);
+        ASSERT_TRUE(boards.Apart());
+        auto& [direct, hooked, a, b] = boards;
         std::string reports[2];
         int side = 0;
         for (auto [bus, cpu] : {std::pair{&direct, &a}, std::pair{&hooked, &b}}) {
