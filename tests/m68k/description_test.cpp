@@ -20,8 +20,7 @@ using quillmar::M68KInstruction;
 using quillmar::M68KTiming;
 
 constexpr uint32_t kCode = 0x2000;
-constexpr uint32_t kRam = 0xFF1000;
-constexpr uint16_t kExtension = 0x4000;  // every extension word: addresses away from the vectors
+constexpr uint16_t kExtension = TestCpu::kAnyExtension;
 
 struct Outcome {
     std::array<uint32_t, 8> d{}, a{};
@@ -38,16 +37,7 @@ uint8_t Flags(const quillmar::M68KContext& c) {
 
 // Runs the opcode once from a fixed state with the given flags (C V Z N X from bit 0).
 Outcome RunOpcode(TestCpu& t, uint16_t op, uint8_t flags) {
-    t.Code(kCode, {op, kExtension, kExtension, kExtension, kExtension});
-    for (int i = 0; i < 8; ++i) {
-        t.cpu.d[i] = 0;
-        t.cpu.a[i] = kRam;
-    }
-    t.cpu.a[7] = 0xFF8000;
-    t.cpu.otherSp = 0xFF4000;
-    t.cpu.supervisor = 1;
-    t.cpu.stopped = 0;
-    t.cpu.SetSR(uint16_t(0x2700 | flags));
+    t.AnyOpcodeAt(kCode, op, uint16_t(0x2700 | flags));
     t.bus.NoteWrites();
     Outcome o;
     o.cycles = t.Run(kCode);

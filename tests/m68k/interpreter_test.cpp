@@ -527,16 +527,7 @@ TEST(M68KInterpreter, EveryOpcodeAgainstTheRefusedList) {
     testing::internal::CaptureStderr();
     int mismatches = 0;
     for (uint32_t op = 0; op < 65536; ++op) {
-        // Extension words and registers that keep every access away from the vectors.
-        t.Code(kCode, {uint16_t(op), 0x4000, 0x4000, 0x4000, 0x4000});
-        for (int i = 0; i < 8; ++i) {
-            t.cpu.d[i] = 0;
-            t.cpu.a[i] = kRam;
-        }
-        t.cpu.a[7] = 0xFF8000;
-        t.cpu.otherSp = 0xFF4000;
-        t.cpu.supervisor = 1;
-        t.cpu.SetSR(0x2700);
+        t.AnyOpcodeAt(kCode, uint16_t(op), 0x2700);
         for (uint32_t v : {4u, 10u, 11u}) TestBus::PutLong(t.bus.data, v * 4, TestCpu::Handler(v));
         t.Run(kCode);
         const uint32_t vector = (op >> 12) == 0xA ? 10 : (op >> 12) == 0xF ? 11 : 4;

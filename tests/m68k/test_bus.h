@@ -148,6 +148,22 @@ struct TestCpu {
             at += 2;
         }
     }
+    // Any opcode at `at`, its extension words kAnyExtension, from a state whose
+    // every access stays away from the vectors: data registers 0, address
+    // registers in work RAM, both stacks there too, supervisor mode, not stopped.
+    static constexpr uint16_t kAnyExtension = 0x4000;
+    void AnyOpcodeAt(uint32_t at, uint16_t op, uint16_t sr) {
+        Code(at, {op, kAnyExtension, kAnyExtension, kAnyExtension, kAnyExtension});
+        for (int i = 0; i < 8; ++i) {
+            cpu.d[i] = 0;
+            cpu.a[i] = 0xFF1000;
+        }
+        cpu.a[7] = 0xFF8000;
+        cpu.otherSp = 0xFF4000;
+        cpu.supervisor = 1;
+        cpu.stopped = 0;
+        cpu.SetSR(sr);
+    }
     uint32_t Run(uint32_t at) { return quillmar::InterpretOne(&cpu, at); }
     static uint32_t Handler(uint32_t vector) { return 0x100000 + vector * 0x10; }
 };
