@@ -291,16 +291,34 @@ void DrawAnyLayer(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* i
     }
 }
 
+#if defined(QUILLMAR_VIDEO_AVX2)
+// The same compiled for AVX2 whole, everything it calls inlined into it.
+template <bool Wide>
+[[gnu::target("avx2"), gnu::flatten]] void DrawAnyLayerAvx2(VideoRenderer& r, int32_t layer, int32_t scanline,
+                                                            uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
+    DrawAnyLayer<Wide>(r, layer, scanline, indices, masks, layerBit);
+}
+#endif
+
+template <bool Wide>
+void DrawLayerOf(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
+                 uint8_t layerBit) {
+#if defined(QUILLMAR_VIDEO_AVX2)
+    if (r.useAvx2) return DrawAnyLayerAvx2<Wide>(r, layer, scanline, indices, masks, layerBit);
+#endif
+    DrawAnyLayer<Wide>(r, layer, scanline, indices, masks, layerBit);
+}
+
 }  // namespace
 
 void VideoRenderer::DrawTileLayer(int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                                   uint8_t layerBit) {
-    DrawAnyLayer<false>(*this, layer, scanline, indices, masks, layerBit);
+    DrawLayerOf<false>(*this, layer, scanline, indices, masks, layerBit);
 }
 
 void VideoRenderer::DrawTileLayerWide(int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                                       uint8_t layerBit) {
-    DrawAnyLayer<true>(*this, layer, scanline, indices, masks, layerBit);
+    DrawLayerOf<true>(*this, layer, scanline, indices, masks, layerBit);
 }
 
 }  // namespace quillmar
