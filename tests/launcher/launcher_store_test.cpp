@@ -8,6 +8,7 @@
 #include "launcher/win/launcher_app.h"
 #include "launcher/win/profile_store.h"
 #include "port/settings/colour_table.h"
+#include "test_files.h"
 
 namespace launcher {
 namespace {
@@ -26,17 +27,7 @@ protected:
         DeleteFileW(LauncherIniPath().c_str());
         RemoveDirectoryW(folder_.c_str());
     }
-    std::string FileBytes() const {
-        std::string bytes;
-        HANDLE file =
-            CreateFileW(LauncherIniPath().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-        if (file == INVALID_HANDLE_VALUE) return bytes;
-        char buffer[4096];
-        DWORD got = 0;
-        while (ReadFile(file, buffer, sizeof(buffer), &got, nullptr) && got > 0) bytes.append(buffer, got);
-        CloseHandle(file);
-        return bytes;
-    }
+    std::string FileBytes() const { return launcher_test::ReadBytes(LauncherIniPath()); }
     std::wstring folder_;
 };
 
@@ -56,6 +47,7 @@ TEST_F(ProfileStoreTest, ValueThatCannotBeStoredAsGivenLeavesThePreviousOne) {
     const std::wstring odd = std::wstring(L"D:\\jogo") + wchar_t(0xD800) + L".zip";
     EXPECT_EQ(StoreLauncherSettingExactly(L"roms", L"asia", odd), StoreResult::NotStoredAsGiven);
     EXPECT_EQ(ReadLauncherSetting(L"roms", L"asia", 32768), L"D:\\antigo.zip");
+    ASSERT_FALSE(FileBytes().empty());
     EXPECT_EQ(FileBytes().find('?'), std::string::npos);
 
     EXPECT_EQ(StoreLauncherSettingExactly(L"jogo", L"rom", odd), StoreResult::NotStoredAsGiven);
