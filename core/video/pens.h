@@ -61,13 +61,4 @@ inline uint64_t DecodeGroup(const uint8_t* src, const SpreadTable& spread) {
     return DecodeGroup(LoadGroup(src), spread);
 }
 
-// Decodes `groups` groups of 4 bytes into 8 x groups pens, mirrored when flipped.
-inline void DecodeRow(const uint8_t* src, uint32_t groups, bool flip, uint8_t* pens) {
-    const SpreadTable& t = flip ? kPlaneSpread.rightFirst : kPlaneSpread.leftFirst;
-    for (uint32_t g = 0; g < groups; ++g, src += 4) {
-        const uint64_t v = DecodeGroup(src, t);
-        std::memcpy(pens + 8 * (flip ? groups - 1 - g : g), &v, 8);
-    }
-}
-
 }  // namespace quillmar::video
