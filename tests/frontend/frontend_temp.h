@@ -1,5 +1,7 @@
 #pragma once
 // A fresh folder for one front-end test, removed after it; files in and out as text.
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -27,5 +29,16 @@ public:
     }
     bool Exists(const std::string& name) const { return quillmar::IsRegularFile(File(name)); }
 };
+
+// What a failed write says of a path that goes through a file as if it were a
+// folder: POSIX says "not a directory", Windows "no such file".
+inline std::string CannotWriteThroughAFile(const std::string& path) {
+#ifdef _WIN32
+    const int reason = ENOENT;
+#else
+    const int reason = ENOTDIR;
+#endif
+    return "cannot write " + path + " (" + std::strerror(reason) + ")";
+}
 
 }  // namespace port::test

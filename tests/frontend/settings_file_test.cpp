@@ -1,9 +1,6 @@
 // Feature values from the settings file and --features, and the file after a change.
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <cstring>
-
 #include <string>
 #include <vector>
 
@@ -246,14 +243,7 @@ TEST_F(FeatureValuesTest, ASettingsFileThatCannotBeWrittenIsReported) {
     LoadFeatureValues(path, "");
     ::testing::internal::CaptureStderr();
     SetFeature("run_ahead", 1);
-    // A folder that is a file: POSIX says "not a directory", Windows "no such file".
-#ifdef _WIN32
-    const int reason = ENOENT;
-#else
-    const int reason = ENOTDIR;
-#endif
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "cannot write " + path + " (" + std::string(std::strerror(reason)) + ")\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), test::CannotWriteThroughAFile(path) + "\n");
     EXPECT_EQ(RawFeatureValue("run_ahead"), 1);
 }
 

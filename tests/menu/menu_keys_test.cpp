@@ -1,9 +1,8 @@
 // Keys on the menu's rows: wrapping cursor, slot, speed, options, pages, and
 // the results handed to the Port.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 
+#include "tests/frontend/frontend_temp.h"
 #include "tests/menu/menu_fixture.h"
 
 namespace menu_test {
@@ -123,13 +122,7 @@ TEST_F(MenuKeys, AFailedSettingsWriteIsShownInTheStatus) {
     ::testing::internal::CaptureStderr();
     menu.HandleKeys(kMenuRight);
     const std::string said = ::testing::internal::GetCapturedStderr();
-    // POSIX says "not a directory", Windows "no such file".
-#ifdef _WIN32
-    const int reason = ENOENT;
-#else
-    const int reason = ENOTDIR;
-#endif
-    EXPECT_EQ(m.status, "cannot write " + path + " (" + std::strerror(reason) + ")");
+    EXPECT_EQ(m.status, port::test::CannotWriteThroughAFile(path));
     EXPECT_EQ(said, m.status + "\n");
     EXPECT_EQ(RawFeatureValue("run_ahead"), 1);
     EXPECT_TRUE(menu.IsOpen());
