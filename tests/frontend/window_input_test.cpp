@@ -22,23 +22,11 @@
 #include "port/settings/feature_values.h"
 #include "port/window/window_input.h"
 #include "tests/frontend/frontend_temp.h"
+#include "tests/frontend/virtual_pad.h"
 #include "tests/testset/test_set.h"
 
 namespace port {
 namespace {
-
-// A virtual pad with every gamepad button and axis.
-SDL_JoystickID AttachPad() {
-    SDL_VirtualJoystickDesc desc;
-    SDL_INIT_INTERFACE(&desc);
-    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-    desc.name = "test pad";
-    const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-    EXPECT_NE(id, 0u) << SDL_GetError();
-    return id;
-}
 
 class WindowInputTest : public ::testing::Test {
 protected:
@@ -67,7 +55,7 @@ protected:
     }
 
     SDL_Joystick* Plug() {
-        const SDL_JoystickID id = AttachPad();
+        const SDL_JoystickID id = test::AttachVirtualPad("test pad");
         attached.push_back(id);
         Drain();  // the added event opens it
         SDL_Joystick* j = SDL_GetJoystickFromID(id);
@@ -276,7 +264,7 @@ public:  // read by the cases' lambdas
     }
 
     SDL_Joystick* Plug() {
-        const SDL_JoystickID id = AttachPad();
+        const SDL_JoystickID id = test::AttachVirtualPad("test pad");
         attached.push_back(id);
         Drain();
         return SDL_GetJoystickFromID(id);

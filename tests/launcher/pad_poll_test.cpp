@@ -8,6 +8,7 @@
 
 #include "launcher/core/controls_model.h"
 #include "launcher/core/pad_poll.h"
+#include "tests/frontend/virtual_pad.h"
 
 namespace launcher {
 namespace {
@@ -43,14 +44,7 @@ protected:
 
     // Plugs a pad and returns a handle to move its controls.
     SDL_Joystick* Plug(const char* name) {
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.name = name;
-        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
-        EXPECT_NE(id, 0u) << SDL_GetError();
+        const SDL_JoystickID id = port::test::AttachVirtualPad(name);
         attached.push_back(id);
         SDL_Joystick* j = SDL_OpenJoystick(id);
         EXPECT_NE(j, nullptr) << SDL_GetError();
