@@ -7,6 +7,7 @@
 
 #include "launcher/win/launcher_app.h"
 #include "launcher/win/palette.h"
+#include "launcher/win/theme.h"
 
 namespace launcher {
 
@@ -60,12 +61,6 @@ void DrawCentred(HDC dc, const wchar_t* text, RECT rect, COLORREF colour, HFONT 
     SetTextColor(dc, colour);
     DrawTextW(dc, text, -1, &rect, DT_SINGLELINE | DT_CENTER | DT_VCENTER);
     SelectObject(dc, old);
-}
-
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
 }
 
 }  // namespace

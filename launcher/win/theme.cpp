@@ -20,12 +20,6 @@ void DeleteFontOnce(HFONT& font) {
     font = nullptr;
 }
 
-void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
-
 LRESULT HandleCustomDraw(const NMCUSTOMDRAW& draw, bool& handled) {
     handled = true;
     if (draw.dwDrawStage == CDDS_PREPAINT) {
@@ -42,6 +36,12 @@ LRESULT HandleCustomDraw(const NMCUSTOMDRAW& draw, bool& handled) {
 }
 
 }  // namespace
+
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &rect, brush);
+    DeleteObject(brush);
+}
 
 void CreateThemeResources() {
     ThemeResources& theme = App().theme;

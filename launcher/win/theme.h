@@ -23,6 +23,9 @@ bool HandleThemeMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& res
 
 void DrawButton(const DRAWITEMSTRUCT& item);
 
+// The rectangle filled with one colour.
+void FillSolid(HDC dc, const RECT& rect, COLORREF colour);
+
 void SetDarkCaption(HWND window);
 
 }  // namespace launcher

@@ -6,17 +6,11 @@
 
 #include "launcher/win/launcher_app.h"
 #include "launcher/win/palette.h"
+#include "launcher/win/theme.h"
 
 namespace launcher {
 
 namespace {
-
-void FillBox(HDC dc, int left, int top, int right, int bottom, COLORREF colour) {
-    const RECT rect = {left, top, right, bottom};
-    HBRUSH brush = CreateSolidBrush(colour);
-    FillRect(dc, &rect, brush);
-    DeleteObject(brush);
-}
 
 void FillShape(HDC dc, std::initializer_list<POINT> points, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
@@ -135,7 +129,7 @@ void PaintTitleArt(HDC dc, const wchar_t* versionLabel) {
     const ThemeResources& fonts = App().theme;
     SetBkMode(dc, TRANSPARENT);
 
-    FillBox(dc, 0, 0, kClientWidth, kClientHeight, kBackground);
+    FillSolid(dc, RECT{0, 0, kClientWidth, kClientHeight}, kBackground);
     FillShape(dc, {{580, 0}, {920, 0}, {920, 165}, {430, 165}}, kBanner);
     for (int k = 0; k < 7; ++k) {
         FillShape(dc, {{520 + 57 * k, 10}, {532 + 57 * k, 10}, {425 + 57 * k, 150}, {413 + 57 * k, 150}},
@@ -149,10 +143,10 @@ void PaintTitleArt(HDC dc, const wchar_t* versionLabel) {
     PaintTitleWithTag(dc, fonts);
     Text(dc, versionLabel, 658, 50, 888, 80, kAmber, fonts.headingFont, kRightMiddle);
     Text(dc, L"VERS\u00C3O EXPERIMENTAL", 680, 91, 888, 116, kMuted, fonts.smallFont, kRightTop);
-    FillBox(dc, 24, 162, 890, 165, kRed);
-    FillBox(dc, 24, 162, 305, 165, kAmber);
+    FillSolid(dc, RECT{24, 162, 890, 165}, kRed);
+    FillSolid(dc, RECT{24, 162, 305, 165}, kAmber);
 
-    FillBox(dc, 602, 190, 890, 594, kPanel);
+    FillSolid(dc, RECT{602, 190, 890, 594}, kPanel);
     FillShape(dc, {{616, 206}, {743, 206}, {704, 568}, {616, 568}}, kCardPlayer1);
     FillShape(dc, {{770, 206}, {876, 206}, {876, 568}, {731, 568}}, kCardPlayer2);
     for (int k = 0; k < 8; ++k) {
@@ -166,7 +160,7 @@ void PaintTitleArt(HDC dc, const wchar_t* versionLabel) {
     Text(dc, L"2 JOGADORES  \u00B7  6 BOT\u00D5ES", 612, 490, 880, 520, kMuted, fonts.smallFont, kCentreTop);
     Text(dc, L"ATALHOS 3P / 3K", 612, 527, 880, 553, kAmber, fonts.smallFont, kCentreTop);
 
-    FillBox(dc, 24, 606, 890, 607, kSeparator);
+    FillSolid(dc, RECT{24, 606, 890, 607}, kSeparator);
     Text(dc, L"PROJETO INDEPENDENTE  \u00B7  N\u00C3O AFILIADO \u00C0 MORLAINE", 24, 671, 890, 696, kMuted,
          fonts.smallFont, kLeftMiddle);
 }
