@@ -126,6 +126,12 @@ public:
     uint32_t a[8];
     uint32_t pc;
     uint8_t flagC, flagV, flagZ, flagN, flagX;
+    // N and Z where a block start holds them carried (the translator's
+    // flag_liveness.h): N the sign of lazyN, Z whether lazyZ is 0. The
+    // routine's own: never stored, and taken up from the flag bytes wherever
+    // the routine is entered.
+    uint32_t lazyN = 0;
+    uint32_t lazyZ = 1;
     uint64_t cycles;
     uint64_t waitTotal;
     uint64_t deadline;

@@ -161,9 +161,9 @@ Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& tra
                     leftTo.insert(last.insn->Next());
                 }
             }
-            MarkLiveFlags(pb);
             planned.blocks.push_back(std::move(pb));
         }
+        MarkLiveFlags(planned);
         planned.stub = planned.blocks.size() == 1 && planned.blocks[0].instructions.size() == 1 &&
                        planned.blocks[0].instructions[0].interpreted;
         if (planned.stub) tags.Add("stub");

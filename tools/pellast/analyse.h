@@ -20,12 +20,14 @@ struct Exit {
 
 struct PlannedInstruction {
     const Instruction* insn = nullptr;
-    bool interpreted = false;  // left to InterpretOne; always a block's last
-    Exit branch;               // taken path of Bcc, DBcc, BRA, JMP to a constant target
-    bool directCall = false;   // BSR/JSR whose callee nests natively
-    uint32_t callee = 0;       // entry of the routine called natively
-    Exit returnTo;             // a call's return point
-    uint8_t flagsLive = 31;    // flags needed after it (flag_liveness.h); C V Z N X from bit 0
+    bool interpreted = false;      // left to InterpretOne; always a block's last
+    Exit branch;                   // taken path of Bcc, DBcc, BRA, JMP to a constant target
+    bool directCall = false;       // BSR/JSR whose callee nests natively
+    uint32_t callee = 0;           // entry of the routine called natively
+    Exit returnTo;                 // a call's return point
+    uint8_t flagsLive = 31;        // flags needed after it (flag_liveness.h); C V Z N X from bit 0
+    uint8_t flagsCarried = 0;      // N and Z of its result also kept for a later block start (flag_liveness.h)
+    uint8_t flagsOnlyCarried = 0;  // ... of which nothing reads the flag bytes: computing them may wait
 };
 
 struct PlannedBlock {
@@ -34,6 +36,7 @@ struct PlannedBlock {
     std::vector<PlannedInstruction> instructions;
     bool fallsThrough = false;  // the last instruction goes on to the next address
     Exit fall;                  // where it goes on
+    uint8_t carriedIn = 0;      // N and Z held in the routine's carriers at its start, not in the flag bytes
 };
 
 struct PlannedRoutine {

@@ -1,11 +1,19 @@
 #pragma once
-// Which condition flags an instruction must compute: a backward walk over each
-// block with all five flags needed at the block's end and at every instruction
-// that may leave it (a branch, call, jump, return, exception or interpreted
-// instruction), each reader adding the flags it reads. What an instruction
-// sets and reads is its description's (core/m68k/instruction_set.h). An
-// instruction whose flags are optional computes them only when one of the
-// flags it sets is still needed after it.
+// Which condition flags an instruction must compute: a backward walk over the
+// blocks of a routine, each reader adding the flags it reads, the flags at a
+// transfer to a block of the same routine those its start needs, all five at
+// every instruction that may leave the routine (a call, jump, return,
+// exception or interpreted instruction). What an instruction sets and reads
+// is its description's (core/m68k/instruction_set.h).
+//
+// A block start is where the deadline can end the run, which shows every
+// flag. C, V and X are exact in the flag bytes there. N and Z, where nothing
+// after the start reads them before they are set again, stay in the
+// routine's two carriers instead (N the sign of lazyN, Z whether lazyZ is 0):
+// the instruction that last set them keeps its result there, and only the
+// deadline's exit, rarely taken, turns them into flags. A block start the
+// routine enters from outside, or a call returns to, takes them up from the
+// flag bytes.
 #include <cstdint>
 
 #include "core/m68k/instruction_set.h"
@@ -17,6 +25,8 @@ namespace pellast {
 inline constexpr uint8_t FlagC = quillmar::kFlagC, FlagV = quillmar::kFlagV, FlagZ = quillmar::kFlagZ,
                          FlagN = quillmar::kFlagN, FlagX = quillmar::kFlagX, AllFlags = quillmar::kAllFlags;
 inline constexpr uint8_t kFlagsNZVC = quillmar::kFlagsNZVC;
+// The flags a block start may hold in the carriers.
+inline constexpr uint8_t kCarriedFlags = FlagN | FlagZ;
 
 struct FlagUse {
     uint8_t sets = 0;     // flags it writes on every path
@@ -26,9 +36,9 @@ struct FlagUse {
 
 FlagUse FlagUseOf(const Instruction& insn);
 
-// Fills flagsLive (the flags needed after each instruction) of every
-// instruction of the block.
-void MarkLiveFlags(PlannedBlock& block);
+// Fills flagsLive and flagsCarried of every instruction, and carriedIn of
+// every block, of the routine.
+void MarkLiveFlags(PlannedRoutine& routine);
 
 // Whether an instruction that sets these flags must compute them.
 inline bool FlagsNeeded(const PlannedInstruction& p, uint8_t sets) { return (p.flagsLive & sets) != 0; }

@@ -3,6 +3,7 @@
 #include "tools/pellast/emit/register_use.h"
 #include "tools/pellast/emit/registry.h"
 #include "tools/pellast/emit/writer.h"
+#include "tools/pellast/flag_liveness.h"
 
 namespace pellast {
 
@@ -15,9 +16,25 @@ void EmitStub(const PlannedRoutine& routine, Writer& w) {
     w.Line("InterpretOne(&c, " + entry + ");");
 }
 
+// The carriers of N and Z (flag_liveness.h) from the flag bytes, and back.
+std::string CarriersFromFlags(uint8_t carried) {
+    std::string text;
+    if (carried & FlagN) text += "c.lazyN = uint32_t(c.flagN) << 31; ";
+    if (carried & FlagZ) text += "c.lazyZ = c.flagZ ^ 1u; ";
+    return text;
+}
+
+std::string FlagsFromCarriers(uint8_t carried) {
+    std::string text;
+    if (carried & FlagN) text += "c.flagN = uint8_t(c.lazyN >> 31); ";
+    if (carried & FlagZ) text += "c.flagZ = c.lazyZ == 0; ";
+    return text;
+}
+
 void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
     w.Label(block.start);
-    w.Line("if (c.cycles >= c.deadline) [[unlikely]] { c.pc = " + Writer::Hex(block.start) + "; return; }");
+    w.Line("if (c.cycles >= c.deadline) [[unlikely]] { " + FlagsFromCarriers(block.carriedIn) +
+           "c.pc = " + Writer::Hex(block.start) + "; return; }");
     w.ResetPending();
     for (const PlannedInstruction& p : block.instructions) {
         if (p.interpreted) {
@@ -34,6 +51,11 @@ void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
         const size_t opened = out.size();
         Emitter e(w, p);
         FamilyFor(*p.insn)->emit(p, e);
+        if (p.flagsCarried != 0 && !e.Carried()) {
+            std::string carry = CarriersFromFlags(p.flagsCarried);
+            carry.pop_back();
+            w.Line(carry);
+        }
         if (out.size() == opened) {
             out.resize(before);  // an instruction with nothing to print (NOP): only charges
             w.Unindent();
@@ -57,7 +79,8 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
     } else {
         w.Open("switch (c.pc)");
         for (const PlannedBlock& block : routine.blocks) {
-            w.Line("case " + Writer::Hex(block.start) + ": goto " + Writer::LabelName(block.start) + ";");
+            w.Line("case " + Writer::Hex(block.start) + ": " + CarriersFromFlags(block.carriedIn) + "goto " +
+                   Writer::LabelName(block.start) + ";");
         }
         w.Line("default: FailNoBlock(c, " + Writer::Hex(routine.entry) + ");");
         w.Close();

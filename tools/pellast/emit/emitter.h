@@ -148,14 +148,20 @@ public:
     const PlannedInstruction& Planned() const { return p_; }
     const Instruction& Insn() const { return *p_.insn; }
     uint8_t Live() const { return p_.flagsLive; }
+    // Whether the instruction's carried flags went to the carriers from its
+    // result; if not, they are taken from the flag bytes after it.
+    bool Carried() const { return carried_; }
 
 private:
+    void Carry(const Value& v, quillmar::SizeIndex size, uint8_t live);
+    uint8_t ComputedNow(uint8_t live) const;
     static std::string Wrap(const Value& v);
     static std::string Wrap(const Cond& c);
     void Line(const std::string& text) { w_.Line(text); }
 
     Writer& w_;
     const PlannedInstruction& p_;
+    bool carried_ = false;
 };
 
 }  // namespace pellast

@@ -42,21 +42,62 @@ const char* FlagName(uint8_t flag) {
 
 }  // namespace
 
+// N and Z of a result at the size into the carriers (flag_liveness.h): the
+// sign at bit 31 of lazyN, zero or not in lazyZ.
+void Emitter::Carry(const Value& v, SizeIndex size, uint8_t live) {
+    const uint8_t carried = p_.flagsCarried & live;
+    if (carried == 0) return;
+    carried_ = true;
+    const std::string bits = Wrap(AtSize(v, size));
+    if (carried & FlagZ) Line("c.lazyZ = " + bits + ";");
+    if (carried & FlagN) {
+        Line(size == quillmar::SizeLong
+                 ? "c.lazyN = " + bits + ";"
+                 : "c.lazyN = " + Wrap(v) + " << " + std::to_string(32 - 8 * quillmar::SizeBytes[size]) + ";");
+    }
+}
+
+// The flags computed now: those carried that nothing reads wait for the exit.
+uint8_t Emitter::ComputedNow(uint8_t live) const { return uint8_t(live & ~p_.flagsOnlyCarried); }
+
 Value Emitter::Arith(ArithOp op, const Value& dst, const Value& src, SizeIndex size, uint8_t live) {
     static const char* const kHelpers[4] = {"AddWithFlags", "SubWithFlags", "AddExtendedWithFlags",
                                             "SubExtendedWithFlags"};
+    const uint8_t now = ComputedNow(live);
     Value r;
-    r.text_ = FlagTemplate(kHelpers[int(op)], size, live) + "(c, " + dst.text_ + ", " + src.text_ + ")";
-    return Let("r", r);
+    r.text_ = FlagTemplate(kHelpers[int(op)], size, now) + "(c, " + dst.text_ + ", " + src.text_ + ")";
+    r = Let("r", r);
+    const bool extended = op == ArithOp::AddExtended || op == ArithOp::SubExtended;
+    if (!extended || (p_.flagsCarried & live & FlagZ) == 0) {
+        Carry(r, size, live);
+        return r;
+    }
+    // The extended forms only clear Z: a zero result keeps Z as it stood in
+    // the flag byte (exact there, since they read it), unless computed now.
+    Carry(r, size, uint8_t(live & ~FlagZ));
+    carried_ = true;
+    Line((now & FlagZ) ? std::string("c.lazyZ = c.flagZ ^ 1u;")
+                       : "c.lazyZ = (c.flagZ ^ 1u) | " + Wrap(AtSize(r, size)) + ";");
+    return r;
 }
 
 void Emitter::Compare(const Value& dst, const Value& src, SizeIndex size, uint8_t live) {
     live &= kFlagsNZVC;
-    if (live != 0) Line(FlagTemplate("SubWithFlags", size, live) + "(c, " + dst.text_ + ", " + src.text_ + ");");
+    const std::string compare =
+        FlagTemplate("SubWithFlags", size, ComputedNow(live)) + "(c, " + dst.text_ + ", " + src.text_ + ")";
+    if ((p_.flagsCarried & live) == 0) {
+        if (ComputedNow(live) != 0) Line(compare + ";");
+        return;
+    }
+    Value r;
+    r.text_ = compare;
+    Carry(Let("r", r), size, live);
 }
 
 void Emitter::LogicFlags(const Value& v, SizeIndex size, uint8_t live) {
     live &= kFlagsNZVC;  // X is kept
+    Carry(v, size, live);
+    live = ComputedNow(live);
     if (live == 0) return;
     if (!v.constant_) {
         Line(FlagTemplate("LogicFlagsOf", size, live) + "(c, " + v.text_ + ");");
