@@ -147,3 +147,32 @@ computedDeeper:
         jsr     (%a3)
         move.w  %d0,Io
         rts
+
+| N and Z that a block start holds carried: each is set, read by nobody
+| before it is set again past the start, and differs from what the flag
+| bytes held; a slice that ends at the start shows it. carriedP reads N and
+| goes on to carriedS, which takes N exact from it; the ADDX of a zero result
+| keeps the Z it read.
+entry_carried:
+        moveq   #-1,%d5
+carriedTop:
+        move.w  %d5,%d6                     | N = 1, Z = 0: carried at carriedA
+        bra.w   carriedA
+carriedA:
+        moveq   #1,%d6                      | N = 0 read by the BMI: exact, carried Z
+        bra.w   carriedP
+carriedP:
+        bpl.s   carriedS                    | always taken
+        bra.s   carriedTop
+carriedS:
+        moveq   #0,%d4
+        add.w   %d4,%d4                     | X = 0
+        moveq   #1,%d3                      | Z = 0, read by the ADDX
+        addx.w  %d4,%d4                     | zero: Z stays 0, carried at carriedB
+        bra.w   carriedB
+carriedB:
+        clr.w   %d2                         | Z = 1, carried at carriedC
+        bra.w   carriedC
+carriedC:
+        tst.w   %d7
+        bra.s   carriedTop

@@ -312,6 +312,7 @@ const SweepCase kSweepCases[] = {
     {"table", sym::entry_table, 0},
     {"computedCall", sym::entry_computedCall, 0},
     {"computedNesting", sym::entry_computedNesting, 0},
+    {"carried", sym::entry_carried, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),
