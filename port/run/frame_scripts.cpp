@@ -15,16 +15,9 @@ uint64_t LeadingDecimal(std::string_view text) {
 }
 
 bool HasKeyAfter(const std::string& keys, uint64_t tick) {
-    size_t at = 0;
-    while (at < keys.size()) {
-        const size_t colon = keys.find(':', at);
-        if (colon == std::string::npos) return false;
-        if (LeadingDecimal(std::string_view(keys).substr(at)) > tick && colon + 1 < keys.size()) return true;
-        const size_t comma = keys.find(',', colon);
-        if (comma == std::string::npos) return false;
-        at = comma + 1;
-    }
-    return false;
+    bool later = false;
+    ForEachKey(keys, [&](uint64_t at, std::string_view) { later = later || at > tick; });
+    return later;
 }
 
 namespace {

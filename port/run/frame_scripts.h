@@ -13,8 +13,14 @@
 
 namespace port {
 
-// Calls act(key) for each entry of the --keys list whose tick equals `tick`;
-// key is the text after the ':' up to the next ',' (possibly empty).
+// Calls act(tick, key) for each entry "TICK:KEY" of the --keys list, in
+// order: tick is TICK's leading number, key the text after the ':' up to the
+// next ',' (possibly empty). An entry without a ':' ends the list, and so
+// does a ':' that ends it.
+template <typename Act>
+void ForEachKey(const std::string& keys, Act&& act);
+
+// Calls act(key) for each entry of the --keys list whose tick equals `tick`.
 template <typename Act>
 void ForEachKeyAt(const std::string& keys, uint64_t tick, Act&& act);
 
@@ -63,18 +69,25 @@ std::vector<std::string> RamDumpFiles(const std::string& path);
 bool DumpRam(const quillmar::Machine& machine, const std::string& path);
 
 template <typename Act>
-void ForEachKeyAt(const std::string& keys, uint64_t tick, Act&& act) {
+void ForEachKey(const std::string& keys, Act&& act) {
+    const std::string_view list(keys);
     size_t at = 0;
-    while (at < keys.size()) {
-        const size_t colon = keys.find(':', at);
-        if (colon == std::string::npos) return;
-        const size_t comma = keys.find(',', colon);
-        if (LeadingDecimal(std::string_view(keys).substr(at)) == tick && colon + 1 < keys.size())
-            act(std::string_view(keys).substr(colon + 1,
-                                              comma == std::string::npos ? std::string::npos : comma - colon - 1));
+    while (at < list.size()) {
+        const size_t colon = list.find(':', at);
+        if (colon == std::string::npos || colon + 1 == list.size()) return;
+        const size_t comma = list.find(',', colon);
+        act(LeadingDecimal(list.substr(at)),
+            list.substr(colon + 1, comma == std::string::npos ? std::string::npos : comma - colon - 1));
         if (comma == std::string::npos) return;
         at = comma + 1;
     }
+}
+
+template <typename Act>
+void ForEachKeyAt(const std::string& keys, uint64_t tick, Act&& act) {
+    ForEachKey(keys, [&](uint64_t at, std::string_view key) {
+        if (at == tick) act(key);
+    });
 }
 
 }  // namespace port
