@@ -97,13 +97,10 @@ bool Port::Tick() {
 
 void Port::RunFrame() {
     UpdateSoundtrack();
+    ApplyArcadeTiming();
     quillmar::Machine& m = *machine;
     const FeatureRegistry& registry = FeatureRegistry::Instance();
     const uint64_t f = frameCount;
-
-    const uint8_t arcade = FeatureEnabled("arcade_timing") ? 1 : 0;
-    m.arcadeTiming = arcade;
-    m.m68k.waitStates = arcade;
 
     // Where the players' words come from: the movie, the made-up players, or
     // what the window loop wrote.

@@ -121,11 +121,14 @@ bool Port::Prepare(std::string& error) {
     if (registry.songCount != 0)
         m.music.BuildSongTable(romSet.z80.data(), romSet.z80.size(), registry.songTableOffset, registry.songCount);
     UpdateSoundtrack();
-
-    const uint8_t arcade = FeatureEnabled("arcade_timing") ? 1 : 0;
-    m.arcadeTiming = arcade;
-    m.m68k.waitStates = arcade;
+    ApplyArcadeTiming();
     return true;
+}
+
+void Port::ApplyArcadeTiming() {
+    const uint8_t arcade = FeatureEnabled("arcade_timing") ? 1 : 0;
+    machine->arcadeTiming = arcade;
+    machine->m68k.waitStates = arcade;
 }
 
 }  // namespace port

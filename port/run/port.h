@@ -5,7 +5,8 @@
 // options, Prepare turns them into a ready board, and Tick runs it.
 //
 // Where the members live (all in port/run/):
-//   port.cpp               construction, Prepare, the destructor
+//   port.cpp               construction, Prepare, ApplyArcadeTiming, the
+//                          destructor
 //   frame_step.cpp         Tick, RunFrame, RunAhead, Command, RunFeatureCommand,
 //                          SaveState, LoadState, SlotPath, FrameHash, the sound
 //                          and music tests' steps
@@ -127,6 +128,9 @@ public:
     void MusicTestStep();
     // Applies a change of the custom_soundtrack value (Prepare, each frame's start).
     void UpdateSoundtrack();
+    // The arcade_timing value onto the board (Prepare, each frame's start):
+    // its flag and the 68000's wait states.
+    void ApplyArcadeTiming();
     // The soundtrack folder: --soundtrack, or beside the settings file; "" none.
     std::string SoundtrackFolder() const;
     // Ends the run because of a failure already said: the exit code will be 1;
