@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "sound/z80/z80_main_ops.h"
 #include "sound/z80/z80_prefixed_ops.h"
 
 namespace pellast {
@@ -26,8 +27,10 @@ public:
         : routine_(routine), division_(division), decoder_(decoder) {}
 
     std::string Write() {
-        out_ +=
-            "void " + Z80RoutineName(routine_.entry) + "(Z80Context& z) {\n    Z80Held h(z);\n    switch (z.pc) {\n";
+        out_ += "void " + Z80RoutineName(routine_.entry) +
+                "(Z80Context& z) {\n    Z80Held h(z);\n"
+                "    [[maybe_unused]] uint8_t pa = 0, pv = 0;  // A and the operand of a SUB or CP\n"
+                "    switch (z.pc) {\n";
         for (uint16_t start : routine_.blocks) out_ += "        case " + Num(start) + ": goto b_" + Hex4(start) + ";\n";
         out_ += "        default: z.FailNoSoundBlock(" + Num(routine_.entry) + ");\n    }\n";
         for (uint16_t start : routine_.blocks) Block(division_.blocks.at(start));
@@ -45,6 +48,27 @@ private:
     // which sees the count as its instruction began.
     uint32_t owedR_ = 0;
     uint32_t owedCycles_ = 0;
+    // The ALU kind (2 SUB, 7 CP) whose flags are owed: its operands wait in
+    // pa and pv, and F is made from them only where something can read it.
+    int owedFlags_ = -1;
+
+    std::string OwedFlags() const {
+        return owedFlags_ < 0 ? "" : "Z80Alu8(h.f, " + std::to_string(owedFlags_) + ", pa, pv); ";
+    }
+    void PayFlags() {
+        if (owedFlags_ >= 0) Line(OwedFlags());
+        owedFlags_ = -1;
+    }
+    // F is written whole before anything can read it or leave, from the
+    // start of the block at this address.
+    bool FlagsDeadAt(uint16_t start) const {
+        for (uint16_t a : division_.blocks.at(start).instructions) {
+            const Z80Instruction& insn = *decoder_.At(a);
+            if (Z80SetsEveryFlag(insn)) return true;
+            if (!Z80LeavesFlags(insn)) return false;
+        }
+        return false;
+    }
 
     void PayR() {
         if (owedR_ != 0) Line("h.r = uint8_t(h.r + " + std::to_string(owedR_) + ");");
@@ -77,8 +101,11 @@ private:
     // here, on each way in, so what each way leaves in the held registers
     // needs to be complete only where the routine stops.
     std::string Transfer(uint16_t target) const {
-        if (Mine(target)) return "{ " + DeadlineTest(target) + " goto t_" + Hex4(target) + "; }";
-        return Leave(Num(target));
+        const std::string owed = OwedFlags();
+        if (!Mine(target)) return "{ " + owed + "z.pc = " + Num(target) + "; h.Store(); return; }";
+        if (owed.empty()) return "{ " + DeadlineTest(target) + " goto t_" + Hex4(target) + "; }";
+        return "{ if (h.cycles >= h.deadline) { " + owed + "z.pc = " + Num(target) + "; h.Store(); return; } " +
+               (FlagsDeadAt(target) ? "" : owed) + "goto t_" + Hex4(target) + "; }";
     }
 
     static std::string Refresh(const Z80Instruction& insn) {
@@ -92,6 +119,7 @@ private:
     static std::string DeadlineTest(uint16_t at) { return "if (h.cycles >= h.deadline) " + Leave(Num(at)); }
 
     void Block(const Z80Block& block) {
+        owedFlags_ = -1;  // every way in brings F whole, or F is dead here
         out_ += "b_" + Hex4(block.start) + ":\n";
         Line(DeadlineTest(block.start));
         out_ += "t_" + Hex4(block.start) + ": __attribute__((unused));\n";
@@ -127,12 +155,27 @@ private:
         if (insn.flow == Z80Flow::Straight) {
             // R and T-states added later, together with the next ones'.
             owedR_ += insn.refreshes;
-            const std::string effect = Z80Effect(insn);
+            const std::string operand = Z80ComparedOperand(insn);
+            std::string effect;
+            if (!operand.empty()) {
+                // SUB or CP: the result now, the flags when something reads them.
+                const int kind = quillmar::Z80MainOps[insn.op].y;
+                effect = "pv = " + operand + "; pa = h.Reg(7);" + (kind == 2 ? " h.Reg(7) = uint8_t(pa - pv);" : "");
+            } else {
+                effect = Z80Effect(insn);
+                if (!Z80LeavesFlags(insn) && !Z80SetsEveryFlag(insn)) PayFlags();
+            }
             if (ReachesBus(effect)) PayCycles();
             if (!effect.empty()) Line(effect);
+            owedFlags_ = !operand.empty() ? quillmar::Z80MainOps[insn.op].y : Z80SetsEveryFlag(insn) ? -1 : owedFlags_;
             owedCycles_ += insn.cycles;
             return;
         }
+        // Z and C of a SUB or CP are read from its operands; DJNZ and the
+        // jumps read no flag, and a way out makes F whole on its own.
+        const bool fromOperands = insn.flow == Z80Flow::Branch && insn.condition >= 0 && insn.condition < 4;
+        if (!fromOperands && insn.flow != Z80Flow::Jump && !(insn.flow == Z80Flow::Branch && insn.condition == 8))
+            PayFlags();
         PayAll();
         if (insn.flow == Z80Flow::Repeat) {
             // Passes in place up to the deadline, each an instruction with its
@@ -155,8 +198,10 @@ private:
                 Line(Transfer(insn.target));
                 return;
             case Z80Flow::Branch: {
-                const std::string test =
-                    insn.condition == 8 ? "--h.Reg(0) != 0" : Z80Condition(insn.condition);  // DJNZ: B, no flags
+                static const char* const kOwed[4] = {"pa != pv", "pa == pv", "pa >= pv", "pa < pv"};  // NZ Z NC C
+                const std::string test = insn.condition == 8 ? "--h.Reg(0) != 0"  // DJNZ: B, no flags
+                                         : owedFlags_ >= 0   ? kOwed[insn.condition]
+                                                             : Z80Condition(insn.condition);
                 Line("if (" + test + ") { " + Cycles(insn.cyclesTaken) + " " + Transfer(insn.target) + " }");
                 Line(Cycles(insn.cycles));
                 return;

@@ -20,6 +20,16 @@ std::string EmitZ80Routine(const Z80Routine& routine, const Z80Division& divisio
 // (what lies between its R increment and its T-states), as statements.
 std::string Z80Effect(const Z80Instruction& insn);
 
+// The operand of a SUB or CP (A minus it, no carry in), as an expression;
+// empty for any other instruction.
+std::string Z80ComparedOperand(const Z80Instruction& insn);
+
+// A straight instruction that neither reads nor writes F.
+bool Z80LeavesFlags(const Z80Instruction& insn);
+
+// A straight instruction that sets all of F from its operands alone.
+bool Z80SetsEveryFlag(const Z80Instruction& insn);
+
 // The C++ condition of code 0-7 (NZ Z NC C PO PE P M) on the flag byte.
 std::string Z80Condition(int code);
 

@@ -152,6 +152,55 @@ std::string Z80Effect(const Z80Instruction& insn) {
     }
 }
 
+std::string Z80ComparedOperand(const Z80Instruction& insn) {
+    using K = quillmar::Z80MainKind;
+    if (insn.group != Z80Group::Main) return "";
+    const quillmar::Z80MainOp& op = quillmar::Z80MainOps[insn.op];
+    if (op.y != 2 && op.y != 7) return "";  // SUB and CP: no carry in
+    switch (op.kind) {
+        case K::AluRegister: return GetReg(op.z, insn.index);
+        case K::AluImmediate: return Num(insn.immediate);
+        case K::AluMemory: return "h.Read8(" + Address(insn) + ")";
+        default: return "";
+    }
+}
+
+bool Z80LeavesFlags(const Z80Instruction& insn) {
+    using K = quillmar::Z80MainKind;
+    if (insn.group != Z80Group::Main || insn.flow != Z80Flow::Straight) return false;
+    switch (quillmar::Z80MainOps[insn.op].kind) {
+        case K::Nop:
+        case K::LoadPairImmediate:
+        case K::StoreAIndirect:
+        case K::LoadAIndirect:
+        case K::StorePairAbsolute:
+        case K::LoadPairAbsolute:
+        case K::StoreAAbsolute:
+        case K::LoadAAbsolute:
+        case K::IncPair:
+        case K::DecPair:
+        case K::LoadMemoryImmediate:
+        case K::LoadRegisterImmediate:
+        case K::LoadRegisterMemory:
+        case K::LoadMemoryRegister:
+        case K::LoadRegisterRegister:
+        case K::PopPair:
+        case K::PushPair:
+        case K::ExDeHl:
+        case K::LoadSpPair:
+        case K::Di: return true;
+        default: return false;
+    }
+}
+
+bool Z80SetsEveryFlag(const Z80Instruction& insn) {
+    using K = quillmar::Z80MainKind;
+    if (insn.group != Z80Group::Main || insn.flow != Z80Flow::Straight) return false;
+    const quillmar::Z80MainOp& op = quillmar::Z80MainOps[insn.op];
+    const bool alu = op.kind == K::AluRegister || op.kind == K::AluImmediate || op.kind == K::AluMemory;
+    return alu && op.y != 1 && op.y != 3;  // all but ADC and SBC, which read the carry
+}
+
 std::string Z80Condition(int code) {
     static const char* const kFlag[4] = {"0x40", "0x01", "0x04", "0x80"};  // Z C P/V S
     const std::string test = std::string("(h.f & ") + kFlag[code >> 1] + ")";
