@@ -47,12 +47,14 @@ void EmitDbcc(const PlannedInstruction& p, Emitter& e) {
         e.ChargeNow(quillmar::times::kDbccHolds);
         e.Else();
     }
-    const Value low = e.Let("low", E::AtSize(E::Combine(BinaryOp::Sub, E::D(reg), E::Constant(1)), quillmar::SizeWord));
-    e.Write(E::DataRegister(reg), quillmar::SizeWord, low);
-    e.If(E::Differs(low, E::Constant(0xFFFF)));
+    // A low word above 0 counts down without a borrow into the high word; at
+    // 0 it becomes 0xFFFF and the loop ends.
+    e.If(E::Differs(E::AtSize(E::D(reg), quillmar::SizeWord), E::Constant(0)));
+    e.Write(E::DataRegister(reg), quillmar::SizeLong, E::Combine(BinaryOp::Sub, E::D(reg), E::Constant(1)));
     e.ChargeLeaving(quillmar::times::kDbccLoops);
     e.Goto(p.branch);
     e.EndIf();
+    e.Write(E::DataRegister(reg), quillmar::SizeLong, E::Combine(BinaryOp::Or, E::D(reg), E::Constant(0xFFFF)));
     if (!mayHold) {
         e.Complete(quillmar::times::kDbccExpired);
         return;
