@@ -29,7 +29,7 @@ public:
     std::string Write() {
         out_ += "void " + Z80RoutineName(routine_.entry) +
                 "(Z80Context& z) {\n    Z80Held h(z);\n"
-                "    [[maybe_unused]] uint8_t pa = 0, pv = 0;  // A and the operand of a SUB or CP\n"
+                "    [[maybe_unused]] uint8_t pa = 0, pv = 0;  // A and the operand of an ADD, SUB or CP\n"
                 "    switch (z.pc) {\n";
         for (uint16_t start : routine_.blocks) out_ += "        case " + Num(start) + ": goto b_" + Hex4(start) + ";\n";
         out_ += "        default: z.FailNoSoundBlock(" + Num(routine_.entry) + ");\n    }\n";
@@ -48,8 +48,9 @@ private:
     // which sees the count as its instruction began.
     uint32_t owedR_ = 0;
     uint32_t owedCycles_ = 0;
-    // The ALU kind (2 SUB, 7 CP) whose flags are owed: its operands wait in
-    // pa and pv, and F is made from them only where something can read it.
+    // The ALU kind (0 ADD, 2 SUB, 7 CP) whose flags are owed: its operands
+    // wait in pa and pv, and F is made from them only where something can
+    // read it.
     int owedFlags_ = -1;
 
     std::string OwedFlags() const {
@@ -158,9 +159,12 @@ private:
             const std::string operand = Z80ComparedOperand(insn);
             std::string effect;
             if (!operand.empty()) {
-                // SUB or CP: the result now, the flags when something reads them.
+                // ADD, SUB or CP: the result now, the flags when something reads them.
                 const int kind = quillmar::Z80MainOps[insn.op].y;
-                effect = "pv = " + operand + "; pa = h.Reg(7);" + (kind == 2 ? " h.Reg(7) = uint8_t(pa - pv);" : "");
+                effect = "pv = " + operand + "; pa = h.Reg(7);" +
+                         (kind == 0   ? " h.Reg(7) = uint8_t(pa + pv);"
+                          : kind == 2 ? " h.Reg(7) = uint8_t(pa - pv);"
+                                      : "");
             } else {
                 effect = Z80Effect(insn);
                 if (!Z80LeavesFlags(insn) && !Z80SetsEveryFlag(insn)) PayFlags();
@@ -171,7 +175,7 @@ private:
             owedCycles_ += insn.cycles;
             return;
         }
-        // Z and C of a SUB or CP are read from its operands; DJNZ and the
+        // Z and C of an ADD, SUB or CP are read from its operands; DJNZ and the
         // jumps read no flag, and a way out makes F whole on its own.
         const bool fromOperands = insn.flow == Z80Flow::Branch && insn.condition >= 0 && insn.condition < 4;
         if (!fromOperands && insn.flow != Z80Flow::Jump && !(insn.flow == Z80Flow::Branch && insn.condition == 8))
@@ -198,9 +202,13 @@ private:
                 Line(Transfer(insn.target));
                 return;
             case Z80Flow::Branch: {
-                static const char* const kOwed[4] = {"pa != pv", "pa == pv", "pa >= pv", "pa < pv"};  // NZ Z NC C
+                // NZ Z NC C of A minus the operand, and of A plus it.
+                static const char* const kOwedDifference[4] = {"pa != pv", "pa == pv", "pa >= pv", "pa < pv"};
+                static const char* const kOwedSum[4] = {"uint8_t(pa + pv) != 0", "uint8_t(pa + pv) == 0",
+                                                        "pa + pv <= 0xFF", "pa + pv > 0xFF"};
                 const std::string test = insn.condition == 8 ? "--h.Reg(0) != 0"  // DJNZ: B, no flags
-                                         : owedFlags_ >= 0   ? kOwed[insn.condition]
+                                         : owedFlags_ == 0   ? kOwedSum[insn.condition]
+                                         : owedFlags_ > 0    ? kOwedDifference[insn.condition]
                                                              : Z80Condition(insn.condition);
                 Line("if (" + test + ") { " + Cycles(insn.cyclesTaken) + " " + Transfer(insn.target) + " }");
                 Line(Cycles(insn.cycles));

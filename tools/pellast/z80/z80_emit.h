@@ -20,7 +20,7 @@ std::string EmitZ80Routine(const Z80Routine& routine, const Z80Division& divisio
 // (what lies between its R increment and its T-states), as statements.
 std::string Z80Effect(const Z80Instruction& insn);
 
-// The operand of a SUB or CP (A minus it, no carry in), as an expression;
+// The operand of an ADD, SUB or CP of A (no carry in), as an expression;
 // empty for any other instruction.
 std::string Z80ComparedOperand(const Z80Instruction& insn);
 

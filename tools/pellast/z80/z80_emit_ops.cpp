@@ -156,7 +156,7 @@ std::string Z80ComparedOperand(const Z80Instruction& insn) {
     using K = quillmar::Z80MainKind;
     if (insn.group != Z80Group::Main) return "";
     const quillmar::Z80MainOp& op = quillmar::Z80MainOps[insn.op];
-    if (op.y != 2 && op.y != 7) return "";  // SUB and CP: no carry in
+    if (op.y != 0 && op.y != 2 && op.y != 7) return "";  // ADD, SUB and CP: no carry in
     switch (op.kind) {
         case K::AluRegister: return GetReg(op.z, insn.index);
         case K::AluImmediate: return Num(insn.immediate);
