@@ -64,10 +64,20 @@ private:
     M68KContext& cpu_;
 };
 
+// The active translation's block table, kept in the context between runs.
+const BlockTable& ActiveBlockTable(M68KContext& cpu) {
+    const TranslationTables& active = ActiveTranslation();
+    if (cpu.blockTableOf != &active) {
+        cpu.blockTable = &BlockTable::For(active);
+        cpu.blockTableOf = &active;
+    }
+    return *cpu.blockTable;
+}
+
 }  // namespace
 
 void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
-    const BlockTable& table = BlockTable::Instance();
+    const BlockTable& table = ActiveBlockTable(cpu);
     const RewriteRegistry& registry = Rewrites();
     cpu.deadline = deadline;
     if (!HooksValidated()) ValidateHooks();

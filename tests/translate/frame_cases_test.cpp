@@ -78,6 +78,21 @@ TEST(FrameCases, TranslationIsLinked) {
     EXPECT_NE(table.RoutineAt(sym::entry_recursion), nullptr);
 }
 
+// One context run under another translation and back: each run takes the
+// block table of the translation active at its start.
+TEST(FrameCases, EachRunTakesTheActiveTranslationsTable) {
+    auto e = Make(RunMode::Native, StartAt(sym::entry_idle, 0));
+    RunM68K(e->cpu, 200, RunMode::Native);
+    EXPECT_EQ(e->cpu.interpreted, 0u);  // the idle loop's routine
+    quillmar::SetActiveTranslation(quillmar::kNoTranslation);
+    RunM68K(e->cpu, 400, RunMode::Native);
+    const uint64_t interpreted = e->cpu.interpreted;
+    quillmar::SetActiveTranslation(quillmar::kTranslation_frame_cases);
+    EXPECT_GT(interpreted, 0u);
+    RunM68K(e->cpu, 600, RunMode::Native);
+    EXPECT_EQ(e->cpu.interpreted, interpreted);
+}
+
 // Entered with the cycle count at the deadline once the first block has run:
 // the fall-through into the next block stops at its test, having run nothing.
 TEST(FrameCases, FallThroughIntoABlockAtTheDeadlineRunsNothingOfIt) {
