@@ -170,6 +170,22 @@ TEST_F(Prepare, OptionsReachTheBoard) {
     EXPECT_EQ(seeded->autoState, 7 * 0x9E3779B97F4A7C15ull + 0x01234567ull);
 }
 
+// The menu can turn arcade timing on or off during a run: the board takes the
+// new value at the start of the next frame, wait states with it.
+TEST_F(Prepare, ArcadeTimingChangedDuringARunReachesTheNextFrame) {
+    auto port = Make();
+    port->options.features = "arcade_timing";
+    std::string error;
+    ASSERT_TRUE(port->Prepare(error)) << error;
+    ASSERT_EQ(port->machine->m68k.waitStates, 1u);
+    for (int32_t on : {0, 1, 0}) {
+        FeatureValues()["arcade_timing"] = on;
+        port->RunFrame();
+        EXPECT_EQ(port->machine->arcadeTiming, on) << on;
+        EXPECT_EQ(port->machine->m68k.waitStates, uint32_t(on)) << on;
+    }
+}
+
 std::vector<uint8_t> Pattern(size_t n) {
     std::vector<uint8_t> bytes(n);
     for (size_t i = 0; i < n; ++i) bytes[i] = uint8_t(i * 7 + 3);
