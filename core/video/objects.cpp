@@ -212,6 +212,9 @@ inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::
                                     colourBase, priorityMask);
         return;
     }
+    // Wholly right of the line and not reaching round to its left (a block
+    // starting at 1,008 shows nothing): no block to check.
+    if (start >= line.width && start + d.span <= 1024) return;
     PlaceCheckedBlocks(line, d, EntryRow{start, address, colourBase, priorityMask});
 }
 

@@ -198,8 +198,9 @@ void DecodeColumn(const LayerLine& line, uint16_t code, uint8_t attribute, uint3
 }
 
 // The normal line from the kept plane line: the columns it meets brought up
-// to the map, then laid over the line in at most two runs (the plane wraps).
-template <int32_t A>
+// to the map, then laid over the line in at most two runs (the plane wraps),
+// with the AVX2 loop where Avx2.
+template <int32_t A, bool Avx2>
 void DrawLayerKept(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
     using G = video::LayerGeometry<A>;
     using Kept = video::KeptPlaneLine<A>;
@@ -259,9 +260,9 @@ void DrawLayerKept(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_
     }
     const int32_t first =
         Kept::kPlaneWidth - at.x < VideoRenderer::kLineWidth ? Kept::kPlaneWidth - at.x : VideoRenderer::kLineWidth;
-    auto layOver = [&r, layerBit](const uint16_t* from, int32_t n, uint16_t* to, uint8_t* toMasks) {
+    auto layOver = [layerBit](const uint16_t* from, int32_t n, uint16_t* to, uint8_t* toMasks) {
 #if defined(QUILLMAR_VIDEO_AVX2)
-        if (r.useAvx2) return video::PlaceExpandedRunAvx2(from, n, to, toMasks, layerBit);
+        if constexpr (Avx2) return video::PlaceExpandedRunAvx2(from, n, to, toMasks, layerBit);
 #endif
         video::PlaceExpandedRun(from, n, to, toMasks, layerBit);
     };
@@ -272,21 +273,21 @@ void DrawLayerKept(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_
 
 // The normal line draws from the kept plane lines; the wide one, with its
 // shifts, margin and hook, straight from the map.
-template <bool Wide, int32_t A>
+template <bool Wide, bool Avx2, int32_t A>
 void DrawLayerAs(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
     if constexpr (Wide)
         DrawLayer<true, A>(r, scanline, indices, masks, layerBit);
     else
-        DrawLayerKept<A>(r, scanline, indices, masks, layerBit);
+        DrawLayerKept<A, Avx2>(r, scanline, indices, masks, layerBit);
 }
 
-template <bool Wide>
+template <bool Wide, bool Avx2>
 void DrawAnyLayer(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* indices, uint8_t* masks,
                   uint8_t layerBit) {
     switch (layer) {
-        case 0: DrawLayerAs<Wide, 0>(r, scanline, indices, masks, layerBit); break;
-        case 1: DrawLayerAs<Wide, 1>(r, scanline, indices, masks, layerBit); break;
-        case 2: DrawLayerAs<Wide, 2>(r, scanline, indices, masks, layerBit); break;
+        case 0: DrawLayerAs<Wide, Avx2, 0>(r, scanline, indices, masks, layerBit); break;
+        case 1: DrawLayerAs<Wide, Avx2, 1>(r, scanline, indices, masks, layerBit); break;
+        case 2: DrawLayerAs<Wide, Avx2, 2>(r, scanline, indices, masks, layerBit); break;
         default: break;
     }
 }
@@ -296,7 +297,7 @@ void DrawAnyLayer(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* i
 template <bool Wide>
 [[gnu::target("avx2"), gnu::flatten]] void DrawAnyLayerAvx2(VideoRenderer& r, int32_t layer, int32_t scanline,
                                                             uint16_t* indices, uint8_t* masks, uint8_t layerBit) {
-    DrawAnyLayer<Wide>(r, layer, scanline, indices, masks, layerBit);
+    DrawAnyLayer<Wide, true>(r, layer, scanline, indices, masks, layerBit);
 }
 #endif
 
@@ -306,7 +307,7 @@ void DrawLayerOf(VideoRenderer& r, int32_t layer, int32_t scanline, uint16_t* in
 #if defined(QUILLMAR_VIDEO_AVX2)
     if (r.useAvx2) return DrawAnyLayerAvx2<Wide>(r, layer, scanline, indices, masks, layerBit);
 #endif
-    DrawAnyLayer<Wide>(r, layer, scanline, indices, masks, layerBit);
+    DrawAnyLayer<Wide, false>(r, layer, scanline, indices, masks, layerBit);
 }
 
 }  // namespace
