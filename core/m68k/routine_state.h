@@ -30,7 +30,13 @@ namespace quillmar {
 class RoutineState {
 public:
     QUILLMAR_M68K_INLINE RoutineState(M68KContext& context, uint32_t held, uint32_t written)
-        : cpu(context), otherSp(context.otherSp), callDepth(context.callDepth), held_(held), written_(written) {
+        : cpu(context),
+          waitTotal(context.waitTotal),
+          deadline(context.deadline),
+          otherSp(context.otherSp),
+          callDepth(context.callDepth),
+          held_(held),
+          written_(written) {
         Load();
     }
     QUILLMAR_M68K_INLINE ~RoutineState() {
@@ -65,8 +71,6 @@ public:
         flagN = cpu.flagN;
         flagX = cpu.flagX;
         cycles = cpu.cycles;
-        waitTotal = cpu.waitTotal;
-        deadline = cpu.deadline;
         waitStates = cpu.waitStates;
         workRam = cpu.workRam;
         programRom = cpu.programRom;
@@ -98,7 +102,6 @@ public:
         cpu.flagN = flagN;
         cpu.flagX = flagX;
         cpu.cycles = cycles;
-        cpu.waitTotal = waitTotal;
     }
 
     // The context's members that generated code calls, with the context up to
@@ -133,8 +136,6 @@ public:
     uint32_t lazyN = 0;
     uint32_t lazyZ = 1;
     uint64_t cycles;
-    uint64_t waitTotal;
-    uint64_t deadline;
     uint32_t waitStates;
     // Work RAM and the program images, for the inline accessors.
     uint8_t* workRam;
@@ -142,6 +143,8 @@ public:
     const uint8_t* opcodes;
     uint32_t programSize;
     // Not held: the context's own.
+    uint64_t& waitTotal;
+    const uint64_t& deadline;
     uint32_t& otherSp;
     uint32_t& callDepth;
 
