@@ -18,6 +18,8 @@ bool HostHasAvx2() {
     return __builtin_cpu_supports("avx2");
 }
 
+bool HostHasGfni() { return HostHasAvx2() && __builtin_cpu_supports("gfni"); }
+
 [[gnu::target("avx2")]] void PlaceExpandedRunAvx2(const uint16_t* from, int32_t n, uint16_t* indices, uint8_t* masks,
                                                   uint8_t layerBit) {
     // As the SSE2 loop: drawn is a signed compare with -1, and index AND
@@ -62,6 +64,8 @@ bool HostHasAvx2() {
 #else
 
 bool HostHasAvx2() { return false; }
+
+bool HostHasGfni() { return false; }
 
 #endif
 

@@ -9,6 +9,9 @@
 
 #if defined(QUILLMAR_VIDEO_SSE2) && defined(__GNUC__)
 #define QUILLMAR_VIDEO_AVX2 1
+// GFNI's bit-matrix transform decodes an object's block rows in two
+// instructions; with AVX2, where the host has both.
+#define QUILLMAR_VIDEO_GFNI 1
 #endif
 
 namespace quillmar::video {
@@ -16,6 +19,8 @@ namespace quillmar::video {
 // Whether the processor and the system (which must keep the wider
 // registers) run AVX2; false wherever this build has no AVX2 loops.
 bool HostHasAvx2();
+// Whether it also runs GFNI (with AVX2); false wherever this build has no GFNI loops.
+bool HostHasGfni();
 
 #if defined(QUILLMAR_VIDEO_AVX2)
 // PlaceExpandedRun of pixel_runs.h.

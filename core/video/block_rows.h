@@ -7,7 +7,12 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/video/avx2_paths.h"
 #include "core/video/pixel_runs.h"
+
+#if defined(QUILLMAR_VIDEO_GFNI)
+#include <immintrin.h>
+#endif
 
 namespace quillmar::video {
 
@@ -125,6 +130,34 @@ inline void PlaceCutObjectPens(__m128i pens, int32_t from, int32_t width, uint16
     const int32_t at = from < 0 ? 0 : width - 16;
     const __m128i slid = _mm_loadu_si128(reinterpret_cast<const __m128i*>(window + 16 + at - from));
     PlaceObjectPens(slid, indices + at, masks + at, placing);
+}
+#endif
+
+#if defined(QUILLMAR_VIDEO_GFNI)
+// DecodeBlockRowPair with GFNI's affine byte transform, which takes each
+// 64-bit lane as an 8 x 8 bit matrix M: result bit i of byte j is the parity
+// of row 7 - i of M ANDed with byte j of the source. With the row as M and
+// source byte j a single bit, the result gathers that bit of every row,
+// rows in reverse: the transpose in one instruction, the shown order chosen
+// by which bit byte j takes. A second transform with a constant matrix
+// reverses each byte's bits, so that bit r comes from row r again.
+template <bool FlipX>
+[[gnu::target("avx2,gfni")]] inline void DecodeBlockRowPairGfni(const uint8_t* first, const uint8_t* second,
+                                                                __m128i& firstPens, __m128i& secondPens) {
+    const __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
+                                         _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
+    // Byte j takes bit 7 - j (pixel j shows bit 7 - j of its planes), or bit j flipped across.
+    const __m128i columns = _mm_set1_epi64x(FlipX ? 0x8040201008040201ll : 0x0102040810204080ll);
+    const __m128i t = _mm_gf2p8affine_epi64_epi8(columns, x, 0);
+    const __m128i shown = _mm_gf2p8affine_epi64_epi8(t, _mm_set1_epi64x(0x8040201008040201ll), 0);
+    // Low nibble: planes 0-3, the first group; high nibble: the second.
+    const __m128i low = _mm_set1_epi8(0x0F);
+    const __m128i firstGroup = _mm_and_si128(shown, low);
+    const __m128i secondGroup = _mm_and_si128(_mm_srli_epi16(shown, 4), low);
+    const __m128i left = FlipX ? secondGroup : firstGroup;
+    const __m128i right = FlipX ? firstGroup : secondGroup;
+    firstPens = _mm_unpacklo_epi64(left, right);
+    secondPens = _mm_unpackhi_epi64(left, right);
 }
 #endif
 

@@ -137,7 +137,26 @@ template <bool FlipX>
         if (j + 1 < blocks) PlaceObjectPens16(second, indices + 16 * j + 16, masks + 16 * j + 16, base, through);
     }
 }
+
+// The same with the rows decoded by GFNI.
+template <bool FlipX>
+[[gnu::target("avx2,gfni")]] inline void PlaceWholeBlocksGfni(const uint8_t* row, uint32_t column, uint32_t step,
+                                                              uint32_t blocks, uint16_t* indices, uint8_t* masks,
+                                                              uint16_t colourBase, uint8_t priorityMask) {
+    const __m256i base = _mm256_set1_epi16(short(colourBase));
+    const __m128i through = _mm_set1_epi8(char(uint8_t(~priorityMask)));
+    for (uint32_t j = 0; j < blocks; j += 2, column += 2 * step) {
+        __m128i first, second;
+        video::DecodeBlockRowPairGfni<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first,
+                                             second);
+        PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, through);
+        if (j + 1 < blocks) PlaceObjectPens16(second, indices + 16 * j + 16, masks + 16 * j + 16, base, through);
+    }
+}
 #endif
+
+// Which loops draw: SSE2, AVX2, or AVX2 with block rows decoded by GFNI.
+enum class Loops { kSse2, kAvx2, kGfni };
 
 // What an entry that meets the line draws there, for its blocks one by one.
 struct EntryRow {
@@ -176,7 +195,7 @@ struct EntryRow {
 
 // The block row of an entry that meets the line, fromTop lines below its
 // top; the candidates' test is in the list's loop.
-template <bool Wide, bool Avx2>
+template <bool Wide, Loops With>
 inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::PreparedEntry& d, int32_t i, bool moves,
                          uint32_t fromTop) {
     int32_t x = d.x - (moves ? line.offsetX : 0);
@@ -193,8 +212,19 @@ inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::
     if (start + d.span <= line.width && address + 15 * 128 + 8 <= line.graphicsSize) {
         const uint8_t* const src = line.graphics + address;
         const uint32_t blocksX = d.blocksX;
+#if defined(QUILLMAR_VIDEO_GFNI)
+        if constexpr (With == Loops::kGfni) {
+            if (d.flipX)
+                PlaceWholeBlocksGfni<true>(src, d.column, d.columnStep, blocksX, line.indices + start,
+                                           line.masks + start, colourBase, priorityMask);
+            else
+                PlaceWholeBlocksGfni<false>(src, d.column, d.columnStep, blocksX, line.indices + start,
+                                            line.masks + start, colourBase, priorityMask);
+            return;
+        }
+#endif
 #if defined(QUILLMAR_VIDEO_AVX2)
-        if constexpr (Avx2) {
+        if constexpr (With == Loops::kAvx2) {
             if (d.flipX)
                 PlaceWholeBlocksAvx2<true>(src, d.column, d.columnStep, blocksX, line.indices + start,
                                            line.masks + start, colourBase, priorityMask);
@@ -218,7 +248,7 @@ inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::
     PlaceCheckedBlocks(line, d, EntryRow{start, address, colourBase, priorityMask});
 }
 
-template <bool Wide, bool Avx2>
+template <bool Wide, Loops With>
 inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks,
                            const uint8_t priorityMasks[8]) {
     const bool checked = r.objectIndex.checkedForDrawing;
@@ -273,7 +303,7 @@ inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
         // line is above the row, and such a top never wraps back to the screen.
         const uint32_t fromTop = uint32_t(scanline + (moves ? line.offsetY : 0) - d.top) & 0x3FF;
         if (fromTop >= d.height || scanline < int32_t(fromTop & 15)) continue;
-        DrawEntryRow<Wide, Avx2>(r, line, d, i, moves, fromTop);
+        DrawEntryRow<Wide, With>(r, line, d, i, moves, fromTop);
     }
 }
 
@@ -283,17 +313,29 @@ inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
 template <bool Wide>
 [[gnu::target("avx2"), gnu::flatten]] void DrawObjectListAvx2(VideoRenderer& r, int32_t scanline, uint16_t* indices,
                                                               uint8_t* masks, const uint8_t priorityMasks[8]) {
-    DrawObjectList<Wide, true>(r, scanline, indices, masks, priorityMasks);
+    DrawObjectList<Wide, Loops::kAvx2>(r, scanline, indices, masks, priorityMasks);
+}
+#endif
+
+#if defined(QUILLMAR_VIDEO_GFNI)
+template <bool Wide>
+[[gnu::target("avx2,gfni"), gnu::flatten]] void DrawObjectListGfni(VideoRenderer& r, int32_t scanline,
+                                                                   uint16_t* indices, uint8_t* masks,
+                                                                   const uint8_t priorityMasks[8]) {
+    DrawObjectList<Wide, Loops::kGfni>(r, scanline, indices, masks, priorityMasks);
 }
 #endif
 
 template <bool Wide>
 void DrawObjectsOf(VideoRenderer& r, int32_t scanline, uint16_t* indices, uint8_t* masks,
                    const uint8_t priorityMasks[8]) {
+#if defined(QUILLMAR_VIDEO_GFNI)
+    if (r.useAvx2 && r.useGfni) return DrawObjectListGfni<Wide>(r, scanline, indices, masks, priorityMasks);
+#endif
 #if defined(QUILLMAR_VIDEO_AVX2)
     if (r.useAvx2) return DrawObjectListAvx2<Wide>(r, scanline, indices, masks, priorityMasks);
 #endif
-    DrawObjectList<Wide, false>(r, scanline, indices, masks, priorityMasks);
+    DrawObjectList<Wide, Loops::kSse2>(r, scanline, indices, masks, priorityMasks);
 }
 
 }  // namespace

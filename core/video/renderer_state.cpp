@@ -27,6 +27,8 @@ VideoRenderer::VideoRenderer() : lineCache(std::make_unique<video::LineCache>())
     Connect(nullptr, 0, nullptr, nullptr, nullptr, nullptr);
     static const bool hostHasAvx2 = video::HostHasAvx2();
     useAvx2 = hostHasAvx2 ? 1 : 0;
+    static const bool hostHasGfni = video::HostHasGfni();
+    useGfni = hostHasGfni ? 1 : 0;
 }
 
 VideoRenderer::~VideoRenderer() = default;

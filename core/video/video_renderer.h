@@ -58,6 +58,9 @@ public:
     // 1: the AVX2 loops, which draw the same; set at construction where the
     // host runs them. Never set it on a host without them.
     uint8_t useAvx2 = 0;
+    // 1 with useAvx2: the objects' block rows decoded by GFNI, which draws
+    // the same; set at construction where the host has it.
+    uint8_t useGfni = 0;
     const uint8_t* graphics = nullptr;
     uint64_t graphicsSize = 0;
     const uint8_t* videoRam = nullptr;     // kVideoRamSize bytes, 68000 byte order

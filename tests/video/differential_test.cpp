@@ -64,24 +64,39 @@ TEST(VideoDifferential, FastPathMatchesReference) { ExpectSameAsReference(false,
 
 TEST(VideoDifferential, WidePathWithExtensionsMatchesReference) { ExpectSameAsReference(true, 1001, 150); }
 
-// The renderer takes its AVX2 loops where the host has them; each set of
-// loops is held to the reference here, whichever this host would take.
+// The renderer takes its AVX2 loops (and GFNI's decoding) where the host has
+// them; each set of loops is held to the reference here, whichever this host
+// would take.
 struct VectorLoops {
     VideoRenderer& r;
-    uint8_t was;
-    VectorLoops(VideoRenderer& renderer, uint8_t avx2) : r(renderer), was(renderer.useAvx2) { r.useAvx2 = avx2; }
-    ~VectorLoops() { r.useAvx2 = was; }
+    uint8_t wasAvx2, wasGfni;
+    VectorLoops(VideoRenderer& renderer, uint8_t avx2, uint8_t gfni)
+        : r(renderer), wasAvx2(renderer.useAvx2), wasGfni(renderer.useGfni) {
+        r.useAvx2 = avx2;
+        r.useGfni = gfni;
+    }
+    ~VectorLoops() {
+        r.useAvx2 = wasAvx2;
+        r.useGfni = wasGfni;
+    }
 };
 
 TEST(VideoDifferential, Sse2LoopsMatchReference) {
-    VectorLoops loops(*Shared().renderer, 0);
+    VectorLoops loops(*Shared().renderer, 0, 0);
     ExpectSameAsReference(false, 1, 200);
     ExpectSameAsReference(true, 1001, 150);
 }
 
 TEST(VideoDifferential, Avx2LoopsMatchReference) {
     if (!video::HostHasAvx2()) GTEST_SKIP() << "this host has no AVX2";
-    VectorLoops loops(*Shared().renderer, 1);
+    VectorLoops loops(*Shared().renderer, 1, 0);
+    ExpectSameAsReference(false, 1, 200);
+    ExpectSameAsReference(true, 1001, 150);
+}
+
+TEST(VideoDifferential, GfniLoopsMatchReference) {
+    if (!video::HostHasGfni()) GTEST_SKIP() << "this host has no GFNI";
+    VectorLoops loops(*Shared().renderer, 1, 1);
     ExpectSameAsReference(false, 1, 200);
     ExpectSameAsReference(true, 1001, 150);
 }

@@ -96,6 +96,19 @@ TEST(VideoObjects, MultiBlockCodesFollowSizeAndFlips) {
 // group g takes bit n of its pen from bit 7 - i of byte 4g + n; flipped
 // across, shown pixel k is pixel 15 - k. Both the plain decoder and the
 // vector one (two rows at a time) are held to it.
+#if defined(QUILLMAR_VIDEO_GFNI)
+[[gnu::target("avx2,gfni")]] void DecodePairWithGfni(const uint8_t* first, const uint8_t* second, bool flipX,
+                                                     uint8_t* firstPens, uint8_t* secondPens) {
+    __m128i a, b;
+    if (flipX)
+        video::DecodeBlockRowPairGfni<true>(first, second, a, b);
+    else
+        video::DecodeBlockRowPairGfni<false>(first, second, a, b);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(firstPens), a);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(secondPens), b);
+}
+#endif
+
 TEST(VideoObjects, BlockRowsDecodeToTheirPensInShownOrder) {
     std::mt19937 rng(29);
     for (int n = 0; n < 64; ++n) {
@@ -128,6 +141,14 @@ TEST(VideoObjects, BlockRowsDecodeToTheirPensInShownOrder) {
             _mm_store_si128(reinterpret_cast<__m128i*>(got[1]), second);
             for (int r = 0; r < 2; ++r)
                 for (int k = 0; k < 16; ++k) ASSERT_EQ(got[r][k], want[r][k]) << "pair, row " << r << " pixel " << k;
+#endif
+#if defined(QUILLMAR_VIDEO_GFNI)
+            if (video::HostHasGfni()) {
+                DecodePairWithGfni(rows[0], rows[1], flipX, got[0], got[1]);
+                for (int r = 0; r < 2; ++r)
+                    for (int k = 0; k < 16; ++k)
+                        ASSERT_EQ(got[r][k], want[r][k]) << "GFNI pair, row " << r << " pixel " << k;
+            }
 #endif
         }
     }
