@@ -6,8 +6,31 @@
 // their block rows span. A band's entries are a superset of those on any of its
 // lines: each candidate still goes through the full per-line test.
 #include <cstdint>
+#include <memory>
 
 namespace quillmar::video {
+
+// An entry as the lines of one band meet it, worked out at each build so that
+// a line's test and its block row's address take a few instructions. A line
+// is the band's line p (0-15); the entry's block rows meet lines from to
+// from + lines - 1, and a new block row starts at line split (0 when none
+// starts inside the band but at its first line).
+struct BandEntry {
+    uint32_t address[2];  // address of line p's row is address[p >= split] + p x lineStep
+    uint32_t lineStep;    // 8, or minus 8 flipped vertically
+    uint32_t columnStep;  // 1, or minus one flipped across
+    uint16_t index;       // word index in the list
+    uint16_t x;
+    uint16_t colourBase;
+    uint16_t span;  // 16 x blocksX pixels
+    uint8_t from;
+    uint8_t lines;
+    uint8_t split;
+    uint8_t priority;
+    uint8_t blocksX;
+    uint8_t column;  // first block's column
+    uint8_t flipX;
+};
 
 // What drawing needs of an entry, worked out from its words once a build.
 // Positions are kept modulo 1,024, all that drawing reads of them.
@@ -16,18 +39,10 @@ struct PreparedEntry {
     uint32_t rowAddress;  // block row 0's code base x 128: block j adds ((column + step x j) AND 15) x 128
     uint32_t rowStep;     // added per block row: 16 codes, minus 16 from the bottom when flipped vertically
     uint16_t attribute;
-    uint16_t x;
     uint16_t top;     // its first line, Y + 16, modulo 1,024
     uint16_t height;  // 16 x blocksY lines
-    uint16_t colourBase;
-    uint16_t span;     // 16 x blocksX pixels
-    uint8_t priority;  // which of the line's priority masks
-    uint8_t blocksY;
-    uint8_t blocksX;
-    uint8_t column;  // first block's column
-    uint8_t flipX;
-    uint8_t rowFlip;      // 120 flipped vertically, else 0: a block row's byte offset (8 a line) XOR this
-    uint32_t columnStep;  // 1, or minus one flipped across
+    uint8_t flipY;
+    BandEntry shape;  // what every band it meets sees of it
 };
 
 struct ObjectLineIndex {
@@ -37,8 +52,9 @@ struct ObjectLineIndex {
     static constexpr uint32_t kWords = 4096;
 
     // Class 0: entries moved by the offset registers; class 1: entries that ignore them.
-    uint16_t start[2][kBands + 1] = {};                 // into items, per class and band
-    uint16_t items[kEntries * kMaxBandsPerEntry] = {};  // word indices, descending within a band
+    uint16_t start[2][kBands + 1] = {};  // into bandEntries, per class and band
+    // The entries of each band as it meets them, in descending word order.
+    std::unique_ptr<BandEntry[]> bandEntries{new BandEntry[kEntries * kMaxBandsPerEntry]};
     // The list the index was built from; a line compares it so that no change
     // to the list, however made, leaves the index stale. The zeroed start is
     // already the index of the empty list.
@@ -51,9 +67,6 @@ struct ObjectLineIndex {
     uint32_t lastVersion = 0;
     // The entries of the list, by word index / 4.
     PreparedEntry prepared[kEntries] = {};
-    // The next build's filing, compared with the current one before it replaces it.
-    uint16_t freshStart[2][kBands + 1] = {};
-    uint16_t freshItems[kEntries * kMaxBandsPerEntry] = {};
 
     // Files the entries last, last - 4, ... 0 of the list.
     void Build(const uint16_t* objects, int32_t lastEntry);

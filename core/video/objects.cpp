@@ -168,7 +168,7 @@ struct EntryRow {
 
 // An entry some of whose blocks leave the line or the graphics: each block
 // checked on its own.
-[[gnu::noinline]] void PlaceCheckedBlocks(const ObjectLine& line, const video::PreparedEntry& d, const EntryRow row) {
+[[gnu::noinline]] void PlaceCheckedBlocks(const ObjectLine& line, const video::BandEntry& d, const EntryRow row) {
     const int32_t width = line.width;
     const bool flipX = d.flipX;
     uint32_t column = d.column;
@@ -193,18 +193,20 @@ struct EntryRow {
     }
 }
 
-// The block row of an entry that meets the line, fromTop lines below its
-// top; the candidates' test is in the list's loop.
+// The block row of an entry that meets the line, the band's line p; the
+// candidates' test is in the list's loop.
 template <bool Wide, Loops With>
-inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::PreparedEntry& d, int32_t i, bool moves,
-                         uint32_t fromTop) {
+inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::BandEntry& d, bool moves, uint32_t p) {
     int32_t x = d.x - (moves ? line.offsetX : 0);
     if constexpr (Wide) {
-        if (r.objectShift) x += r.objectShift(d.code, d.attribute, i / 4);
+        if (r.objectShift) {
+            const video::PreparedEntry& w = r.objectIndex.prepared[d.index / 4];
+            x += r.objectShift(w.code, w.attribute, d.index / 4);
+        }
         x += line.margin;
     }
     const int32_t start = x & 0x3FF;
-    const uint64_t address = uint64_t(d.rowAddress + d.rowStep * (fromTop >> 4)) + (((fromTop & 15) * 8) ^ d.rowFlip);
+    const uint64_t address = d.address[p >= d.split] + p * d.lineStep;
     const uint16_t colourBase = d.colourBase;
     const uint8_t priorityMask = line.priorityMasks[d.priority];
     // Most entries lie wholly inside the line and their rows inside the
@@ -277,33 +279,38 @@ inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
     // The candidates of the two classes, each in drawing order, merged.
     video::ObjectLineIndex& index = r.objectIndex;
     if (!checked) index.Refresh(r.objects, last);
-    const uint32_t moved = (uint32_t(scanline + line.offsetY) & 0x3FF) >> 4;
-    const uint32_t fixed = (uint32_t(scanline) & 0x3FF) >> 4;
-    const uint16_t* a = index.items + index.start[0][moved];
-    const uint16_t* const aEnd = index.items + index.start[0][moved + 1];
-    const uint16_t* b = index.items + index.start[1][fixed];
-    const uint16_t* const bEnd = index.items + index.start[1][fixed + 1];
+    const uint32_t moved = uint32_t(scanline + line.offsetY) & 0x3FF;
+    const uint32_t fixed = uint32_t(scanline) & 0x3FF;
+    const video::BandEntry* const entries = index.bandEntries.get();
+    const video::BandEntry* a = entries + index.start[0][moved >> 4];
+    const video::BandEntry* const aEnd = entries + index.start[0][(moved >> 4) + 1];
+    const video::BandEntry* b = entries + index.start[1][fixed >> 4];
+    const video::BandEntry* const bEnd = entries + index.start[1][(fixed >> 4) + 1];
     const video::PreparedEntry* const prepared = index.prepared;
-    while (a != aEnd || b != bEnd) {
-        // The first class holds the entries the offsets move.
-        int32_t i;
-        bool moves;
-        if (b == bEnd || (a != aEnd && *a > *b)) {
-            i = *a++;
-            moves = true;
-        } else {
-            i = *b++;
-            moves = false;
+    auto visit = [&](const video::BandEntry& d, bool moves) {
+        if (line.filter) {
+            const video::PreparedEntry& w = prepared[d.index / 4];
+            if (line.filter(w.code, w.attribute)) return;
         }
-        const video::PreparedEntry& d = prepared[i / 4];
-        if (line.filter && line.filter(d.code, d.attribute)) continue;
-        // Only one block row can meet the line: the one whose top, taken
-        // modulo 1,024, lies within 16 lines above it. That top is the line
-        // less the row in the block, modulo 1,024: past line 1,023 when the
-        // line is above the row, and such a top never wraps back to the screen.
-        const uint32_t fromTop = uint32_t(scanline + (moves ? line.offsetY : 0) - d.top) & 0x3FF;
-        if (fromTop >= d.height || scanline < int32_t(fromTop & 15)) continue;
-        DrawEntryRow<Wide, With>(r, line, d, i, moves, fromTop);
+        const uint32_t p = (moves ? moved : fixed) & 15;
+        if (p - d.from >= d.lines) return;
+        // A block row that starts above scanline 0 does not wrap back from
+        // the bottom: its row in the block, (p - split) AND 15, lies below
+        // the scanline. Only the first sixteen scanlines can meet one.
+        if (scanline < 16 && scanline < int32_t((p - d.split) & 15)) return;
+        DrawEntryRow<Wide, With>(r, line, d, moves, p);
+    };
+    // The first class holds the entries the offsets move; the second is
+    // mostly empty.
+    if (b == bEnd) {
+        for (; a != aEnd; ++a) visit(*a, true);
+        return;
+    }
+    while (a != aEnd || b != bEnd) {
+        if (b == bEnd || (a != aEnd && a->index > b->index))
+            visit(*a++, true);
+        else
+            visit(*b++, false);
     }
 }
 

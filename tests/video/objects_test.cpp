@@ -154,6 +154,41 @@ TEST(VideoObjects, BlockRowsDecodeToTheirPensInShownOrder) {
     }
 }
 
+// Scanline L shows block row i where its top T = (Y + 16 + 16i) mod 1,024
+// has T <= L < T + 16: a row whose top lies near 1,023 does not wrap onto
+// the first scanlines, though the next row may start on them. Only the
+// scanlines above the picture see it, through DrawObjects.
+TEST(VideoObjects, BlockRowsAboveScanlineZeroDoNotWrapOntoIt) {
+    const int ys[] = {1000, 1003, 1008, 1014, 0};
+    for (const int y : ys) {
+        for (const uint16_t flipY : {uint16_t(0), uint16_t(0x40)}) {
+            ObjectRig rig;
+            rig.Add(100, y, 0x005, uint16_t(0x1003 | flipY));  // 1 x 2 blocks, colour 3
+            rig.Latch();
+            for (int scanline = 0; scanline < 16; ++scanline) {
+                alignas(16) uint16_t indices[384];
+                alignas(16) uint8_t masks[384];
+                for (int x = 0; x < 384; ++x) indices[x] = VideoRenderer::kBackdrop, masks[x] = 1;
+                const uint8_t showEverywhere[8] = {};
+                rig.r->DrawObjects(scanline, indices, masks, showEverywhere);
+                int shownRow = -1, rowInBlock = 0;
+                for (int i = 0; i < 2; ++i) {
+                    const int top = (y + 16 + 16 * i) & 0x3FF;
+                    if (top <= scanline && scanline < top + 16) shownRow = i, rowInBlock = scanline - top;
+                }
+                for (int k = 0; k < 16; ++k) {
+                    const uint16_t want =
+                        shownRow < 0 ? VideoRenderer::kBackdrop
+                                     : uint16_t(ObjectRig::Expect(0x005 + 16 * (flipY ? 1 - shownRow : shownRow), 3,
+                                                                  flipY ? 15 - rowInBlock : rowInBlock, k));
+                    ASSERT_EQ(indices[100 + k], want)
+                        << "Y " << y << " flipped " << (flipY != 0) << " scanline " << scanline << " pixel " << k;
+                }
+            }
+        }
+    }
+}
+
 TEST(VideoObjects, ClippingAtTheEdgesAndWrapping) {
     struct Case {
         const char* name;
