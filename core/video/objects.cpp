@@ -122,19 +122,41 @@ inline void PlaceCutBlock(const uint8_t* src, bool flipX, int32_t from, int32_t 
     _mm256_storeu_si256(out, _mm256_blendv_epi8(value, _mm256_loadu_si256(out), _mm256_cvtepi8_epi16(kept)));
 }
 
-// PlaceWholeBlocks with the indices sixteen to a register.
+// Thirty-two pens, two blocks (byte k is pixel k), placed as PlaceObjectPens
+// does: their mask entries in one register, their indices in two.
+[[gnu::target("avx2")]] inline void PlaceObjectPens32(__m256i pens, uint16_t* indices, uint8_t* masks, __m256i base,
+                                                      __m256i through) {
+    const __m256i clear = _mm256_cmpeq_epi8(pens, _mm256_set1_epi8(char(video::kTransparentPen)));
+    __m256i* const m = reinterpret_cast<__m256i*>(masks);
+    const __m256i oldMasks = _mm256_loadu_si256(m);
+    const __m256i kept =
+        _mm256_or_si256(clear, _mm256_cmpeq_epi8(_mm256_and_si256(oldMasks, through), _mm256_setzero_si256()));
+    _mm256_storeu_si256(m, _mm256_and_si256(clear, oldMasks));
+    __m256i* const out = reinterpret_cast<__m256i*>(indices);
+    const __m256i low = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_castsi256_si128(pens)), base);
+    _mm256_storeu_si256(
+        out, _mm256_blendv_epi8(low, _mm256_loadu_si256(out), _mm256_cvtepi8_epi16(_mm256_castsi256_si128(kept))));
+    const __m256i high = _mm256_add_epi16(_mm256_cvtepu8_epi16(_mm256_extracti128_si256(pens, 1)), base);
+    _mm256_storeu_si256(out + 1, _mm256_blendv_epi8(high, _mm256_loadu_si256(out + 1),
+                                                    _mm256_cvtepi8_epi16(_mm256_extracti128_si256(kept, 1))));
+}
+
+// PlaceWholeBlocks with the blocks two to a register.
 template <bool FlipX>
 [[gnu::target("avx2")]] inline void PlaceWholeBlocksAvx2(const uint8_t* row, uint32_t column, uint32_t step,
                                                          uint32_t blocks, uint16_t* indices, uint8_t* masks,
                                                          uint16_t colourBase, uint8_t priorityMask) {
     const __m256i base = _mm256_set1_epi16(short(colourBase));
-    const __m128i through = _mm_set1_epi8(char(uint8_t(~priorityMask)));
+    const __m256i through = _mm256_set1_epi8(char(uint8_t(~priorityMask)));
     for (uint32_t j = 0; j < blocks; j += 2, column += 2 * step) {
         __m128i first, second;
         video::DecodeBlockRowPair<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first,
                                          second);
-        PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, through);
-        if (j + 1 < blocks) PlaceObjectPens16(second, indices + 16 * j + 16, masks + 16 * j + 16, base, through);
+        if (j + 1 < blocks)
+            PlaceObjectPens32(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), indices + 16 * j,
+                              masks + 16 * j, base, through);
+        else
+            PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, _mm256_castsi256_si128(through));
     }
 }
 
@@ -144,13 +166,16 @@ template <bool FlipX>
                                                               uint32_t blocks, uint16_t* indices, uint8_t* masks,
                                                               uint16_t colourBase, uint8_t priorityMask) {
     const __m256i base = _mm256_set1_epi16(short(colourBase));
-    const __m128i through = _mm_set1_epi8(char(uint8_t(~priorityMask)));
+    const __m256i through = _mm256_set1_epi8(char(uint8_t(~priorityMask)));
     for (uint32_t j = 0; j < blocks; j += 2, column += 2 * step) {
         __m128i first, second;
         video::DecodeBlockRowPairGfni<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first,
                                              second);
-        PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, through);
-        if (j + 1 < blocks) PlaceObjectPens16(second, indices + 16 * j + 16, masks + 16 * j + 16, base, through);
+        if (j + 1 < blocks)
+            PlaceObjectPens32(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), indices + 16 * j,
+                              masks + 16 * j, base, through);
+        else
+            PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, _mm256_castsi256_si128(through));
     }
 }
 #endif
@@ -168,7 +193,7 @@ struct EntryRow {
 
 // An entry some of whose blocks leave the line or the graphics: each block
 // checked on its own.
-[[gnu::noinline]] void PlaceCheckedBlocks(const ObjectLine& line, const video::BandEntry& d, const EntryRow row) {
+inline void PlaceCheckedBlocks(const ObjectLine& line, const video::BandEntry& d, const EntryRow row) {
     const int32_t width = line.width;
     const bool flipX = d.flipX;
     uint32_t column = d.column;
