@@ -77,9 +77,20 @@ template <bool Wide>
 void DrawTiles(VideoRenderer& r, const LinePlan& plan, int32_t scanline, int32_t width, uint16_t* indices,
                uint8_t* masks) {
     const int32_t blocks = (width + 15) / 16;
-    // The compiler makes vector stores of both.
+#if defined(QUILLMAR_VIDEO_SSE2)
+    // Three stores a block, eight blocks a turn.
+    const __m128i backdrop = _mm_set1_epi16(short(VideoRenderer::kBackdrop));
+    const __m128i backdropMask = _mm_set1_epi8(char(video::kBackdropMask));
+#pragma GCC unroll 8
+    for (int32_t b = 0; b < blocks; ++b) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(indices + 16 * b), backdrop);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(indices + 16 * b + 8), backdrop);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(masks + 16 * b), backdropMask);
+    }
+#else
     for (int32_t x = 0; x < 16 * blocks; ++x) indices[x] = VideoRenderer::kBackdrop;
     std::memset(masks, video::kBackdropMask, size_t(16 * blocks));
+#endif
     const uint16_t layerControl = r.regsB[kRegLayerControl];
     const uint16_t videoControl = r.regsA[kRegVideoControl];
     for (int32_t k = 0; k < 3; ++k) {
