@@ -58,19 +58,26 @@ inline void DecodeBlockRow(const uint8_t* src, bool flipX, uint64_t& left, uint6
 alignas(16) extern const uint64_t kRowConstants[4][2];
 inline __m128i RowConstant(int k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(kRowConstants[k])); }
 
+// The transpose's constants, read once for many rows.
+struct RowMasks {
+    __m128i m[4];
+    RowMasks() : m{RowConstant(0), RowConstant(1), RowConstant(2), RowConstant(3)} {}
+};
+
 // Two block rows at once, one in each half of a vector: each gives its
 // sixteen pens in the order they show, byte k being pixel k.
 template <bool FlipX>
-inline void DecodeBlockRowPair(const uint8_t* first, const uint8_t* second, __m128i& firstPens, __m128i& secondPens) {
+inline void DecodeBlockRowPair(const uint8_t* first, const uint8_t* second, __m128i& firstPens, __m128i& secondPens,
+                               const RowMasks& masks = RowMasks()) {
     __m128i x = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(first)),
                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(second)));
-    __m128i t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 7)), RowConstant(0));
+    __m128i t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 7)), masks.m[0]);
     x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 7)));
-    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 14)), RowConstant(1));
+    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 14)), masks.m[1]);
     x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 14)));
-    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 28)), RowConstant(2));
+    t = _mm_and_si128(_mm_xor_si128(x, _mm_srli_epi64(x, 28)), masks.m[2]);
     x = _mm_xor_si128(x, _mm_xor_si128(t, _mm_slli_epi64(t, 28)));
-    const __m128i low = RowConstant(3);
+    const __m128i low = masks.m[3];
     if constexpr (FlipX) {
         const __m128i right = _mm_and_si128(x, low);
         const __m128i left = _mm_and_si128(_mm_srli_epi16(x, 4), low);

@@ -57,6 +57,9 @@ struct ObjectLine {
     const uint8_t* priorityMasks;
     uint16_t* indices;
     uint8_t* masks;
+#if defined(QUILLMAR_VIDEO_SSE2)
+    video::RowMasks rowMasks;  // read once a line
+#endif
 };
 
 // An entry's blocks on one line, all wholly inside the line and with their
@@ -145,13 +148,14 @@ inline void PlaceCutBlock(const uint8_t* src, bool flipX, int32_t from, int32_t 
 template <bool FlipX>
 [[gnu::target("avx2")]] inline void PlaceWholeBlocksAvx2(const uint8_t* row, uint32_t column, uint32_t step,
                                                          uint32_t blocks, uint16_t* indices, uint8_t* masks,
-                                                         uint16_t colourBase, uint8_t priorityMask) {
+                                                         uint16_t colourBase, uint8_t priorityMask,
+                                                         const video::RowMasks& rowMasks) {
     const __m256i base = _mm256_set1_epi16(short(colourBase));
     const __m256i through = _mm256_set1_epi8(char(uint8_t(~priorityMask)));
     for (uint32_t j = 0; j < blocks; j += 2, column += 2 * step) {
         __m128i first, second;
-        video::DecodeBlockRowPair<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first,
-                                         second);
+        video::DecodeBlockRowPair<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first, second,
+                                         rowMasks);
         if (j + 1 < blocks)
             PlaceObjectPens32(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), indices + 16 * j,
                               masks + 16 * j, base, through);
@@ -254,10 +258,10 @@ inline void DrawEntryRow(VideoRenderer& r, const ObjectLine& line, const video::
         if constexpr (With == Loops::kAvx2) {
             if (d.flipX)
                 PlaceWholeBlocksAvx2<true>(src, d.column, d.columnStep, blocksX, line.indices + start,
-                                           line.masks + start, colourBase, priorityMask);
+                                           line.masks + start, colourBase, priorityMask, line.rowMasks);
             else
                 PlaceWholeBlocksAvx2<false>(src, d.column, d.columnStep, blocksX, line.indices + start,
-                                            line.masks + start, colourBase, priorityMask);
+                                            line.masks + start, colourBase, priorityMask, line.rowMasks);
             return;
         }
 #endif
