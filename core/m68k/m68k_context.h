@@ -103,10 +103,6 @@ struct M68KContext {
     // translated code enters it directly, as the run loop would.
     void (*const* nativeRoutines)(M68KContext&) = nullptr;
     uint32_t nativeLimit = 0;
-    // The run loop's block table and the translation it was built from: looked
-    // up again only when another translation is active.
-    const struct TranslationTables* blockTableOf = nullptr;
-    const struct BlockTable* blockTable = nullptr;
     M68KBus* bus = nullptr;
     uint8_t* workRam = nullptr;
     uint8_t* videoRam = nullptr;

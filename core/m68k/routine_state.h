@@ -29,14 +29,17 @@ namespace quillmar {
 
 class RoutineState {
 public:
-    QUILLMAR_M68K_INLINE RoutineState(M68KContext& context, uint32_t held, uint32_t written)
+    // waits false: the copy of a routine made for a board without wait states,
+    // which counts none (the setting does not change inside a run).
+    QUILLMAR_M68K_INLINE RoutineState(M68KContext& context, uint32_t held, uint32_t written, bool waits = true)
         : cpu(context),
           waitTotal(context.waitTotal),
           deadline(context.deadline),
           otherSp(context.otherSp),
           callDepth(context.callDepth),
           held_(held),
-          written_(written) {
+          written_(written),
+          waits_(waits) {
         Load();
     }
     QUILLMAR_M68K_INLINE ~RoutineState() {
@@ -71,7 +74,7 @@ public:
         flagN = cpu.flagN;
         flagX = cpu.flagX;
         cycles = cpu.cycles;
-        waitStates = cpu.waitStates;
+        waitStates = waits_ ? cpu.waitStates : 0u;
         workRam = cpu.workRam;
         programRom = cpu.programRom;
         opcodes = cpu.opcodes;
@@ -151,6 +154,7 @@ public:
 private:
     const uint32_t held_;
     const uint32_t written_;
+    const bool waits_;
     bool left_ = false;  // the context is the callee's: nothing to store
 };
 

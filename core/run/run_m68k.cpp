@@ -64,20 +64,23 @@ private:
     M68KContext& cpu_;
 };
 
-// The active translation's block table, kept in the context between runs.
-const BlockTable& ActiveBlockTable(M68KContext& cpu) {
+// The active translation's block table, kept between runs: looked up again
+// only when another translation is active.
+const BlockTable& ActiveBlockTable() {
+    thread_local const TranslationTables* tableOf = nullptr;
+    thread_local const BlockTable* table = nullptr;
     const TranslationTables& active = ActiveTranslation();
-    if (cpu.blockTableOf != &active) {
-        cpu.blockTable = &BlockTable::For(active);
-        cpu.blockTableOf = &active;
+    if (tableOf != &active) {
+        table = &BlockTable::For(active);
+        tableOf = &active;
     }
-    return *cpu.blockTable;
+    return *table;
 }
 
 }  // namespace
 
 void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
-    const BlockTable& table = ActiveBlockTable(cpu);
+    const BlockTable& table = ActiveBlockTable();
     const RewriteRegistry& registry = Rewrites();
     cpu.deadline = deadline;
     if (!HooksValidated()) ValidateHooks();

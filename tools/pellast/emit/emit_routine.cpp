@@ -88,8 +88,18 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
     }
     // The routine works on its own copy of the registers it names (routine_state.h).
     const RegisterUse use = RegistersNamed(out);
-    out = "void " + Writer::RoutineName(routine.entry) + "(M68KContext& context) {\n    RoutineState c(context, " +
-          Writer::Hex(use.held) + ", " + Writer::Hex(use.written) + ");\n" + out + "}\n\n";
+    const std::string name = Writer::RoutineName(routine.entry);
+    const std::string state = "    RoutineState c(context, " + Writer::Hex(use.held) + ", " + Writer::Hex(use.written);
+    if (out.find("c.waitStates") == std::string::npos) {
+        out = "void " + name + "(M68KContext& context) {\n" + state + ");\n" + out + "}\n\n";
+    } else {
+        // A routine that charges waits comes in two copies: the one for a board
+        // without wait states charges constants and keeps no count of waits.
+        out = "template <bool kWaits>\n[[gnu::noinline]] static void " + name + "Of(M68KContext& context) {\n" + state +
+              ", kWaits);\n" + out + "}\n\nvoid " + name +
+              "(M68KContext& context) {\n    if (context.waitStates != 0) {\n        " + name +
+              "Of<true>(context);\n    } else {\n        " + name + "Of<false>(context);\n    }\n}\n\n";
+    }
     if (tags != nullptr) {
         const uint8_t noted = w.AccessTags();
         if (noted & Writer::RamInline) tags->push_back("ram-inline");
