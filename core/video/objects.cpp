@@ -113,9 +113,10 @@ inline void PlaceCutBlock(const uint8_t* src, bool flipX, int32_t from, int32_t 
 #if defined(QUILLMAR_VIDEO_AVX2)
 // Sixteen pens (byte k is pixel k) placed as PlaceObjectPens does, their
 // sixteen indices in one register.
-[[gnu::target("avx2")]] inline void PlaceObjectPens16(__m128i pens, uint16_t* indices, uint8_t* masks, __m256i base,
-                                                      __m128i through) {
-    const __m128i clear = _mm_cmpeq_epi8(pens, _mm_set1_epi8(char(video::kTransparentPen)));
+[[gnu::target("avx2")]] inline void PlaceObjectPens16(
+    __m128i pens, uint16_t* indices, uint8_t* masks, __m256i base, __m128i through,
+    __m128i transparent = _mm_set1_epi8(char(video::kTransparentPen))) {
+    const __m128i clear = _mm_cmpeq_epi8(pens, transparent);
     __m128i* const m = reinterpret_cast<__m128i*>(masks);
     const __m128i oldMasks = _mm_loadu_si128(m);
     const __m128i kept = _mm_or_si128(clear, _mm_cmpeq_epi8(_mm_and_si128(oldMasks, through), _mm_setzero_si128()));
@@ -128,8 +129,8 @@ inline void PlaceCutBlock(const uint8_t* src, bool flipX, int32_t from, int32_t 
 // Thirty-two pens, two blocks (byte k is pixel k), placed as PlaceObjectPens
 // does: their mask entries in one register, their indices in two.
 [[gnu::target("avx2")]] inline void PlaceObjectPens32(__m256i pens, uint16_t* indices, uint8_t* masks, __m256i base,
-                                                      __m256i through) {
-    const __m256i clear = _mm256_cmpeq_epi8(pens, _mm256_set1_epi8(char(video::kTransparentPen)));
+                                                      __m256i through, __m128i transparent) {
+    const __m256i clear = _mm256_cmpeq_epi8(pens, _mm256_broadcastsi128_si256(transparent));
     __m256i* const m = reinterpret_cast<__m256i*>(masks);
     const __m256i oldMasks = _mm256_loadu_si256(m);
     const __m256i kept =
@@ -152,15 +153,19 @@ template <bool FlipX>
                                                          const video::RowMasks& rowMasks) {
     const __m256i base = _mm256_set1_epi16(short(colourBase));
     const __m256i through = _mm256_set1_epi8(char(uint8_t(~priorityMask)));
+    // The transparent pen is the low nibble's mask.
+    static_assert(video::kTransparentPen == 0x0F);
+    const __m128i transparent = rowMasks.m[3];
     for (uint32_t j = 0; j < blocks; j += 2, column += 2 * step) {
         __m128i first, second;
         video::DecodeBlockRowPair<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first, second,
                                          rowMasks);
         if (j + 1 < blocks)
             PlaceObjectPens32(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), indices + 16 * j,
-                              masks + 16 * j, base, through);
+                              masks + 16 * j, base, through, transparent);
         else
-            PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, _mm256_castsi256_si128(through));
+            PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, _mm256_castsi256_si128(through),
+                              transparent);
     }
 }
 
@@ -177,7 +182,7 @@ template <bool FlipX>
                                              second);
         if (j + 1 < blocks)
             PlaceObjectPens32(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), indices + 16 * j,
-                              masks + 16 * j, base, through);
+                              masks + 16 * j, base, through, _mm_set1_epi8(char(video::kTransparentPen)));
         else
             PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, _mm256_castsi256_si128(through));
     }
