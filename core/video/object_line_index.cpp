@@ -84,7 +84,7 @@ PreparedEntry Prepare(const uint16_t* w) {
     e.split = uint8_t(d.top & 15);
     e.address[0] = e.address[1] = 0;
     e.index = 0;
-    e.from = e.lines = 0;
+    e.lines = 0;
     return d;
 }
 
@@ -101,8 +101,7 @@ BandEntry MeetBand(const PreparedEntry& d, uint16_t index, uint32_t b) {
         from = 1024 - d0, to = from + d.height;
     }
     if (to > 16) to = 16;
-    e.from = uint8_t(from);
-    e.lines = uint8_t(to - from);
+    e.lines = uint16_t(((1u << to) - 1) & ~((1u << from) - 1));
     // Line p lies 16 x row + (p - split) AND 15 lines below the top: from
     // split on in one block row, before it in the one above.
     const uint32_t split = e.split;

@@ -12,9 +12,9 @@ namespace quillmar::video {
 
 // An entry as the lines of one band meet it, worked out at each build so that
 // a line's test and its block row's address take a few instructions. A line
-// is the band's line p (0-15); the entry's block rows meet lines from to
-// from + lines - 1, and a new block row starts at line split (0 when none
-// starts inside the band but at its first line).
+// is the band's line p (0-15); the entry's block rows meet the lines whose
+// bits are set in `lines`, and a new block row starts at line split (0 when
+// none starts inside the band but at its first line).
 struct BandEntry {
     uint32_t address[2];  // address of line p's row is address[p >= split] + p x lineStep
     uint32_t lineStep;    // 8, or minus 8 flipped vertically
@@ -23,8 +23,7 @@ struct BandEntry {
     uint16_t x;
     uint16_t colourBase;
     uint16_t span;  // 16 x blocksX pixels
-    uint8_t from;
-    uint8_t lines;
+    uint16_t lines;
     uint8_t split;
     uint8_t priority;
     uint8_t blocksX;

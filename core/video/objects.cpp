@@ -327,7 +327,7 @@ inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
             if (line.filter(w.code, w.attribute)) return;
         }
         const uint32_t p = (moves ? moved : fixed) & 15;
-        if (p - d.from >= d.lines) return;
+        if (!((d.lines >> p) & 1)) return;
         // A block row that starts above scanline 0 does not wrap back from
         // the bottom: its row in the block, (p - split) AND 15, lies below
         // the scanline. Only the first sixteen scanlines can meet one.
