@@ -321,7 +321,7 @@ inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
     const video::BandEntry* b = entries + index.start[1][fixed >> 4];
     const video::BandEntry* const bEnd = entries + index.start[1][(fixed >> 4) + 1];
     const video::PreparedEntry* const prepared = index.prepared;
-    auto visit = [&](const video::BandEntry& d, bool moves) {
+    auto visit = [&](const video::BandEntry& d, bool moves, bool early) {
         if (line.filter) {
             const video::PreparedEntry& w = prepared[d.index / 4];
             if (line.filter(w.code, w.attribute)) return;
@@ -331,20 +331,21 @@ inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
         // A block row that starts above scanline 0 does not wrap back from
         // the bottom: its row in the block, (p - split) AND 15, lies below
         // the scanline. Only the first sixteen scanlines can meet one.
-        if (scanline < 16 && scanline < int32_t((p - d.split) & 15)) return;
+        if (early && scanline < int32_t((p - d.split) & 15)) return;
         DrawEntryRow<Wide, With>(r, line, d, moves, p);
     };
     // The first class holds the entries the offsets move; the second is
-    // mostly empty.
-    if (b == bEnd) {
-        for (; a != aEnd; ++a) visit(*a, true);
+    // mostly empty, and the lines of the picture start at scanline 16.
+    const bool early = scanline < 16;
+    if (b == bEnd && !early) {
+        for (; a != aEnd; ++a) visit(*a, true, false);
         return;
     }
     while (a != aEnd || b != bEnd) {
         if (b == bEnd || (a != aEnd && a->index > b->index))
-            visit(*a++, true);
+            visit(*a++, true, early);
         else
-            visit(*b++, false);
+            visit(*b++, false, early);
     }
 }
 
