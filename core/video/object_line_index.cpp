@@ -88,9 +88,10 @@ PreparedEntry Prepare(const uint16_t* w) {
     return d;
 }
 
-// The entry as band b's lines meet it.
-BandEntry MeetBand(const PreparedEntry& d, uint16_t index, uint32_t b) {
-    BandEntry e = d.shape;
+// The entry as band b's lines meet it: its shape copied whole, then what
+// the band changes.
+void MeetBand(const PreparedEntry& d, uint16_t index, uint32_t b, BandEntry& e) {
+    std::memcpy(&e, &d.shape, sizeof e);
     e.index = index;
     // The lines met: a run from the band's start, or from where the top lies in it.
     const uint32_t d0 = (16 * b - d.top) & 0x3FF;
@@ -116,7 +117,6 @@ BandEntry MeetBand(const PreparedEntry& d, uint16_t index, uint32_t b) {
         e.address[0] = above + 128 - 8 * split;
         e.address[1] = below - 8 * split;
     }
-    return e;
 }
 
 }  // namespace
@@ -154,7 +154,7 @@ void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
         const EntryBands e = BandsOf(objects + i);
         for (uint32_t b = 0; b < e.bands; ++b) {
             const uint32_t band = (e.first + b) & (kBands - 1);
-            bandEntries[next[e.list][band]++] = MeetBand(prepared[i / 4], uint16_t(i), band);
+            MeetBand(prepared[i / 4], uint16_t(i), band, bandEntries[next[e.list][band]++]);
         }
     }
 
