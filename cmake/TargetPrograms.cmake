@@ -58,6 +58,16 @@ function(tolvek_z80_program name)
   add_custom_target(${name}_bin DEPENDS "${bin}")
 endfunction()
 
+# tolvek_test_closing_line(<target> <regex>): under an emulator (wine), a run of
+# the test program counts only once its output holds the line it ends with
+# (see wine_test_run.sh). Set before the program's tests are added.
+function(tolvek_test_closing_line target closing)
+  if(CMAKE_CROSSCOMPILING_EMULATOR)
+    set_target_properties(${target} PROPERTIES CROSSCOMPILING_EMULATOR
+      "bash;${CMAKE_CURRENT_FUNCTION_LIST_DIR}/wine_test_run.sh;${closing};${CMAKE_CROSSCOMPILING_EMULATOR}")
+  endif()
+endfunction()
+
 # tolvek_add_gtest(<name> SOURCES ... LIBS ... LABELS ...): a GoogleTest executable
 # whose cases CTest discovers at test time (no wine run while building).
 function(tolvek_add_gtest name)
@@ -67,6 +77,7 @@ function(tolvek_add_gtest name)
   if(WIN32)
     target_link_options(${name} PRIVATE -mconsole)
   endif()
+  tolvek_test_closing_line(${name} "^\\[==========\\] [0-9]+ tests? from [0-9]+ test suites? ran\\.")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${P_LABELS}" ${P_PROPERTIES})
 endfunction()

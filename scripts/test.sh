@@ -69,11 +69,14 @@ slowest_tests() {  # label, ctest output
 step "bootstrap"
 scripts/bootstrap.sh || exit 1
 
-# Wine: a prefix kept in the cache, a null sound card, one warm server, and no
-# crash debugger: a program that crashes ends at once with a failing code,
-# where winedbg would start and hold the test's output open for minutes.
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" WINEPREFIX="$deps/wine-prefix"
+# Wine: a copy of the prefix kept in the cache, a null sound card, one warm
+# server, and no crash debugger: a program that crashes ends at once with a
+# failing code, where winedbg would start and hold the test's output open for
+# minutes. The copy is this run's own, and so is its server: anyone else's
+# `wineserver -k` on the cached prefix would end this run's programs without a
+# word, and this run's own at the end would end theirs.
 runtime=$(mktemp -d)
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d" WINEPREFIX="$runtime/wine-prefix"
 export XDG_RUNTIME_DIR="$runtime"
 printf '</usr/share/alsa/alsa.conf>\npcm.!default { type null }\n' > "$runtime/asound.conf"
 export ALSA_CONFIG_PATH="$runtime/asound.conf"
@@ -195,9 +198,10 @@ for bench in build/ci/bench/bench_*; do
 done
 
 step "tests (windows, under wine)"
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  wine wineboot -i >/dev/null 2>&1; wineserver -w
+if [ ! -f "$deps/wine-prefix/system.reg" ]; then
+  WINEPREFIX="$deps/wine-prefix" wine wineboot -i >/dev/null 2>&1; WINEPREFIX="$deps/wine-prefix" wineserver -w
 fi
+cp -a "$deps/wine-prefix" "$WINEPREFIX" || failed+=("copy of the wine prefix")
 wineserver -p >/dev/null 2>&1; wine cmd /c exit 0 >/dev/null 2>&1
 ctest --preset windows -j "$jobs" | tee build/windows/ctest.log; [ "${PIPESTATUS[0]}" = 0 ] || failed+=("windows tests")
 slowest_tests windows build/windows/ctest.log
