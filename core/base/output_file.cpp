@@ -9,6 +9,12 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <fcntl.h>
+#include <io.h>
+#include <sys/stat.h>
+#else
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace quillmar {
@@ -20,6 +26,30 @@ namespace fs = std::filesystem;
 class PlatformFileLayer final : public FileLayer {
 public:
     std::FILE* Open(const std::string& path) override { return OpenFile(path, "wb"); }
+    std::FILE* Create(const std::string& path) override {
+#ifdef _WIN32
+        const int fd =
+            _wopen(PathFromUtf8(path).c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+#else
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+#endif
+        if (fd < 0) return nullptr;
+#ifdef _WIN32
+        std::FILE* file = _fdopen(fd, "wb");
+#else
+        std::FILE* file = fdopen(fd, "wb");
+#endif
+        if (!file) {
+            const int why = errno;
+#ifdef _WIN32
+            _close(fd);
+#else
+            close(fd);
+#endif
+            errno = why;
+        }
+        return file;
+    }
     bool Write(std::FILE* file, const void* data, size_t size) override {
         return std::fwrite(data, 1, size, file) == size;
     }
@@ -93,9 +123,18 @@ bool OutputFile::Open(const std::string& utf8Target, std::string* error) {
             break;
         default: straight = true; break;
     }
-    staging_ = straight ? std::string() : replace_ + ".tmp";
     errno = 0;
-    file_ = layer_.Open(straight ? replace_ : staging_);
+    if (straight) {
+        file_ = layer_.Open(replace_);
+    } else {
+        // "<target>.tmp", or "<target>.2.tmp" and on while those are taken.
+        for (int n = 1; n <= kStagingNames && !file_; ++n) {
+            staging_ = replace_ + (n == 1 ? std::string() : "." + std::to_string(n)) + ".tmp";
+            errno = 0;
+            file_ = layer_.Create(staging_);
+            if (!file_ && errno != EEXIST) break;
+        }
+    }
     if (!file_) {
         errno_ = errno;
         failed_ = true;

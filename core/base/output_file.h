@@ -2,7 +2,9 @@
 // Files written whole or not at all. The bytes go to a temporary file beside
 // the target, which replaces the target only once every write, the flush and
 // the close have succeeded: a reader never sees half a file, and a failure
-// leaves the previous file as it was. Paths are UTF-8.
+// leaves the previous file as it was. The temporary file is a new one of this
+// output's own, so another writer of the same target (a second instance) and a
+// file that happens to have its name are never written into. Paths are UTF-8.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,6 +17,8 @@ class FileLayer {
 public:
     virtual ~FileLayer() = default;
     virtual std::FILE* Open(const std::string& path) = 0;  // created or truncated, for writing
+    // A new file only, for writing; null with errno EEXIST when the path is taken.
+    virtual std::FILE* Create(const std::string& path) = 0;
     virtual bool Write(std::FILE* file, const void* data, size_t size) = 0;
     virtual bool Seek(std::FILE* file, uint64_t offset) = 0;  // from the start
     virtual bool Flush(std::FILE* file) = 0;
@@ -65,6 +69,9 @@ public:
     const std::string& Target() const { return target_; }
 
 private:
+    // How many temporary names an output tries before it gives up.
+    static constexpr int kStagingNames = 100;
+
     bool Fail();
     // A target refused before any call: why, in the error, and false.
     bool Refuse(const char* why, std::string* error);

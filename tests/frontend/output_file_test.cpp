@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -28,6 +29,7 @@ public:
     FileLayer& real = RealFileLayer();
 
     std::FILE* Open(const std::string& p) override { return Fail() ? nullptr : real.Open(p); }
+    std::FILE* Create(const std::string& p) override { return Fail() ? nullptr : real.Create(p); }
     bool Write(std::FILE* f, const void* data, size_t size) override {
         if (!Fail()) return real.Write(f, data, size);
         real.Write(f, data, size / 2);
@@ -123,6 +125,32 @@ TEST(OutputFile, EveryFailingCallLeavesTheTargetAsItWas) {
             }
         }
     }
+}
+
+// Two writers of one target at once (a second instance), and a file that has
+// the temporary file's name: each writer puts its own whole file in place when
+// it commits, and the other file is never written into.
+TEST(OutputFile, TwoWritersOfOneTargetEachPutTheirWholeFileInPlace) {
+    test::TempDir dir;
+    const std::string target = dir.File("s.bin");
+    const std::string kTheirs = "a file of the user's that has the temporary name\n";
+    dir.Write("s.bin.tmp", std::vector<uint8_t>(kTheirs.begin(), kTheirs.end()));
+    const std::string first(70000, 'a'), second = "bb";
+
+    OutputFile a, b;
+    std::string error;
+    ASSERT_TRUE(a.Open(target, &error)) << error;
+    ASSERT_TRUE(b.Open(target, &error)) << error;
+    a.Write(first.data(), first.size());
+    b.Write(second.data(), second.size());
+    ASSERT_TRUE(a.Commit(&error)) << error;
+    EXPECT_EQ(Read(target), first);
+    ASSERT_TRUE(b.Commit(&error)) << error;
+    EXPECT_EQ(Read(target), second);
+    EXPECT_EQ(Read(dir.File("s.bin.tmp")), kTheirs);
+    std::vector<std::string> names = Names(dir.Path());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"s.bin", "s.bin.tmp"}));
 }
 
 // Targets the file calls cannot replace: refused at the open with a message
