@@ -99,9 +99,9 @@ bool WorkRamTrace::Append(const Machine& machine) {
 bool WorkRamTrace::Finish(std::string& error) { return file_.Commit(&error); }
 
 std::string ShotName(const std::string& prefix, uint64_t frame) {
-    char name[512];
-    std::snprintf(name, sizeof name, "%s%06llu.png", prefix.c_str(), static_cast<unsigned long long>(frame));
-    return name;
+    char number[32];
+    std::snprintf(number, sizeof number, "%06llu.png", static_cast<unsigned long long>(frame));
+    return prefix + number;
 }
 
 std::vector<std::string> RamDumpFiles(const std::string& path) {

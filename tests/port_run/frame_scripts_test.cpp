@@ -129,6 +129,23 @@ TEST(Trace, AFileThatCannotBeOpenedIsRefused) {
     EXPECT_FALSE(trace.IsOpen());
 }
 
+// A picture's name is the prefix as given, then the frame in at least six
+// digits and ".png", however long the prefix's folders are.
+TEST(Shots, TheNameIsThePrefixThenTheFrame) {
+    const std::string deep = std::string(300, 'd') + "/" + std::string(300, 'e') + "/shot_";
+    const struct {
+        std::string prefix;
+        uint64_t frame;
+        std::string name;
+    } cases[] = {
+        {"shot_", 60, "shot_000060.png"},
+        {"", 0, "000000.png"},
+        {"a/b", 1234567, "a/b1234567.png"},
+        {deep, 120, deep + "000120.png"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(port::ShotName(c.prefix, c.frame), c.name) << c.prefix.size();
+}
+
 TEST(DumpRam, FourFilesWithTheRegistersLittleEndian) {
     TempDir dir;
     auto m = NewBoard();
