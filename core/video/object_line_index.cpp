@@ -48,8 +48,7 @@ void MarkEntry(const uint16_t* w, uint32_t (*lineVersion)[ObjectLineIndex::kBand
     if (end > 1024) Fill(lines, end - 1024, version);
 }
 
-PreparedEntry Prepare(const uint16_t* w) {
-    PreparedEntry d;
+void Prepare(const uint16_t* w, PreparedEntry& d) {
     BandEntry& e = d.shape;
     d.code = w[2] + (uint32_t(w[1]) & 0x6000) * 8;
     d.attribute = w[3];
@@ -85,7 +84,6 @@ PreparedEntry Prepare(const uint16_t* w) {
     e.address[0] = e.address[1] = 0;
     e.index = 0;
     e.lines = 0;
-    return d;
 }
 
 // The entry as band b's lines meet it: its shape copied whole, then what
@@ -133,7 +131,7 @@ void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
         if (is) MarkEntry(objects + i, lineVersion, version);
     }
 
-    for (int32_t i = lastEntry; i >= 0; i -= 4) prepared[i / 4] = Prepare(objects + i);
+    for (int32_t i = lastEntry; i >= 0; i -= 4) Prepare(objects + i, prepared[i / 4]);
     uint16_t count[2][kBands] = {};
     for (int32_t i = lastEntry; i >= 0; i -= 4) {
         const EntryBands e = BandsOf(objects + i);
