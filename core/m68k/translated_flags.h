@@ -68,6 +68,38 @@ QUILLMAR_M68K_INLINE T HostArith(Context& c, T d, T s) {
 }
 #endif
 
+// ADD.L then ADDX.L where the ADDX is the ADD's only reader: the low and high
+// halves of one 64-bit add, the carry between them never made a flag. Z is of
+// both halves (the ADD sets it, the ADDX only clears it); C, X, V and N are
+// the ADDX's.
+struct AddPair {
+    uint32_t lo, hi;
+};
+
+template <unsigned Live, typename Context>
+QUILLMAR_M68K_INLINE AddPair AddPairWithFlags(Context& c, uint32_t dlo, uint32_t slo, uint32_t dhi, uint32_t shi) {
+#if QUILLMAR_HOST_FLAGS
+    uint32_t lo = dlo, hi = dhi;
+    [[maybe_unused]] bool carry, overflow, negative;
+    asm("add %[slo], %[lo]\n\tadc %[shi], %[hi]"
+        : [lo] "+r"(lo), [hi] "+r"(hi), "=@ccc"(carry), "=@cco"(overflow), "=@ccs"(negative)
+        : [slo] "r"(slo), [shi] "r"(shi));
+#else
+    const uint32_t lo = dlo + slo;
+    const uint32_t in = lo < dlo;
+    const uint32_t hi = dhi + shi + in;
+    [[maybe_unused]] const bool carry = ((uint64_t(dhi) + shi + in) >> 32) != 0;
+    [[maybe_unused]] const bool overflow = int32_t(~(dhi ^ shi) & (hi ^ dhi)) < 0;
+    [[maybe_unused]] const bool negative = int32_t(hi) < 0;
+#endif
+    if constexpr ((Live & flag_bits::C) != 0) c.flagC = carry;
+    if constexpr ((Live & flag_bits::X) != 0) c.flagX = carry;
+    if constexpr ((Live & flag_bits::V) != 0) c.flagV = overflow;
+    if constexpr ((Live & flag_bits::Z) != 0) c.flagZ = (lo | hi) == 0;
+    if constexpr ((Live & flag_bits::N) != 0) c.flagN = negative;
+    return {lo, hi};
+}
+
 // dst + src at the width; C and X are the carry out.
 template <typename T, unsigned Live, typename Context>
 QUILLMAR_M68K_INLINE uint32_t AddWithFlags(Context& c, uint32_t dst, uint32_t src) {

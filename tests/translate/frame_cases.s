@@ -176,3 +176,27 @@ carriedB:
 carriedC:
         tst.w   %d7
         bra.s   carriedTop
+
+| ADD.L then ADDX.L, the ADD's flags read by the ADDX alone: a 64-bit shift
+| of D2:D0 and a 64-bit add into D5:D3, the low halves carrying into the high
+| ones or not. The shift's results are zero in the low half only, the high
+| half only, then in both, and overflow once; its Z is read at once. The
+| add's flags all reach the block start after it unread.
+entry_addPair:
+        moveq   #1,%d0
+        moveq   #0,%d2
+        move.l  #0x9E3779B9,%d1
+        move.l  #0x7FFFFFFF,%d4
+        moveq   #0,%d3
+        moveq   #0,%d5
+        moveq   #69,%d7
+addPairTop:
+        add.l   %d0,%d0
+        addx.l  %d2,%d2
+        seq     %d6                         | Z of both halves
+        add.l   %d1,%d3
+        addx.l  %d4,%d5
+        bra.w   addPairNext
+addPairNext:
+        dbf     %d7,addPairTop
+        bra.s   entry_addPair

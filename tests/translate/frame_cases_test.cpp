@@ -328,6 +328,7 @@ const SweepCase kSweepCases[] = {
     {"computedCall", sym::entry_computedCall, 0},
     {"computedNesting", sym::entry_computedNesting, 0},
     {"carried", sym::entry_carried, 0},
+    {"addPair", sym::entry_addPair, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),

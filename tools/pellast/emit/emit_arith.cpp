@@ -131,4 +131,25 @@ void EmitArith(const PlannedInstruction& p, Emitter& e) {
 
 extern const Family kArithFamily{"arith", TranslatesArith, EmitArith};
 
+// ADD.L Dm,Dn whose flags only the ADDX.L Dy,Dx right after reads, Dn not an
+// operand of the ADDX: the carry goes from one to the other inside the host.
+bool AddsIntoNext(const PlannedInstruction& add, const PlannedInstruction& next) {
+    const Instruction& a = *add.insn;
+    const Instruction& x = *next.insn;
+    if (add.interpreted || next.interpreted || !kinds::AddSub(a) || !kinds::AddxSubx(x)) return false;
+    if ((a.opcode >> 12) != 0xD || (x.opcode >> 12) != 0xD) return false;
+    if ((a.opcode & 0x100) || ModeOf(a) != 0 || (x.opcode & 8)) return false;
+    if (SizeOf(a) != quillmar::SizeLong || SizeOf(x) != quillmar::SizeLong) return false;
+    if (RegX(a) == RegX(x) || RegX(a) == RegY(x)) return false;
+    return (add.flagsLive & ~(FlagX | FlagZ)) == 0 && add.flagsCarried == 0;
+}
+
+void EmitAddPair(const PlannedInstruction& add, const PlannedInstruction& next, Emitter& e) {
+    const Instruction& a = *add.insn;
+    const Instruction& x = *next.insn;
+    e.Words(a.length + x.length);
+    e.AddPair(RegX(a), RegY(a), RegX(x), RegY(x), next.flagsLive);
+    e.Complete(BaseTime(a) + BaseTime(x));
+}
+
 }  // namespace pellast

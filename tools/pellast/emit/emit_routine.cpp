@@ -36,7 +36,12 @@ void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
     w.Line("if (c.cycles >= c.deadline) [[unlikely]] { " + FlagsFromCarriers(block.carriedIn) +
            "c.pc = " + Writer::Hex(block.start) + "; return; }");
     w.ResetPending();
-    for (const PlannedInstruction& p : block.instructions) {
+    const std::vector<PlannedInstruction>& instructions = block.instructions;
+    for (size_t k = 0; k < instructions.size(); ++k) {
+        const PlannedInstruction& first = instructions[k];
+        const bool pair = k + 1 < instructions.size() && AddsIntoNext(first, instructions[k + 1]);
+        if (pair) ++k;
+        const PlannedInstruction& p = instructions[k];
         if (p.interpreted) {
             // A control point: the interpreted instruction's accesses see every
             // charge of the block before it, as in the interpreter.
@@ -50,7 +55,10 @@ void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
         w.Open("");
         const size_t opened = out.size();
         Emitter e(w, p);
-        FamilyFor(*p.insn)->emit(p, e);
+        if (pair)
+            EmitAddPair(first, p, e);
+        else
+            FamilyFor(*p.insn)->emit(p, e);
         if (p.flagsCarried != 0 && !e.Carried()) {
             std::string carry = CarriersFromFlags(p.flagsCarried);
             carry.pop_back();

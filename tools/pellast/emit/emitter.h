@@ -103,6 +103,9 @@ public:
 
     // Flags (live: C V Z N X from bit 0). Each computes only the flags in live.
     Value Arith(ArithOp op, const Value& dst, const Value& src, quillmar::SizeIndex size, uint8_t live);
+    // ADD.L Dlo,Dlo' then ADDX.L Dhi,Dhi' (Dlo' the ADD's source, Dhi' the
+    // ADDX's) as one 64-bit add, live the ADDX's flags.
+    void AddPair(uint32_t lo, uint32_t loSource, uint32_t hi, uint32_t hiSource, uint8_t live);
     void Compare(const Value& dst, const Value& src, quillmar::SizeIndex size, uint8_t live);  // X untouched
     void LogicFlags(const Value& v, quillmar::SizeIndex size, uint8_t live);                   // N Z of v, V = C = 0
     // A shift or rotate (kind as quillmar::ShiftKind) by a constant count or by a count at run time.

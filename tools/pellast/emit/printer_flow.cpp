@@ -81,6 +81,19 @@ Value Emitter::Arith(ArithOp op, const Value& dst, const Value& src, SizeIndex s
     return r;
 }
 
+void Emitter::AddPair(uint32_t lo, uint32_t loSource, uint32_t hi, uint32_t hiSource, uint8_t live) {
+    const std::string pair = w_.Temp("pair");
+    Line("const quillmar::AddPair " + pair + " = AddPairWithFlags<" + std::to_string(ComputedNow(live)) + "u>(c, " +
+         D(lo).text_ + ", " + D(loSource).text_ + ", " + D(hi).text_ + ", " + D(hiSource).text_ + ");");
+    Line(D(lo).text_ + " = " + pair + ".lo;");
+    Line(D(hi).text_ + " = " + pair + ".hi;");
+    const uint8_t carried = p_.flagsCarried & live;
+    if (carried == 0) return;
+    carried_ = true;
+    if (carried & FlagZ) Line("c.lazyZ = " + pair + ".lo | " + pair + ".hi;");
+    if (carried & FlagN) Line("c.lazyN = " + pair + ".hi;");
+}
+
 void Emitter::Compare(const Value& dst, const Value& src, SizeIndex size, uint8_t live) {
     live &= kFlagsNZVC;
     const std::string compare =

@@ -26,4 +26,9 @@ struct Family {
 const Family* FamilyFor(const Instruction& insn);
 bool Translates(const Instruction& insn);
 
+// Two instructions printed as one (emit_arith.cpp): an ADD.L whose only reader
+// is the ADDX.L right after it, the pair emitted with the ADDX's plan.
+bool AddsIntoNext(const PlannedInstruction& add, const PlannedInstruction& next);
+void EmitAddPair(const PlannedInstruction& add, const PlannedInstruction& next, Emitter& e);
+
 }  // namespace pellast
