@@ -4,6 +4,7 @@
 // its own locals. The holder D has Reg(code), f, ix, iy and sp, and its own
 // Read8 and Write8; the flag rules are those of z80_alu.h.
 #include <cstdint>
+#include <cstring>
 
 #include "sound/z80/z80_alu.h"
 
@@ -164,11 +165,27 @@ struct Z80RegisterOps {
             if (n > bc) n = bc;
             const uint64_t fit = (until - (start + run.cycles) - 1) / 21 + 1;
             if (n > fit) n = uint32_t(fit);
-            // Byte by byte: an overlapping move (DE one past HL) fills, as on the processor.
+            // A destination that starts inside the bytes still to be read in
+            // the move's direction fills, as on the processor: DE one step
+            // past HL repeats HL's byte, farther it goes byte by byte. Any
+            // other pair moves as one block.
+            const uint8_t* source = from + fromAt;
+            uint8_t* target = to + toAt;
+            const uintptr_t s = uintptr_t(source), t = uintptr_t(target);
+            const bool fills = step > 0 ? t > s && t < s + n : t < s && t + n > s;
             uint8_t v = 0;
-            for (int k = 0; k < int(n); ++k) {
-                v = from[int(fromAt) + k * step];
-                to[int(toAt) + k * step] = v;
+            if (step > 0 ? t == s + 1 : t + 1 == s) {
+                v = *source;
+                std::memset(step > 0 ? target : target + 1 - int(n), v, n);
+            } else if (fills) {
+                for (int k = 0; k < int(n); ++k) {
+                    v = source[k * step];
+                    target[k * step] = v;
+                }
+            } else {
+                const int first = step > 0 ? 0 : 1 - int(n);
+                std::memmove(target + first, source + first, n);
+                v = target[int(n - 1) * step];
             }
             SetHL(uint16_t(hl + int(n) * step));
             SetDE(uint16_t(de + int(n) * step));
