@@ -35,6 +35,9 @@ public:
         : cpu(context),
           waitTotal(context.waitTotal),
           deadline(context.deadline),
+          programRom(context.programRom),
+          opcodes(context.opcodes),
+          programSize(context.programSize),
           otherSp(context.otherSp),
           callDepth(context.callDepth),
           held_(held),
@@ -76,9 +79,6 @@ public:
         cycles = cpu.cycles;
         waitStates = waits_ ? cpu.waitStates : 0u;
         workRam = cpu.workRam;
-        programRom = cpu.programRom;
-        opcodes = cpu.opcodes;
-        programSize = cpu.programSize;
     }
     // What the routine may have changed; the rest is the context's to change.
     QUILLMAR_ROUTINE_COPY void Store() {
@@ -140,14 +140,15 @@ public:
     uint32_t lazyZ = 1;
     uint64_t cycles;
     uint32_t waitStates;
-    // Work RAM and the program images, for the inline accessors.
+    // Work RAM, for the inline accessors.
     uint8_t* workRam;
-    const uint8_t* programRom;
-    const uint8_t* opcodes;
-    uint32_t programSize;
     // Not held: the context's own.
     uint64_t& waitTotal;
     const uint64_t& deadline;
+    // The program images, read where work RAM was not the place.
+    const uint8_t* const& programRom;
+    const uint8_t* const& opcodes;
+    const uint32_t& programSize;
     uint32_t& otherSp;
     uint32_t& callDepth;
 
