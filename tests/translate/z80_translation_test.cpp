@@ -71,7 +71,8 @@ void StartCase(Z80Run& run, uint16_t at) {
 
 const uint16_t kCases[] = {z80_cases::case_ldir,      z80_cases::case_ei,      z80_cases::case_deep,
                            z80_cases::case_table,     z80_cases::case_pushret, z80_cases::case_ddcb,
-                           z80_cases::case_callplain, z80_cases::case_cond,    z80_cases::case_owed};
+                           z80_cases::case_callplain, z80_cases::case_cond,    z80_cases::case_owed,
+                           z80_cases::case_owed16};
 
 TEST(Z80Translation, TablesAreLinked) {
     EXPECT_GT(quillmar::kTranslation_z80_cases.z80BlockEntries.count, 0u);

@@ -30,6 +30,7 @@ public:
         out_ += "void " + Z80RoutineName(routine_.entry) +
                 "(Z80Context& z) {\n    Z80Held h(z);\n"
                 "    [[maybe_unused]] uint8_t pa = 0, pv = 0;  // A and the operand of an ADD, SUB or CP\n"
+                "    [[maybe_unused]] uint16_t pt = 0, po = 0;  // the pair and the operand of an ADD HL, IX or IY\n"
                 "    switch (z.pc) {\n";
         for (uint16_t start : routine_.blocks) out_ += "        case " + Num(start) + ": goto b_" + Hex4(start) + ";\n";
         out_ += "        default: z.FailNoSoundBlock(" + Num(routine_.entry) + ");\n    }\n";
@@ -50,22 +51,31 @@ private:
     uint32_t owedCycles_ = 0;
     // The ALU kind (0 ADD, 2 SUB, 7 CP) whose flags are owed: its operands
     // wait in pa and pv, and F is made from them only where something can
-    // read it.
+    // read it. Or a 16-bit ADD's, operands in pt and po: it keeps S, Z and
+    // P/V, so F holds those already, and a later 16-bit ADD makes the rest
+    // of F again.
+    static constexpr int kOwedAdd16 = 16;
     int owedFlags_ = -1;
 
     std::string OwedFlags() const {
+        if (owedFlags_ == kOwedAdd16) return "Z80Add16(h.f, pt, po); ";
         return owedFlags_ < 0 ? "" : "Z80Alu8(h.f, " + std::to_string(owedFlags_) + ", pa, pv); ";
+    }
+    static bool AddsPair(const Z80Instruction& insn) {
+        return insn.group == Z80Group::Main && insn.flow == Z80Flow::Straight &&
+               quillmar::Z80MainOps[insn.op].kind == quillmar::Z80MainKind::AddPair;
     }
     void PayFlags() {
         if (owedFlags_ >= 0) Line(OwedFlags());
         owedFlags_ = -1;
     }
-    // F is written whole before anything can read it or leave, from the
-    // start of the block at this address.
+    // The owed flags are made again before anything can read them or leave,
+    // from the start of the block at this address: F written whole, or a
+    // 16-bit ADD's flags by another.
     bool FlagsDeadAt(uint16_t start) const {
         for (uint16_t a : division_.blocks.at(start).instructions) {
             const Z80Instruction& insn = *decoder_.At(a);
-            if (Z80SetsEveryFlag(insn)) return true;
+            if (Z80SetsEveryFlag(insn) || (owedFlags_ == kOwedAdd16 && AddsPair(insn))) return true;
             if (!Z80LeavesFlags(insn)) return false;
         }
         return false;
@@ -158,6 +168,18 @@ private:
             owedR_ += insn.refreshes;
             const std::string operand = Z80ComparedOperand(insn);
             std::string effect;
+            if (AddsPair(insn)) {
+                // The sum now, the flags when something reads them; S, Z and
+                // P/V stay as F has them, so an owed 8-bit result is made first.
+                if (owedFlags_ != kOwedAdd16) PayFlags();
+                const quillmar::Z80MainOp& op = quillmar::Z80MainOps[insn.op];
+                Line("pt = h.GetPair(2, " + std::to_string(insn.index) + "); po = h.GetPair(" + std::to_string(op.p) +
+                     ", " + std::to_string(insn.index) + "); h.SetPair(2, " + std::to_string(insn.index) +
+                     ", uint16_t(pt + po));");
+                owedFlags_ = kOwedAdd16;
+                owedCycles_ += insn.cycles;
+                return;
+            }
             if (!operand.empty()) {
                 // ADD, SUB or CP: the result now, the flags when something reads them.
                 const int kind = quillmar::Z80MainOps[insn.op].y;
@@ -177,7 +199,8 @@ private:
         }
         // Z and C of an ADD, SUB or CP are read from its operands; DJNZ and the
         // jumps read no flag, and a way out makes F whole on its own.
-        const bool fromOperands = insn.flow == Z80Flow::Branch && insn.condition >= 0 && insn.condition < 4;
+        const bool fromOperands =
+            insn.flow == Z80Flow::Branch && insn.condition >= 0 && insn.condition < 4 && owedFlags_ != kOwedAdd16;
         if (!fromOperands && insn.flow != Z80Flow::Jump && !(insn.flow == Z80Flow::Branch && insn.condition == 8))
             PayFlags();
         PayAll();
