@@ -66,6 +66,12 @@ bool WriteFile(const std::string& utf8Path, const void* data, size_t size, std::
     return WriteWholeFile(utf8Path, data, size, error, RealFileLayer());
 }
 
+bool NothingAt(const std::string& utf8Path) {
+    std::error_code ec;
+    const std::filesystem::file_status status = std::filesystem::symlink_status(PathFromUtf8(utf8Path), ec);
+    return status.type() == std::filesystem::file_type::not_found || ec == std::errc::not_a_directory;
+}
+
 bool IsDirectory(const std::string& utf8Path) {
     std::error_code ec;
     return std::filesystem::is_directory(PathFromUtf8(utf8Path), ec);

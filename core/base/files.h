@@ -28,6 +28,10 @@ bool ReadFile(const std::string& utf8Path, std::vector<uint8_t>& out, std::strin
 // whole (see output_file.h); false with a message when it cannot.
 bool WriteFile(const std::string& utf8Path, const void* data, size_t size, std::string* error = nullptr);
 
+// True when nothing is at the path (or the path runs through a file): only then
+// is a file that ReadFile failed on absent, rather than there and unreadable.
+bool NothingAt(const std::string& utf8Path);
+
 bool IsDirectory(const std::string& utf8Path);
 bool IsRegularFile(const std::string& utf8Path);
 

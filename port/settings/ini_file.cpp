@@ -130,8 +130,13 @@ std::string IniFileFault(const std::string& utf8Path) {
 void IniFile::Load() {
     lines.clear();
     fault.clear();
+    unread.clear();
     std::vector<uint8_t> bytes;
-    if (!quillmar::ReadFile(path, bytes)) return;
+    std::string error;
+    if (!quillmar::ReadFile(path, bytes, &error)) {
+        if (!quillmar::NothingAt(path)) unread = error;
+        return;
+    }
     const char* text = reinterpret_cast<const char*>(bytes.data());
     fault = IniTextFault(text, bytes.size());
     if (fault.empty()) lines = SplitIniLines(text, bytes.size());
@@ -196,6 +201,10 @@ void IniFile::Set(const std::string& section, const std::string& key, const std:
 bool IniFile::Save(std::string* error) const {
     if (!fault.empty()) {
         if (error) *error = NotSettingsFile(path, fault) + "; it is left as it is";
+        return false;
+    }
+    if (!unread.empty()) {
+        if (error) *error = unread + "; it is left as it is";
         return false;
     }
     std::error_code ec;

@@ -16,12 +16,14 @@ public:
     std::string path;                // UTF-8
     std::vector<std::string> lines;  // without their line ends
     std::string fault;               // after Load: why the file is no ini text; "" when it is (or is missing)
+    std::string unread;              // after Load: why a file that is there was not read whole; "" otherwise
 
     explicit IniFile(std::string utf8Path);
 
     // Reads the file; a missing or unreadable file gives an empty document.
-    // A file that is no ini text (IniTextFault) gives one too, and Save
-    // refuses to write over it.
+    // A file that is there but could not be read whole, or is no ini text
+    // (IniTextFault), gives one too, and Save refuses to write over it: the
+    // user's other lines would be lost.
     void Load();
     // The value of the first key line of the section; empty when there is none.
     std::string Get(const std::string& section, const std::string& key) const;
@@ -32,7 +34,8 @@ public:
     void Set(const std::string& section, const std::string& key, const std::string& value);
     // Writes every line with a line feed, creating missing folders first; the
     // old file is replaced only by a whole new one. False with a message when
-    // the file could not be written, or was loaded and is no ini text.
+    // the file could not be written, or was loaded and is no ini text or was
+    // there and unreadable.
     bool Save(std::string* error = nullptr) const;
 };
 

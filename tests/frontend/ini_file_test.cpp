@@ -6,6 +6,11 @@
 
 #include "port/settings/ini_file.h"
 #include "tests/frontend/frontend_temp.h"
+#include "tests/frontend/unreadable_file.h"
+
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 
 namespace port {
 namespace {
@@ -247,6 +252,58 @@ TEST(IniFileOnDisk, AnythingButARegularFileLoadsAsNoLines) {
         EXPECT_TRUE(ini.lines.empty()) << path;
         EXPECT_EQ(ini.fault, "") << path;
     }
+}
+
+// A file that is there but could not be read whole loads as an empty document
+// that is never saved over it: every line of the user's would be lost. Only
+// where nothing is (a path through a file names nothing either) is a file made.
+TEST(IniFileOnDisk, AFileThatIsThereButUnreadableIsLeftAsItIs) {
+    test::FrontendTemp dir;
+    const std::string text = "; mine\n[features]\nrun_ahead=0\n[other]\nk=v\n";
+    auto setAndSave = [](const std::string& path, std::string& error) {
+        IniFile ini(path);
+        ini.lines = {"stale"};
+        ini.Load();
+        EXPECT_TRUE(ini.lines.empty()) << path;
+        EXPECT_EQ(ini.fault, "") << path;
+        ini.Set("features", "run_ahead", "1");
+        return ini.Save(&error);
+    };
+    auto refused = [](const std::string& path) { return "cannot open " + path + "; it is left as it is"; };
+
+    const std::string locked = dir.Write("locked.ini", text);
+    {
+        test::UnreadableFile unreadable(locked);
+        std::string error;
+        EXPECT_FALSE(setAndSave(locked, error));
+        EXPECT_EQ(error, refused(locked));
+    }
+    EXPECT_EQ(dir.Read("locked.ini"), text);
+
+    dir.Write("folder.ini/inside", text);
+    std::string error;
+    EXPECT_FALSE(setAndSave(dir.File("folder.ini"), error));
+    EXPECT_EQ(error, refused(dir.File("folder.ini")));
+    EXPECT_EQ(dir.Read("folder.ini/inside"), text);
+
+#ifndef _WIN32
+    const std::string fifo = dir.File("fifo.ini");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(setAndSave(fifo, error));
+    EXPECT_EQ(error, refused(fifo));
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+#endif
+
+    for (const char* absent : {"missing.ini", "new folder/missing.ini"}) {
+        EXPECT_TRUE(setAndSave(dir.File(absent), error)) << error;
+        EXPECT_EQ(dir.Read(absent), "[features]\nrun_ahead=1\n");
+    }
+    dir.Write("plain", "x");
+    IniFile through(dir.File("plain/settings.ini"));
+    through.Load();
+    EXPECT_EQ(through.unread, "");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "port/settings/settings_file.h"
 #include "port/settings/training_features.h"
 #include "tests/frontend/frontend_temp.h"
+#include "tests/frontend/unreadable_file.h"
 
 namespace port {
 namespace {
@@ -245,6 +246,41 @@ TEST_F(FeatureValuesTest, ASettingsFileThatCannotBeWrittenIsReported) {
     SetFeature("run_ahead", 1);
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), test::CannotWriteThroughAFile(path) + "\n");
     EXPECT_EQ(RawFeatureValue("run_ahead"), 1);
+}
+
+// A change never writes a one-key file over a settings file that is there but
+// could not be read: the change is told as not saved and holds for the run.
+TEST_F(FeatureValuesTest, AChangeLeavesAnUnreadableSettingsFileAsItIs) {
+    RegisterGameRows();
+    FeatureRegistry::Instance().features.push_back(
+        Feature{"fullscreen", "Display", "l", "h", quillmar::kMirroredToLauncher, {}});
+    const std::string mine = "; mine\n[features]\npreset=enhanced\n[keys]\nup=W\n";
+    const std::string path = dir.Write("user/jogo.ini", mine);
+    const std::string launcher = dir.Write("user/launcher.ini", "[video]\nbrightness=3\n");
+    {
+        test::UnreadableFile unreadable(path);
+        LoadFeatureValues(path, "");
+        ::testing::internal::CaptureStderr();
+        std::string failure;
+        EXPECT_FALSE(SetFeature("run_ahead", 1, &failure));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), failure + "\n");
+        EXPECT_EQ(failure, "cannot open " + path + "; it is left as it is");
+        EXPECT_EQ(RawFeatureValue("run_ahead"), 1);
+        EXPECT_TRUE(SettingsWriteFailed());
+    }
+    EXPECT_EQ(dir.Read("user/jogo.ini"), mine);
+
+    // The mirrored copy in launcher.ini likewise; the game's own file is still written.
+    dir.Write("user/jogo.ini", "");
+    LoadFeatureValues(path, "");
+    {
+        test::UnreadableFile unreadable(launcher);
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(SetFeature("fullscreen", 1));
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot open " + launcher + "; it is left as it is\n");
+    }
+    EXPECT_EQ(dir.Read("user/launcher.ini"), "[video]\nbrightness=3\n");
+    EXPECT_NE(dir.Read("user/jogo.ini").find("fullscreen=1\n"), std::string::npos);
 }
 
 bool gateOpen = false;
