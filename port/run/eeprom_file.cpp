@@ -10,13 +10,13 @@
 
 namespace port {
 
-bool LoadEepromFile(const std::string& path, quillmar::Eeprom& eeprom) {
+EepromLoad LoadEepromFile(const std::string& path, quillmar::Eeprom& eeprom) {
     uint64_t size = 0;
     // Sized first, so a large file of the wrong kind is never read in.
-    if (!quillmar::RegularFileSize(path, size) || size != quillmar::Eeprom::kFileBytes) return false;
+    if (!quillmar::RegularFileSize(path, size) || size != quillmar::Eeprom::kFileBytes) return EepromLoad::Ignored;
     std::vector<uint8_t> bytes;
-    if (!quillmar::ReadFile(path, bytes)) return false;
-    return eeprom.FromFile(bytes.data(), bytes.size());
+    if (!quillmar::ReadFile(path, bytes) || !eeprom.FromFile(bytes.data(), bytes.size())) return EepromLoad::Unread;
+    return EepromLoad::Taken;
 }
 
 bool SaveEepromFile(const std::string& path, const quillmar::Eeprom& eeprom) {

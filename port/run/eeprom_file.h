@@ -9,9 +9,14 @@
 
 namespace port {
 
-// True when the file held exactly 128 bytes and they were taken; anything
-// else leaves the EEPROM as it was.
-bool LoadEepromFile(const std::string& path, quillmar::Eeprom& eeprom);
+enum class EepromLoad {
+    Taken,    // the file held exactly 128 bytes and they were taken
+    Ignored,  // none there, or something other than an EEPROM file (SaveEepromFile tells the latter)
+    Unread,   // a file of 128 bytes there that could not be read
+};
+
+// Anything but Taken leaves the EEPROM as it was.
+EepromLoad LoadEepromFile(const std::string& path, quillmar::Eeprom& eeprom);
 
 // Writes the 128 bytes. False with a line on standard error when the path
 // holds something other than an EEPROM file or cannot be written.

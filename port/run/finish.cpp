@@ -24,9 +24,18 @@ bool Port::Finish() {
     if (trace.IsOpen()) said(trace.Finish(error), error);
     if (soundDump.IsOpen()) said(soundDump.Finish(kBoardSampleRate, error), error);
     if (!options.record.empty() && !WriteMovie(options.record, recorded)) ok = false;
-    // An EEPROM the game never stored to leaves its file as it was.
-    if (!options.eeprom.empty() && machine && machine->eeprom.dirty && !SaveEepromFile(options.eeprom, machine->eeprom))
-        ok = false;
+    // An EEPROM the game never stored to leaves its file as it was; so does one
+    // whose file could not be read at start, since the player's contents in it
+    // never reached the board.
+    if (!options.eeprom.empty() && machine && machine->eeprom.dirty) {
+        if (eepromUnread) {
+            std::fprintf(stderr, "%s could not be read at start; the settings memory was not written over it\n",
+                         options.eeprom.c_str());
+            ok = false;
+        } else if (!SaveEepromFile(options.eeprom, machine->eeprom)) {
+            ok = false;
+        }
+    }
     if (!options.recordEntries.empty() && machine) {
         if (!MergeEntries(options.recordEntries, machine->m68k.entries, 6)) ok = false;
         const std::vector<uint32_t> z80(machine->z80.entries.begin(), machine->z80.entries.end());

@@ -105,8 +105,8 @@ bool Port::Prepare(std::string& error) {
     m.m68k.watchHigh = options.watchHigh;
     m.m68k.recordEntries = recordEntries;
 
-    // A missing file, or one that is not an EEPROM file, leaves the power-on contents.
-    if (!options.eeprom.empty()) LoadEepromFile(options.eeprom, m.eeprom);
+    // A missing file, or one that is not an EEPROM file or cannot be read, leaves the power-on contents.
+    if (!options.eeprom.empty()) eepromUnread = LoadEepromFile(options.eeprom, m.eeprom) == EepromLoad::Unread;
 
     if (!options.movie.empty() && !ReadMovie(movie, options.movie)) {
         error = "cannot read the movie " + options.movie;

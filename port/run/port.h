@@ -76,7 +76,8 @@ public:
     int32_t soundtrackRate = 0;          // the dump's rate; 0 until known
     RateConverter soundtrackConverter;   // each file's rate to the dump's
     std::vector<float> soundtrackAtDumpRate;
-    uint8_t failed = 0;  // an output could not be written, or a --state-load failed headless
+    uint8_t failed = 0;         // an output could not be written, or a --state-load failed headless
+    bool eepromUnread = false;  // the EEPROM file was there but could not be read: it is never written over
 
     Port() = default;
     ~Port();

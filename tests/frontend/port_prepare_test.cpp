@@ -18,6 +18,7 @@
 #include "port/settings/game_profile.h"
 #include "tests/frontend/frontend_temp.h"
 #include "tests/frontend/test_profile.h"
+#include "tests/frontend/unreadable_file.h"
 #include "tests/testset/test_set.h"
 
 namespace port {
@@ -240,6 +241,34 @@ TEST_F(Prepare, TheEepromFileIsWrittenBackOnlyWhenStoredToAndOnlyOverItsOwnKind)
     port->Finish();
     EXPECT_NE(::testing::internal::GetCapturedStderr().find("is not an EEPROM file"), std::string::npos);
     EXPECT_EQ(dir.Read("ã/board.eeprom"), "my notes, not an EEPROM");
+}
+
+// An EEPROM file that is there but could not be read starts the board from its
+// power-on contents, and is never written over at the end: the player's
+// scores and service settings in it would be lost. Said once, not silent.
+TEST_F(Prepare, AnEepromFileThatCouldNotBeReadIsNeverWrittenOver) {
+    auto port = Make();
+    const std::vector<uint8_t> mine = Pattern(128);
+    port->options.eeprom = dir.File("user/board.eeprom");
+    dir.Write("user/board.eeprom", std::string(mine.begin(), mine.end()));
+    {
+        test::UnreadableFile unreadable(port->options.eeprom);
+        std::string error;
+        ASSERT_TRUE(port->Prepare(error)) << error;
+    }
+    uint8_t now[128];
+    port->machine->eeprom.ToFile(now);
+    EXPECT_EQ(std::vector<uint8_t>(now, now + 128), std::vector<uint8_t>(128, 0xFF));
+
+    port->machine->eeprom.words[0] = 0x1234;
+    port->machine->eeprom.dirty = 1;
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(port->Finish());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              port->options.eeprom + " could not be read at start; the settings memory was not written over it\n");
+    std::vector<uint8_t> after;
+    ASSERT_TRUE(quillmar::ReadFile(port->options.eeprom, after));
+    EXPECT_EQ(after, mine);
 }
 
 #ifndef _WIN32
