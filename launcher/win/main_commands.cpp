@@ -56,6 +56,8 @@ void OnMainSlider(HWND slider, int code) {
             app.settings.volume = position;
             RebuildMenuSounds();
             SetWindowTextW(c.volumeLabel, PercentText(position).c_str());
+            // Unlike the theme and the picture, a failed write of the volume, the
+            // version or the sounds box is not told: the choice holds for this run.
             WriteLauncherSetting(L"interface", L"volume", DecimalText(position));
         }
     } else if (slider == c.brightnessSlider || slider == c.contrastSlider) {
