@@ -277,7 +277,9 @@ TEST_F(FeatureValuesTest, AChangeLeavesAnUnreadableSettingsFileAsItIs) {
         test::UnreadableFile unreadable(launcher);
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(SetFeature("fullscreen", 1));
-        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot open " + launcher + "; it is left as it is\n");
+        // Named as the game finds it, beside the settings file (a backslash before it on Windows).
+        const std::string named = quillmar::PathToUtf8(quillmar::PathFromUtf8(path).parent_path() / "launcher.ini");
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "cannot open " + named + "; it is left as it is\n");
     }
     EXPECT_EQ(dir.Read("user/launcher.ini"), "[video]\nbrightness=3\n");
     EXPECT_NE(dir.Read("user/jogo.ini").find("fullscreen=1\n"), std::string::npos);
