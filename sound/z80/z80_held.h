@@ -16,12 +16,14 @@ struct Z80Held : Z80RegisterOps<Z80Held> {
     Z80Bus* const bus;
     const uint64_t deadline;         // the run loop sets it before a routine runs
     uint8_t b, c, d, e, h, l, a, f;  // apart, not an array: each its own host register
-    uint16_t ix, iy, sp;
+    uint16_t ix = 0, iy = 0, sp;
     uint8_t r;
     uint64_t cycles;
+    // A routine with no instruction on IX, or on IY, leaves it in the context.
+    const bool holdsIx, holdsIy;
 
-    [[gnu::always_inline]] explicit Z80Held(Z80Context& context)
-        : z(context), bus(context.bus), deadline(context.deadline) {
+    [[gnu::always_inline]] explicit Z80Held(Z80Context& context, bool ix = true, bool iy = true)
+        : z(context), bus(context.bus), deadline(context.deadline), holdsIx(ix), holdsIy(iy) {
         Load();
     }
 
@@ -47,8 +49,8 @@ struct Z80Held : Z80RegisterOps<Z80Held> {
         l = z.regs[kRegL];
         a = z.regs[kRegA];
         f = z.f;
-        ix = z.ix;
-        iy = z.iy;
+        if (holdsIx) ix = z.ix;
+        if (holdsIy) iy = z.iy;
         sp = z.sp;
         r = z.r;
         cycles = z.cycles;
@@ -62,8 +64,8 @@ struct Z80Held : Z80RegisterOps<Z80Held> {
         z.regs[kRegL] = l;
         z.regs[kRegA] = a;
         z.f = f;
-        z.ix = ix;
-        z.iy = iy;
+        if (holdsIx) z.ix = ix;
+        if (holdsIy) z.iy = iy;
         z.sp = sp;
         z.r = r;
         z.cycles = cycles;

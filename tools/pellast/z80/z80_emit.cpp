@@ -27,8 +27,14 @@ public:
         : routine_(routine), division_(division), decoder_(decoder) {}
 
     std::string Write() {
-        out_ += "void " + Z80RoutineName(routine_.entry) +
-                "(Z80Context& z) {\n    Z80Held h(z);\n"
+        bool index[3] = {};
+        for (uint16_t start : routine_.blocks)
+            for (uint16_t a : division_.blocks.at(start).instructions) index[decoder_.At(a)->index] = true;
+        const std::string held = index[1] && index[2] ? "h(z)"
+                                                      : std::string("h(z, ") + (index[1] ? "true" : "false") + ", " +
+                                                            (index[2] ? "true" : "false") + ")";
+        out_ += "void " + Z80RoutineName(routine_.entry) + "(Z80Context& z) {\n    Z80Held " + held +
+                ";\n"
                 "    [[maybe_unused]] uint8_t pa = 0, pv = 0;  // A and the operand of an ADD, SUB or CP\n"
                 "    [[maybe_unused]] uint16_t pt = 0, po = 0;  // the pair and the operand of an ADD HL, IX or IY\n"
                 "    switch (z.pc) {\n";
