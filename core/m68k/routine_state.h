@@ -6,10 +6,10 @@
 // every call out of line (the bus, the interpreter, exceptions, the status
 // register, another routine), after which it is taken up again. Generated code
 // names the copy as it would the context (c.d[0], c.flagZ, c.cycles ...).
-// It holds only the registers the routine names (held: bits 0-7 D0-D7, 8-15
-// A0-A7, constants of the generated code) and stores back only those it
-// writes; the others stay in the context, where nothing in the routine
-// reaches them.
+// It holds only the registers and flags the routine names (held: bits 0-7
+// D0-D7, 8-15 A0-A7, 16-20 the flags C V Z N X, constants of the generated
+// code) and stores back only those it writes; the others stay in the
+// context, where nothing in the routine reaches them.
 #include <cstdint>
 
 #include "core/m68k/m68k_context.h"
@@ -71,11 +71,11 @@ public:
         if (held_ & 0x4000) a[6] = cpu.a[6];
         if (held_ & 0x8000) a[7] = cpu.a[7];
         pc = cpu.pc;
-        flagC = cpu.flagC;
-        flagV = cpu.flagV;
-        flagZ = cpu.flagZ;
-        flagN = cpu.flagN;
-        flagX = cpu.flagX;
+        if (held_ & 0x010000) flagC = cpu.flagC;
+        if (held_ & 0x020000) flagV = cpu.flagV;
+        if (held_ & 0x040000) flagZ = cpu.flagZ;
+        if (held_ & 0x080000) flagN = cpu.flagN;
+        if (held_ & 0x100000) flagX = cpu.flagX;
         cycles = cpu.cycles;
         waitStates = waits_ ? cpu.waitStates : 0u;
         workRam = cpu.workRam;
@@ -99,11 +99,11 @@ public:
         if (written_ & 0x4000) cpu.a[6] = a[6];
         if (written_ & 0x8000) cpu.a[7] = a[7];
         cpu.pc = pc;
-        cpu.flagC = flagC;
-        cpu.flagV = flagV;
-        cpu.flagZ = flagZ;
-        cpu.flagN = flagN;
-        cpu.flagX = flagX;
+        if (written_ & 0x010000) cpu.flagC = flagC;
+        if (written_ & 0x020000) cpu.flagV = flagV;
+        if (written_ & 0x040000) cpu.flagZ = flagZ;
+        if (written_ & 0x080000) cpu.flagN = flagN;
+        if (written_ & 0x100000) cpu.flagX = flagX;
         cpu.cycles = cycles;
     }
 
@@ -131,7 +131,7 @@ public:
     uint32_t d[8];  // those not held are never read
     uint32_t a[8];
     uint32_t pc;
-    uint8_t flagC, flagV, flagZ, flagN, flagX;
+    uint8_t flagC, flagV, flagZ, flagN, flagX;  // those not held are never read
     // N and Z where a block start holds them carried (the translator's
     // flag_liveness.h): N the sign of lazyN, Z whether lazyZ is 0. The
     // routine's own: never stored, and taken up from the flag bytes wherever

@@ -144,6 +144,7 @@ TEST(Pellast, RoutineCheckFindsIncompleteCode) {
 
 // The registers a routine holds in its own copy and stores back: every way
 // printed code changes one counts as a write, a read or a comparison does not.
+// A flag named is held and stored back, read or written.
 TEST(Pellast, RegistersNamedInPrintedCode) {
     const struct {
         const char* text;
@@ -158,8 +159,11 @@ TEST(Pellast, RegistersNamedInPrintedCode) {
         {"    x = (c.d[5] <= 3u) && (c.d[6] >= 1u);\n", 0x0060, 0},
         {"    ++c.d[1];\n    c.a[2]--;\n    c.d[3] <<= 1;\n    c.d[4] |= 8u;\n", 0x041A, 0x041A},
         {"    Use(&c.d[7], v & c.a[1]);\n", 0x0280, 0x0080},
-        {"    ReadLongAt(&c, c.a[3], {0u, 0u});\n    c.pc = 0x400u;\n    c.flagZ = 1;\n", 0x0800, 0},
+        {"    ReadLongAt(&c, c.a[3], {0u, 0u});\n    c.pc = 0x400u;\n    c.flagZ = 1;\n", 0x040800, 0x040000},
+        {"    if (c.flagN != c.flagV) goto b000400;\n    c.lazyZ = c.flagZ ^ 1u;\n", 0x0E0000, 0x0E0000},
+        {"    HostArith(c, c.d[0], uint32_t(c.flagX)); c.flagC = 0;\n", 0x110001, 0x110000},
         {"    abc.d[1] = 0;\n    x.c.a[2] = 0;\n    c.d[8] = 0;\n    c.d[x] = 0;\n", 0, 0},
+        {"    abc.flagC = 1;\n    c.flags = 0;\n    c.flagQ = 0;\n", 0, 0},
     };
     for (const auto& k : kCases) {
         const pellast::RegisterUse use = pellast::RegistersNamed(k.text);

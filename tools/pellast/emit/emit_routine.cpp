@@ -94,8 +94,19 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
         w.Close();
         for (const PlannedBlock& block : routine.blocks) EmitBlock(block, w, out);
     }
-    // The routine works on its own copy of the registers it names (routine_state.h).
-    const RegisterUse use = RegistersNamed(out);
+    // The routine works on its own copy of the registers and flags it names
+    // (routine_state.h), and of the flags its translated instructions set or
+    // read through the helpers; the interpreted ones and every call out of
+    // line find the others in the context.
+    RegisterUse use = RegistersNamed(out);
+    for (const PlannedBlock& block : routine.blocks) {
+        for (const PlannedInstruction& p : block.instructions) {
+            if (p.interpreted) continue;
+            const quillmar::M68KInstruction& d = quillmar::Describe(p.insn->opcode);
+            use.held |= FlagsHeld(uint8_t(d.flagsSet | d.flagsRead));
+            use.written |= FlagsHeld(d.flagsSet);
+        }
+    }
     const std::string name = Writer::RoutineName(routine.entry);
     const std::string state = "    RoutineState c(context, " + Writer::Hex(use.held) + ", " + Writer::Hex(use.written);
     if (out.find("c.waitStates") == std::string::npos) {

@@ -35,6 +35,16 @@ bool ChangesBefore(const std::string& code, size_t at) {
 
 RegisterUse RegistersNamed(const std::string& code) {
     RegisterUse use;
+    static const char kFlagLetters[] = "CVZNX";
+    for (size_t at = code.find("c.flag"); at != std::string::npos; at = code.find("c.flag", at + 1)) {
+        if (at > 0 && (IsNameChar(code[at - 1]) || code[at - 1] == '.')) continue;
+        if (at + 6 >= code.size()) break;
+        const char* letter = std::strchr(kFlagLetters, code[at + 6]);
+        if (letter == nullptr || *letter == '\0') continue;
+        const uint32_t bit = FlagsHeld(uint8_t(1u << (letter - kFlagLetters)));
+        use.held |= bit;
+        use.written |= bit;
+    }
     for (size_t at = code.find("c."); at != std::string::npos; at = code.find("c.", at + 1)) {
         if (at > 0 && (IsNameChar(code[at - 1]) || code[at - 1] == '.')) continue;
         if (at + 6 > code.size()) break;
