@@ -77,7 +77,7 @@ function(tolvek_add_gtest name)
   if(WIN32)
     target_link_options(${name} PRIVATE -mconsole)
   endif()
-  tolvek_test_closing_line(${name} "^\\[==========\\] [0-9]+ tests? from [0-9]+ test suites? ran\\.")
+  tolvek_test_closing_line(${name} "^\\[==========\\] [1-9][0-9]* tests? from [0-9]+ test suites? ran\\.")
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${P_LABELS}" ${P_PROPERTIES})
 endfunction()
