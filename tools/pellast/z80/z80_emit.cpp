@@ -119,10 +119,10 @@ private:
     // needs to be complete only where the routine stops.
     std::string Transfer(uint16_t target) const {
         const std::string owed = OwedFlags();
-        if (!Mine(target)) return "{ " + owed + "z.pc = " + Num(target) + "; h.Store(); return; }";
+        if (!Mine(target)) return Leave(Num(target), owed);
         if (owed.empty()) return "{ " + DeadlineTest(target) + " goto t_" + Hex4(target) + "; }";
-        return "{ if (h.cycles >= h.deadline) { " + owed + "z.pc = " + Num(target) + "; h.Store(); return; } " +
-               (FlagsDeadAt(target) ? "" : owed) + "goto t_" + Hex4(target) + "; }";
+        return "{ if (h.cycles >= h.deadline) " + Leave(Num(target), owed) + " " + (FlagsDeadAt(target) ? "" : owed) +
+               "goto t_" + Hex4(target) + "; }";
     }
 
     static std::string Refresh(const Z80Instruction& insn) {
@@ -130,7 +130,10 @@ private:
     }
     static std::string Cycles(uint32_t t) { return "h.cycles += " + std::to_string(t) + ";"; }
     // Leaves the routine at pc, the held registers stored back.
-    static std::string Leave(const std::string& pc) { return "{ z.pc = " + pc + "; h.Store(); return; }"; }
+    // Out of the routine at pc, after `before` (the owed flags, where F is owed).
+    static std::string Leave(const std::string& pc, const std::string& before = "") {
+        return "{ " + before + "z.pc = " + pc + "; h.Store(); return; }";
+    }
     // A return: the stack is read as the instruction begins, then its time.
     static std::string PopAndLeave(uint32_t t) { return "{ z.pc = h.Pop(); " + Cycles(t) + " h.Store(); return; }"; }
     static std::string DeadlineTest(uint16_t at) { return "if (h.cycles >= h.deadline) " + Leave(Num(at)); }
