@@ -26,6 +26,9 @@ struct SetCase {
     Lines after;
 };
 
+// GoogleTest and CTest name each case by this text.
+void PrintTo(const SetCase& c, std::ostream* out) { *out << c.what; }
+
 class IniSet : public ::testing::TestWithParam<SetCase> {};
 
 TEST_P(IniSet, ChangesOrInsertsExactlyOneLine) {

@@ -49,6 +49,9 @@ struct ValueCase {
     std::vector<std::pair<const char*, int32_t>> expected;
 };
 
+// GoogleTest and CTest name each case by this text.
+void PrintTo(const ValueCase& c, std::ostream* out) { *out << c.what; }
+
 class FeatureValueTable : public FeatureValuesTest, public ::testing::WithParamInterface<ValueCase> {};
 
 TEST_P(FeatureValueTable, SettingsThenFeatureList) {

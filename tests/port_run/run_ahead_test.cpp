@@ -14,6 +14,23 @@
 #include "port/run/state_file.h"
 #include "tests/port_run/test_set_board.h"
 
+namespace quillmar {
+
+static const char* ModeName(RunMode mode) {
+    switch (mode) {
+        case RunMode::Interp: return "Interp";
+        case RunMode::Blocks: return "Blocks";
+        case RunMode::Native: return "Native";
+        case RunMode::Check: return "Check";
+    }
+    return "?";
+}
+
+// GoogleTest and CTest name each case by the modes' names.
+static void PrintTo(RunMode mode, std::ostream* out) { *out << ModeName(mode); }
+
+}  // namespace quillmar
+
 namespace port_test {
 namespace {
 
@@ -142,8 +159,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, SplitRun,
                                            std::pair{RunMode::Blocks, RunMode::Blocks},
                                            std::pair{RunMode::Interp, RunMode::Blocks}),
                          [](const auto& info) {
-                             auto name = [](RunMode m) { return m == RunMode::Interp ? "Interp" : "Blocks"; };
-                             return std::string(name(info.param.first)) + "Then" + name(info.param.second);
+                             return std::string(quillmar::ModeName(info.param.first)) + "Then" +
+                                    quillmar::ModeName(info.param.second);
                          });
 
 }  // namespace

@@ -70,6 +70,9 @@ struct Row {
     std::vector<std::pair<uint32_t, uint32_t>> ends;    // start, end
 };
 
+// GoogleTest and CTest name each case by this text.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.rule; }
+
 const Row kRows[] = {
     {"fall-through, Bcc and Scc go on; a Bcc target starts a block",
      {{sym::a_entry, sym::a_entry}, {sym::a_target, sym::a_entry}},

@@ -297,6 +297,9 @@ struct SweepCase {
     uint16_t ccr;
 };
 
+// GoogleTest and CTest name each case by this text.
+void PrintTo(const SweepCase& c, std::ostream* out) { *out << c.name; }
+
 class Sweep : public ::testing::TestWithParam<std::tuple<SweepCase, uint32_t>> {};
 
 TEST_P(Sweep, NativeMatchesBlocksAfterEverySlice) {

@@ -28,6 +28,13 @@ struct BadTable {
     std::set<uint32_t> routines;
 };
 
+// GoogleTest and CTest name each case by this text: the fault, then the rows'
+// spans, as two tables share one fault.
+void PrintTo(const BadTable& bad, std::ostream* out) {
+    *out << bad.fault << ':' << std::hex;
+    for (const TableRow& row : bad.rows) *out << ' ' << row.start << '-' << row.end;
+}
+
 const BadTable kBadTables[] = {
     {"not sorted", {{0x104, 0x106, 0x104, {0x104}}, {0x100, 0x102, 0x100, {0x100}}}, {0x100, 0x104}},
     {"not sorted", {{0x100, 0x102, 0x100, {0x100}}, {0x100, 0x104, 0x100, {0x100}}}, {0x100}},
