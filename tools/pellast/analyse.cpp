@@ -2,6 +2,7 @@
 
 #include "core/m68k/instruction_times.h"
 #include "tools/pellast/flag_liveness.h"
+#include "tools/pellast/inline_calls.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -175,6 +176,7 @@ Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& tra
         if (owner != division.ownerOf.end() && owner->second != target) tagsOf[owner->second].Add("exit-in");
     }
     for (PlannedRoutine& routine : plan.routines) routine.tags = tagsOf[routine.entry].Ordered();
+    PlanInlinedCalls(plan);
     return plan;
 }
 

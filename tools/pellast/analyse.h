@@ -20,14 +20,15 @@ struct Exit {
 
 struct PlannedInstruction {
     const Instruction* insn = nullptr;
-    bool interpreted = false;      // left to InterpretOne; always a block's last
-    Exit branch;                   // taken path of Bcc, DBcc, BRA, JMP to a constant target
-    bool directCall = false;       // BSR/JSR whose callee nests natively
-    uint32_t callee = 0;           // entry of the routine called natively
-    Exit returnTo;                 // a call's return point
-    uint8_t flagsLive = 31;        // flags needed after it (flag_liveness.h); C V Z N X from bit 0
-    uint8_t flagsCarried = 0;      // N and Z of its result also kept for a later block start (flag_liveness.h)
-    uint8_t flagsOnlyCarried = 0;  // ... of which nothing reads the flag bytes: computing them may wait
+    bool interpreted = false;       // left to InterpretOne; always a block's last
+    Exit branch;                    // taken path of Bcc, DBcc, BRA, JMP to a constant target
+    bool directCall = false;        // BSR/JSR whose callee nests natively
+    uint32_t callee = 0;            // entry of the routine called natively
+    Exit returnTo;                  // a call's return point
+    uint8_t flagsLive = 31;         // flags needed after it (flag_liveness.h); C V Z N X from bit 0
+    uint8_t flagsCarried = 0;       // N and Z of its result also kept for a later block start (flag_liveness.h)
+    uint8_t flagsOnlyCarried = 0;   // ... of which nothing reads the flag bytes: computing them may wait
+    std::vector<uint32_t> inlined;  // a computed call's small callees run in the caller's copy, by entry
 };
 
 struct PlannedBlock {
@@ -39,12 +40,25 @@ struct PlannedBlock {
     uint8_t carriedIn = 0;      // N and Z held in the routine's carriers at its start, not in the flag bytes
 };
 
+struct InlinedCall;
+
 struct PlannedRoutine {
     uint32_t entry = 0;
     bool stub = false;  // InterpreterStub: one interpreted instruction at the entry
     std::vector<PlannedBlock> blocks;
-    std::vector<uint32_t> callees;  // entries called natively, sorted
-    std::vector<std::string> tags;  // construct tags, in a fixed order
+    std::vector<uint32_t> callees;     // entries called natively, sorted
+    std::vector<std::string> tags;     // construct tags, in a fixed order
+    std::vector<InlinedCall> inlined;  // the copies of small callees its computed calls run in place
+};
+
+// A small routine run in place at a computed call when the target is its
+// entry: its blocks printed again in the caller, its RTS going on at the
+// caller's return point when it pops the address the call pushed.
+struct InlinedCall {
+    uint32_t site = 0;  // the JSR
+    uint32_t returnAddress = 0;
+    Exit back;              // the caller's block at the return address
+    PlannedRoutine callee;  // as planned on its own: liveness, carriers, exits
 };
 
 struct Plan {

@@ -40,7 +40,7 @@ void EmitRts(const PlannedInstruction& p, Emitter& e) {
     e.Complete(quillmar::times::kRts);
     e.ControlPoint();
     e.ChargeWaitIf(E::Differs(to, E::Constant(insn.Next())));
-    e.Leave(to);
+    e.ReturnTo(to);
 }
 
 void EmitJump(const PlannedInstruction& p, Emitter& e) {

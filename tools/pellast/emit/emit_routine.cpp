@@ -77,6 +77,20 @@ void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
     }
 }
 
+// A callee's copy run in place at a call: entered with N and Z taken up from
+// the flag bytes as its own routine's entry takes them.
+void EmitInlined(const InlinedCall& call, Writer& w, std::string& out) {
+    w.PrintInlined(&call);
+    out += Writer::InlinedEntry(call.site, call.callee.entry) + ":\n";
+    for (const PlannedBlock& block : call.callee.blocks) {
+        if (block.start == call.callee.entry) {
+            w.Line(CarriersFromFlags(block.carriedIn) + "goto " + Writer::InlinedLabel(call.site, block.start) + ";");
+        }
+    }
+    for (const PlannedBlock& block : call.callee.blocks) EmitBlock(block, w, out);
+    w.PrintInlined(nullptr);
+}
+
 }  // namespace
 
 std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>* tags) {
@@ -93,20 +107,25 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
         w.Line("default: FailNoBlock(c, " + Writer::Hex(routine.entry) + ");");
         w.Close();
         for (const PlannedBlock& block : routine.blocks) EmitBlock(block, w, out);
+        for (const InlinedCall& call : routine.inlined) EmitInlined(call, w, out);
     }
     // The routine works on its own copy of the registers and flags it names
     // (routine_state.h), and of the flags its translated instructions set or
     // read through the helpers; the interpreted ones and every call out of
     // line find the others in the context.
     RegisterUse use = RegistersNamed(out);
-    for (const PlannedBlock& block : routine.blocks) {
-        for (const PlannedInstruction& p : block.instructions) {
-            if (p.interpreted) continue;
-            const quillmar::M68KInstruction& d = quillmar::Describe(p.insn->opcode);
-            use.held |= FlagsHeld(uint8_t(d.flagsSet | d.flagsRead));
-            use.written |= FlagsHeld(d.flagsSet);
+    const auto flagsOf = [&use](const std::vector<PlannedBlock>& blocks) {
+        for (const PlannedBlock& block : blocks) {
+            for (const PlannedInstruction& p : block.instructions) {
+                if (p.interpreted) continue;
+                const quillmar::M68KInstruction& d = quillmar::Describe(p.insn->opcode);
+                use.held |= FlagsHeld(uint8_t(d.flagsSet | d.flagsRead));
+                use.written |= FlagsHeld(d.flagsSet);
+            }
         }
-    }
+    };
+    flagsOf(routine.blocks);
+    for (const InlinedCall& call : routine.inlined) flagsOf(call.callee.blocks);
     const std::string name = Writer::RoutineName(routine.entry);
     const std::string state = "    RoutineState c(context, " + Writer::Hex(use.held) + ", " + Writer::Hex(use.written);
     if (out.find("c.waitStates") == std::string::npos) {

@@ -11,6 +11,7 @@
 // being printed; an operand's register steps are printed when it is formed.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/m68k/m68k_context.h"
 #include "tools/pellast/analyse.h"
@@ -136,6 +137,12 @@ public:
     void Goto(const Exit& exit) { w_.Transfer(exit); }
     void SetPc(const Value& pc);
     void Leave(const Value& pc);  // back to the run loop with the PC set
+    // An RTS: leaves with the PC set; in a callee run in place, goes on in
+    // the caller instead where it returns to the address the call pushed.
+    void ReturnTo(const Value& pc);
+    // A computed call with the PC at the target: runs the copy of the callee
+    // whose entry it is, if any of these.
+    void RunInPlace(const std::vector<uint32_t>& entries);
     void Return();
     // The exception with the return address; the PC at its handler.
     void Exception(uint32_t vector, uint32_t returnAddress);

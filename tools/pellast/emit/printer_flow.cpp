@@ -213,6 +213,21 @@ void Emitter::Leave(const Value& pc) {
 
 void Emitter::Return() { Line("return;"); }
 
+void Emitter::ReturnTo(const Value& pc) {
+    SetPc(pc);
+    if (const InlinedCall* call = w_.Inlined()) {
+        Line("if (c.pc == " + Writer::Hex(call->returnAddress) + ") goto " + Writer::LabelName(call->back.target) +
+             ";");
+    }
+    Return();
+}
+
+void Emitter::RunInPlace(const std::vector<uint32_t>& entries) {
+    for (uint32_t entry : entries) {
+        Line("if (c.pc == " + Writer::Hex(entry) + ") goto " + Writer::InlinedEntry(Insn().address, entry) + ";");
+    }
+}
+
 void Emitter::Exception(uint32_t vector, uint32_t returnAddress) {
     Line("c.Exception(" + std::to_string(vector) + ", " + Writer::Hex(returnAddress) + ", -1);");
 }

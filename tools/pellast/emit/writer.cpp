@@ -44,7 +44,21 @@ void Writer::Else() {
     ++indent_;
 }
 
-void Writer::Label(uint32_t address) { out_ += LabelName(address) + ":\n"; }
+std::string Writer::InlinedLabel(uint32_t site, uint32_t address) {
+    char name[24];
+    std::snprintf(name, sizeof name, "i%06X_", site);
+    return name + LabelName(address);
+}
+
+std::string Writer::InlinedEntry(uint32_t site, uint32_t entry) {
+    char name[24];
+    std::snprintf(name, sizeof name, "i%06X_e%06X", site, entry);
+    return name;
+}
+
+void Writer::Label(uint32_t address) {
+    out_ += (inlined_ != nullptr ? InlinedLabel(inlined_->site, address) : LabelName(address)) + ":\n";
+}
 
 void Writer::ControlPoint() {
     Charge(base_, words_, waits_);
@@ -82,7 +96,8 @@ void Writer::Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits) {
 
 void Writer::Transfer(const Exit& exit) {
     if (exit.stays) {
-        Line("goto " + LabelName(exit.target) + ";");
+        Line("goto " + (inlined_ != nullptr ? InlinedLabel(inlined_->site, exit.target) : LabelName(exit.target)) +
+             ";");
     } else {
         Line("c.pc = " + Hex(exit.target) + ";");
         Line("return;");

@@ -63,6 +63,14 @@ public:
     // Goes on at a block of this routine or leaves with the PC set.
     void Transfer(const Exit& exit);
 
+    // Printing the copy of a small callee run in place at a call (analyse.h's
+    // InlinedCall): its labels are the call's own, and its RTS goes on in
+    // the caller when it pops the return address. Null: the routine's own.
+    void PrintInlined(const InlinedCall* call) { inlined_ = call; }
+    const InlinedCall* Inlined() const { return inlined_; }
+    static std::string InlinedLabel(uint32_t site, uint32_t address);
+    static std::string InlinedEntry(uint32_t site, uint32_t entry);  // takes up the carriers
+
     // A fresh local name inside the current instruction.
     std::string Temp(const char* stem);
     void BeginInstruction() { temps_ = 0; }
@@ -77,6 +85,7 @@ private:
     uint32_t waits_ = 0;
     uint8_t accessTags_ = 0;
     int temps_ = 0;
+    const InlinedCall* inlined_ = nullptr;
 };
 
 // The C++ condition of a Bcc, DBcc or Scc code on the context's flag bytes.
