@@ -200,3 +200,47 @@ addPairTop:
 addPairNext:
         dbf     %d7,addPairTop
         bra.s   entry_addPair
+
+| Computed calls through A3 whose target changes from call to call: two small
+| routines that only branch inside themselves and return, and one that calls
+| on. The small ones may run in the caller; inPlaceSkip returns past the
+| instruction after the call, into another routine; inPlaceSum loops, so a
+| slice's deadline falls at its block starts, with N and Z of its MOVEQ
+| reaching its loop's start unread.
+entry_inPlace:
+        moveq   #0,%d1
+inPlaceTop:
+        lea     entry_inPlaceSum,%a3
+        move.w  %d1,%d0
+        andi.w  #3,%d0
+        beq.s   inPlaceCall
+        lea     entry_inPlaceSkip,%a3
+        subq.w  #1,%d0
+        beq.s   inPlaceCall
+        lea     entry_inPlaceOn,%a3
+inPlaceCall:
+        move.l  %d1,-(%sp)
+        jsr     (%a3)
+        addq.w  #1,%d5                      | skipped by inPlaceSkip
+entry_inPlacePast:
+        addq.l  #4,%sp
+        move.w  %d2,Io
+        addq.w  #1,%d1
+        bra.s   inPlaceTop
+entry_inPlaceSum:
+        move.l  4(%sp),%d0
+        moveq   #-3,%d3
+inPlaceSumLoop:
+        add.l   %d0,%d2
+        addq.w  #1,%d3
+        bne.s   inPlaceSumLoop
+        rts
+entry_inPlaceSkip:
+        addq.l  #2,(%sp)
+        subq.l  #1,%d2
+        rts
+entry_inPlaceOn:
+        move.l  4(%sp),-(%sp)
+        bsr.s   entry_inPlaceSum
+        addq.l  #4,%sp
+        rts

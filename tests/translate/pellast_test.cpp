@@ -277,3 +277,64 @@ TEST(Pellast, AccessTagsFollowTheAddresses) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which computed calls run a copy of their callee in place: a JSR (An) whose
+// routine loads the entry of a small routine into An, the routine calling
+// nothing and leaving only by its RTS.
+TEST(Pellast, ComputedCallsRunSmallRoutinesLoadedIntoTheirRegisterInPlace) {
+    struct Row {
+        const char* what;
+        std::vector<uint16_t> loads;    // at 0x400, before jsr (a3); nop; rts
+        std::vector<uint32_t> inPlace;  // the call's copies, by entry
+    };
+    const Row rows[] = {
+        {"an absolute long address", {0x47F9, 0x0000, 0x0500}, {0x500}},                     // lea $500,a3
+        {"an absolute short address", {0x47F8, 0x0500}, {0x500}},                            // lea $500.w,a3
+        {"a PC-relative address", {0x47FA, 0x00FE}, {0x500}},                                // lea $500(pc),a3
+        {"an immediate", {0x267C, 0x0000, 0x0500}, {0x500}},                                 // movea.l #$500,a3
+        {"two routines", {0x47F9, 0x0000, 0x0600, 0x47F9, 0x0000, 0x0500}, {0x500, 0x600}},  // lea, lea
+        {"another register", {0x49F9, 0x0000, 0x0500}, {}},                                  // lea $500,a4
+        {"a routine that calls", {0x47F9, 0x0000, 0x0520}, {}},
+        {"a routine too long", {0x47F9, 0x0000, 0x0540}, {}},
+        {"no routine's entry", {0x47F9, 0x0000, 0x0502}, {}},
+    };
+    const auto put = [](pellast::ProgramImage& image, uint32_t at, const std::vector<uint16_t>& words) {
+        for (uint16_t word : words) {
+            image.opcodes[at] = uint8_t(word >> 8);
+            image.opcodes[at + 1] = uint8_t(word);
+            at += 2;
+        }
+    };
+    for (const Row& row : rows) {
+        pellast::ProgramImage image;
+        image.opcodes.assign(0x2000, 0);
+        std::vector<uint16_t> caller = row.loads;
+        caller.insert(caller.end(), {0x4E93, 0x4E71, 0x4E75});  // jsr (a3); nop; rts
+        put(image, 0x400, caller);
+        put(image, 0x500, {0x7001, 0x4E75});          // moveq #1,d0; rts
+        put(image, 0x520, {0x6100, 0xFFDE, 0x4E75});  // bsr.w $500; rts
+        put(image, 0x540, std::vector<uint16_t>(24, 0x4E71));
+        put(image, 0x570, {0x4E75});
+        put(image, 0x600, {0x5280, 0x6702, 0x5380, 0x4E75});  // addq.l #1,d0; beq.s +2; subq.l #1,d0; rts
+        image.program = image.opcodes;
+        pellast::Decoder decoder(image);
+        const pellast::Plan plan = pellast::PlanProgram(decoder, {0x400, 0x500, 0x520, 0x540, 0x600});
+        std::vector<uint32_t> inPlace;
+        size_t copies = 0;
+        for (const pellast::PlannedRoutine& r : plan.routines) {
+            if (r.entry != 0x400) continue;
+            copies = r.inlined.size();
+            for (const pellast::PlannedBlock& b : r.blocks) {
+                for (const pellast::PlannedInstruction& p : b.instructions) {
+                    if (p.insn->opcode == 0x4E93) inPlace = p.inlined;
+                }
+            }
+        }
+        EXPECT_EQ(inPlace, row.inPlace) << row.what;
+        EXPECT_EQ(copies, row.inPlace.size()) << row.what;
+    }
+}
+
+}  // namespace

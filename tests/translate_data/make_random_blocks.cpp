@@ -1,9 +1,9 @@
 // Writes the random-block program as 68000 assembly: a driver that calls every
 // block, then the blocks, each a few data instructions of random kinds, sizes,
 // addressing modes and immediates, with a forward conditional branch inside and
-// an RTS at its end. Addresses stay inside work RAM, the test I/O window and
-// the program's data tables (random_blocks.h). The same seed writes the same
-// program.
+// an RTS at its end; some call earlier blocks through A3. Addresses stay inside
+// work RAM, the test I/O window and the program's data tables
+// (random_blocks.h). The same seed writes the same program.
 //
 //   make_random_blocks <seed> <blocks> <out.s>
 #include <cstdio>
@@ -150,7 +150,7 @@ private:
         static const char* const unary[] = {"clr", "neg", "negx", "not", "tst"};
         static const char* const shifts[] = {"asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr"};
         static const char* const bits[] = {"btst", "bset", "bclr", "bchg"};
-        switch (r_.Below(34)) {
+        switch (r_.Below(35)) {
             case 0:
             case 1:
             case 2:
@@ -298,6 +298,21 @@ private:
                     Line("movep" + swl + " " + Dw() + "," + Signed(Disp(1)) + "(" + A(reg) + ")");
                 else
                     Line("movep" + swl + " " + Signed(Disp(1)) + "(" + A(reg) + ")," + Dw());
+                return;
+            }
+            case 34: {
+                // A computed call into an earlier block, the target chosen at
+                // run time between two of them.
+                if (index_ == 0) {
+                    Line("nop");
+                    return;
+                }
+                Line("lea Block" + std::to_string(r_.Below(uint32_t(index_))) + ",%a3");
+                Line("btst #" + std::to_string(r_.Below(32)) + "," + D(int(r_.Below(8))));
+                Line("beq.s 2f", 2);
+                Line("lea Block" + std::to_string(r_.Below(uint32_t(index_))) + ",%a3");
+                Line("2:");
+                Line("jsr (%a3)", 2);
                 return;
             }
             default: {

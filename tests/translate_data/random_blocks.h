@@ -18,7 +18,8 @@ inline constexpr uint32_t kUserStack = 0xFFE000;  // the other stack pointer
 
 // Registers at a block's start. D7 is the index register (small, even, never
 // written); A0-A2 and A6 point into work RAM, A4 into the I/O window, A5 into
-// the program's data tables; A3 is scratch and never used as an address.
+// the program's data tables; A3 is scratch, used as an address only by the
+// computed calls into earlier blocks, loaded just before.
 inline constexpr uint32_t kRamBase[4] = {0xFF1000, 0xFF2000, 0xFF3000, 0xFF6000};  // A0, A1, A2, A6
 inline constexpr uint32_t kIoPointer = kIoBase + 0x400;
 
