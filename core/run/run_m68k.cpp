@@ -1,5 +1,6 @@
 #include "core/run/run_m68k.h"
 
+#include <bit>
 #include <cstdio>
 
 #include "core/base/fatal.h"
@@ -36,14 +37,6 @@ inline void InterpretStep(M68KContext& cpu) {
     if (cpu.pcChanged) NoteEntry(cpu);
 }
 
-// The rewrite registry, found once per run of the program: it lives as long.
-// The block table is asked for at each call: it is the active translation's,
-// which a program running several boards changes between them.
-const RewriteRegistry& Rewrites() {
-    static const RewriteRegistry& registry = RewriteRegistry::Instance();
-    return registry;
-}
-
 // The table computed calls of translated code enter routines through, for
 // the length of one Native run.
 class NativeRoutines {
@@ -64,26 +57,53 @@ private:
     M68KContext& cpu_;
 };
 
-// The active translation's block table, kept between runs: looked up again
-// only when another translation is active.
-const BlockTable& ActiveBlockTable() {
-    thread_local const TranslationTables* tableOf = nullptr;
-    thread_local const BlockTable* table = nullptr;
+// What a run looks up: the active translation's block table, kept between
+// runs and looked up again only when another translation is active, and the
+// rewrite registry. The hooks are checked against the translation active at
+// the first run.
+struct RunTables {
+    const TranslationTables* of = nullptr;
+    const BlockTable* table = nullptr;
+    const RewriteRegistry* registry = nullptr;
+};
+
+const RunTables& ActiveTables() {
+    thread_local RunTables tables;
     const TranslationTables& active = ActiveTranslation();
-    if (tableOf != &active) {
-        table = &BlockTable::For(active);
-        tableOf = &active;
+    if (tables.of != &active) [[unlikely]] {
+        if (!HooksValidated()) ValidateHooks();
+        tables.table = &BlockTable::For(active);
+        tables.registry = &RewriteRegistry::Instance();
+        tables.of = &active;
     }
-    return *table;
+    return tables;
 }
 
-}  // namespace
+// Native with no rewrite to try and no entry to record: routines one after
+// another, each entered where the last left the PC, while nothing else could
+// act (no interrupt pending, no STOP). Whether the deadline ended the slice;
+// otherwise the run loop's pass takes what stopped the chain.
+inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, uint64_t deadline) {
+    const TranslatedRoutine* const routines = table.routines.data();
+    // An odd PC rotates to a slot past any table, so one bound test covers both.
+    const uint32_t slots = (table.limit + 1) / 2;
+    while (cpu.pendingLevel == 0 && !cpu.stopped) {
+        if (cpu.cycles >= deadline) return true;
+        const uint32_t slot = std::rotr(cpu.pc, 1);
+        if (slot >= slots) return false;
+        const TranslatedRoutine routine = routines[slot];
+        if (routine == nullptr) return false;
+        cpu.callDepth = 0;
+        routine(cpu);
+    }
+    return false;
+}
 
-void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
-    const BlockTable& table = ActiveBlockTable();
-    const RewriteRegistry& registry = Rewrites();
-    cpu.deadline = deadline;
-    if (!HooksValidated()) ValidateHooks();
+// The run loop's passes: each considers interrupts, the deadline, STOP, a
+// routine, a rewrite, then interprets up to the next block start.
+[[gnu::noinline]] void RunPasses(M68KContext& cpu, uint64_t deadline, RunMode mode) {
+    const BlockTable& table = *ActiveTables().table;
+    const RewriteRegistry& registry = *ActiveTables().registry;
     if (mode == RunMode::Check) FailNoCheckBuild();
 
     // Recording notes the entries the run loop reaches, so it keeps them all.
@@ -132,6 +152,25 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
         } while (plainInterpreter && cpu.pendingLevel == 0 && cpu.cycles < deadline && !cpu.stopped &&
                  !cpu.rewriteWait.active);
     }
+}
+
+}  // namespace
+
+void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
+    const RunTables& tables = ActiveTables();
+    const BlockTable& table = *tables.table;
+    cpu.deadline = deadline;
+    // Without rewrites nothing inside a run zeroes the deadline or arms a wait.
+    if (mode == RunMode::Native && table.limit != 0 && !cpu.recordEntries && !cpu.rewriteWait.active &&
+        tables.registry->indexByPc.empty()) {
+        cpu.nativeRoutines = table.routines.data();
+        cpu.nativeLimit = table.limit;
+        const bool ended = ChainRoutines(cpu, table, deadline);
+        cpu.nativeRoutines = nullptr;
+        cpu.nativeLimit = 0;
+        if (ended) return;
+    }
+    RunPasses(cpu, deadline, mode);
 }
 
 void FailNoBlock(M68KContext& cpu, uint32_t entry) {
