@@ -10,7 +10,13 @@
 vectors:
         .long   0xFFFF00                    | initial SSP
         .long   entry_idle                  | initial PC
-        .fill   0x100 - 8, 1, 0
+        .long   0                           | bus error
+        .long   entry_trapped               | address error
+        .long   entry_trapped               | illegal instruction
+        .fill   0x28 - 0x14, 1, 0
+        .long   entry_trapped               | line 1010
+        .long   entry_trapped               | line 1111
+        .fill   0x100 - 0x30, 1, 0
 
 | Entered at the deadline at a block start reached by fall-through.
 entry_fall:
@@ -121,6 +127,15 @@ tableC: nop
 viaRegister:
         nop
         jmp     (%a4)
+
+| A jump to one past a block start: no routine starts at an odd address, so
+| what follows is the interpreter's in every executor, up to the exception
+| that ends in entry_trapped.
+entry_oddJump:
+        lea     entry_idle+1,%a4
+        jmp     (%a4)
+entry_trapped:
+        bra.s   entry_trapped
 
 | A computed call whose callee goes back to the run loop in its middle (a
 | status register write takes effect there): the caller must not go on.

@@ -328,6 +328,7 @@ const SweepCase kSweepCases[] = {
     {"aboveNegative", sym::entry_above, 0x08},
     {"abovePositive", sym::entry_above, 0},
     {"table", sym::entry_table, 0},
+    {"oddJump", sym::entry_oddJump, 0},
     {"computedCall", sym::entry_computedCall, 0},
     {"computedNesting", sym::entry_computedNesting, 0},
     {"carried", sym::entry_carried, 0},
