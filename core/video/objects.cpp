@@ -113,9 +113,8 @@ inline void PlaceCutBlock(const uint8_t* src, bool flipX, int32_t from, int32_t 
 #if defined(QUILLMAR_VIDEO_AVX2)
 // Sixteen pens (byte k is pixel k) placed as PlaceObjectPens does, their
 // sixteen indices in one register.
-[[gnu::target("avx2")]] inline void PlaceObjectPens16(
-    __m128i pens, uint16_t* indices, uint8_t* masks, __m256i base, __m128i through,
-    __m128i transparent = _mm_set1_epi8(char(video::kTransparentPen))) {
+[[gnu::target("avx2")]] inline void PlaceObjectPens16(__m128i pens, uint16_t* indices, uint8_t* masks, __m256i base,
+                                                      __m128i through, __m128i transparent) {
     const __m128i clear = _mm_cmpeq_epi8(pens, transparent);
     __m128i* const m = reinterpret_cast<__m128i*>(masks);
     const __m128i oldMasks = _mm_loadu_si128(m);
@@ -145,21 +144,20 @@ inline void PlaceCutBlock(const uint8_t* src, bool flipX, int32_t from, int32_t 
                                                     _mm256_cvtepi8_epi16(_mm256_extracti128_si256(kept, 1))));
 }
 
-// PlaceWholeBlocks with the blocks two to a register.
-template <bool FlipX>
-[[gnu::target("avx2")]] inline void PlaceWholeBlocksAvx2(const uint8_t* row, uint32_t column, uint32_t step,
-                                                         uint32_t blocks, uint16_t* indices, uint8_t* masks,
-                                                         uint16_t colourBase, uint8_t priorityMask,
-                                                         const video::RowMasks& rowMasks) {
+// PlaceWholeBlocks with the blocks two to a register, the rows decoded by
+// `decode` (`transparent`: the transparent pen in every byte). Inlined whole
+// into each copy below, so that each holds its own target's instructions only.
+template <typename Decode>
+[[gnu::target("avx2"), gnu::always_inline]] inline void PlaceWholeBlocksWide(const uint8_t* row, uint32_t column,
+                                                                             uint32_t step, uint32_t blocks,
+                                                                             uint16_t* indices, uint8_t* masks,
+                                                                             uint16_t colourBase, uint8_t priorityMask,
+                                                                             __m128i transparent, Decode decode) {
     const __m256i base = _mm256_set1_epi16(short(colourBase));
     const __m256i through = _mm256_set1_epi8(char(uint8_t(~priorityMask)));
-    // The transparent pen is the low nibble's mask.
-    static_assert(video::kTransparentPen == 0x0F);
-    const __m128i transparent = rowMasks.m[3];
     for (uint32_t j = 0; j < blocks; j += 2, column += 2 * step) {
         __m128i first, second;
-        video::DecodeBlockRowPair<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first, second,
-                                         rowMasks);
+        decode(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first, second);
         if (j + 1 < blocks)
             PlaceObjectPens32(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), indices + 16 * j,
                               masks + 16 * j, base, through, transparent);
@@ -169,23 +167,31 @@ template <bool FlipX>
     }
 }
 
-// The same with the rows decoded by GFNI.
+template <bool FlipX>
+[[gnu::target("avx2")]] inline void PlaceWholeBlocksAvx2(const uint8_t* row, uint32_t column, uint32_t step,
+                                                         uint32_t blocks, uint16_t* indices, uint8_t* masks,
+                                                         uint16_t colourBase, uint8_t priorityMask,
+                                                         const video::RowMasks& rowMasks) {
+    // The transparent pen is the low nibble's mask.
+    static_assert(video::kTransparentPen == 0x0F);
+    PlaceWholeBlocksWide(row, column, step, blocks, indices, masks, colourBase, priorityMask, rowMasks.m[3],
+                         [&rowMasks](const uint8_t* a, const uint8_t* b, __m128i& first, __m128i& second) {
+                             video::DecodeBlockRowPair<FlipX>(a, b, first, second, rowMasks);
+                         });
+}
+
+// The same with the rows decoded by GFNI. The decode is a plain call in the
+// template, which is compiled for AVX2 alone, and is inlined where this
+// function is: in the GFNI list.
 template <bool FlipX>
 [[gnu::target("avx2,gfni")]] inline void PlaceWholeBlocksGfni(const uint8_t* row, uint32_t column, uint32_t step,
                                                               uint32_t blocks, uint16_t* indices, uint8_t* masks,
                                                               uint16_t colourBase, uint8_t priorityMask) {
-    const __m256i base = _mm256_set1_epi16(short(colourBase));
-    const __m256i through = _mm256_set1_epi8(char(uint8_t(~priorityMask)));
-    for (uint32_t j = 0; j < blocks; j += 2, column += 2 * step) {
-        __m128i first, second;
-        video::DecodeBlockRowPairGfni<FlipX>(row + (column & 0xF) * 128, row + ((column + step) & 0xF) * 128, first,
-                                             second);
-        if (j + 1 < blocks)
-            PlaceObjectPens32(_mm256_inserti128_si256(_mm256_castsi128_si256(first), second, 1), indices + 16 * j,
-                              masks + 16 * j, base, through, _mm_set1_epi8(char(video::kTransparentPen)));
-        else
-            PlaceObjectPens16(first, indices + 16 * j, masks + 16 * j, base, _mm256_castsi256_si128(through));
-    }
+    PlaceWholeBlocksWide(row, column, step, blocks, indices, masks, colourBase, priorityMask,
+                         _mm_set1_epi8(char(video::kTransparentPen)),
+                         [](const uint8_t* a, const uint8_t* b, __m128i& first, __m128i& second) {
+                             video::DecodeBlockRowPairGfni<FlipX>(a, b, first, second);
+                         });
 }
 #endif
 
