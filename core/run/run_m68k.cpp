@@ -67,7 +67,7 @@ struct RunTables {
     const RewriteRegistry* registry = nullptr;
 };
 
-const RunTables& ActiveTables() {
+[[gnu::always_inline]] inline const RunTables& ActiveTables() {
     thread_local RunTables tables;
     const TranslationTables& active = ActiveTranslation();
     if (tables.of != &active) [[unlikely]] {
