@@ -10,6 +10,10 @@ namespace {
 // The most instructions a routine run in place may have: the copy is printed
 // again at every call site that may reach it.
 constexpr size_t kInlineLimit = 24;
+// The most return points an RTS tests for.
+constexpr size_t kReturnsRunInPlace = 4;
+// Copies inside copies: an RTS of a copy runs copies, theirs do not.
+constexpr int kCopyDepth = 2;
 
 // The address an instruction loads into an address register, if a constant:
 // LEA (xxx).W, (xxx).L or d16(PC), MOVEA #imm.
@@ -58,17 +62,60 @@ bool RunsInPlace(const PlannedRoutine& routine) {
 
 bool IsJsrThroughRegister(const Instruction& insn) { return (insn.opcode & 0xFFF8) == 0x4E90; }
 
+bool IsCall(const PlannedInstruction& p) {
+    return !p.interpreted && (p.insn->kind == Kind::Bsr || p.insn->kind == Kind::Jsr);
+}
+
+}  // namespace
+
+namespace {
+
+// The copies of the routines a routine's JSR (An) and RTS instructions run in
+// place, each with its own copies down to depth levels.
+std::vector<InlinedCall> CopiesFor(const PlannedRoutine& routine,
+                                   const std::map<uint32_t, const PlannedRoutine*>& byEntry, int depth) {
+    std::vector<InlinedCall> copies;
+    for (const PlannedBlock& block : routine.blocks) {
+        for (const PlannedInstruction& p : block.instructions) {
+            for (uint32_t entry : p.inlined) {
+                InlinedCall call{p.insn->address, p.insn->Next(), p.insn->kind == Kind::Rts ? Exit{} : p.returnTo,
+                                 *byEntry.at(entry)};
+                if (depth > 1) {
+                    call.callee.inlined = CopiesFor(call.callee, byEntry, depth - 1);
+                } else {
+                    for (PlannedBlock& b : call.callee.blocks) {
+                        for (PlannedInstruction& q : b.instructions) q.inlined.clear();
+                    }
+                }
+                copies.push_back(std::move(call));
+            }
+        }
+    }
+    return copies;
+}
+
 }  // namespace
 
 void PlanInlinedCalls(Plan& plan) {
-    std::map<uint32_t, const PlannedRoutine*> inPlace;
+    std::map<uint32_t, const PlannedRoutine*> byEntry, inPlace;
     for (const PlannedRoutine& r : plan.routines) {
+        byEntry[r.entry] = &r;
         if (RunsInPlace(r)) inPlace[r.entry] = &r;
     }
     if (inPlace.empty()) return;
-    std::vector<std::vector<InlinedCall>> copies(plan.routines.size());
-    for (size_t k = 0; k < plan.routines.size(); ++k) {
-        PlannedRoutine& routine = plan.routines[k];
+    // Calls whose return point is not their routine's: where each constant
+    // target returns to, and which routines return through each such point.
+    std::map<uint32_t, std::set<uint32_t>> returnsTo, returnPointOf;
+    for (const PlannedRoutine& r : plan.routines) {
+        for (const PlannedBlock& block : r.blocks) {
+            for (const PlannedInstruction& p : block.instructions) {
+                if (!IsCall(p) || p.returnTo.stays) continue;
+                if (p.insn->constantTarget) returnsTo[p.insn->target].insert(p.insn->Next());
+                returnPointOf[p.insn->Next()].insert(r.entry);
+            }
+        }
+    }
+    for (PlannedRoutine& routine : plan.routines) {
         std::set<uint32_t> loaded[8];
         for (const PlannedBlock& block : routine.blocks) {
             for (const PlannedInstruction& p : block.instructions) {
@@ -76,18 +123,31 @@ void PlanInlinedCalls(Plan& plan) {
                 if (LoadsConstantAddress(*p.insn, reg, address)) loaded[reg].insert(address);
             }
         }
+        std::set<uint32_t> returnsFor = returnPointOf[routine.entry];
+        returnsFor.insert(routine.entry);
+        std::vector<uint32_t> returns;
+        for (uint32_t q : returnsFor) {
+            for (uint32_t point : returnsTo[q]) {
+                if (inPlace.count(point) != 0 && point != routine.entry && returns.size() < kReturnsRunInPlace)
+                    returns.push_back(point);
+            }
+        }
         for (PlannedBlock& block : routine.blocks) {
             for (PlannedInstruction& p : block.instructions) {
-                if (p.interpreted || p.directCall || !p.returnTo.stays || !IsJsrThroughRegister(*p.insn)) continue;
+                if (p.interpreted) continue;
+                if (p.insn->kind == Kind::Rts) {
+                    p.inlined = returns;
+                    continue;
+                }
+                if (p.directCall || !p.returnTo.stays || !IsJsrThroughRegister(*p.insn)) continue;
                 for (uint32_t target : loaded[p.insn->opcode & 7]) {
-                    auto callee = inPlace.find(target);
-                    if (callee == inPlace.end() || target == routine.entry) continue;
-                    p.inlined.push_back(target);
-                    copies[k].push_back(InlinedCall{p.insn->address, p.insn->Next(), p.returnTo, *callee->second});
+                    if (inPlace.count(target) != 0 && target != routine.entry) p.inlined.push_back(target);
                 }
             }
         }
     }
+    std::vector<std::vector<InlinedCall>> copies;
+    for (const PlannedRoutine& routine : plan.routines) copies.push_back(CopiesFor(routine, byEntry, kCopyDepth));
     for (size_t k = 0; k < plan.routines.size(); ++k) plan.routines[k].inlined = std::move(copies[k]);
 }
 

@@ -1,15 +1,20 @@
 #pragma once
-// Small routines run in place at computed calls. A JSR (An) whose routine
-// loads a constant into An elsewhere (LEA or MOVEA of an absolute or
-// PC-relative address) will likely call that address; where it is the entry
-// of a small routine that only branches inside itself and returns, the call
-// tests for it and runs a copy of that routine's blocks in the caller's
-// working copy, and any other target is called as before.
+// Small routines run in place: a routine that only branches inside itself and
+// returns, nothing in it calling, jumping out or left to the interpreter, is
+// printed again where control likely goes to its entry, behind a test of the
+// PC; any other target goes as before.
+// - A JSR (An) whose routine loads a constant into An elsewhere (LEA or MOVEA
+//   of an absolute or PC-relative address) will likely call that address.
+// - An RTS will likely return to the return points of the calls to its
+//   routine, or, in a routine that is a call's return point, of the calls to
+//   the routine that made that call: where such a return point is another
+//   routine's entry, the RTS runs that routine's copy instead of leaving.
+// A copy's own RTS runs copies too, one level deep.
 #include "tools/pellast/analyse.h"
 
 namespace pellast {
 
-// Fills the inlined entries of the computed calls and each routine's copies.
+// Fills the entries each JSR (An) and RTS runs in place, and each routine's copies.
 void PlanInlinedCalls(Plan& plan);
 
 }  // namespace pellast

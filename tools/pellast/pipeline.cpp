@@ -57,6 +57,10 @@ std::string DumpPlan(const Plan& plan) {
                     std::snprintf(line, sizeof line, "    %06X calls %06X natively\n", p.insn->address, p.callee);
                     out += line;
                 }
+                for (uint32_t entry : p.inlined) {
+                    std::snprintf(line, sizeof line, "    %06X runs %06X in place\n", p.insn->address, entry);
+                    out += line;
+                }
             }
         }
     }

@@ -77,18 +77,19 @@ void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
     }
 }
 
-// A callee's copy run in place at a call: entered with N and Z taken up from
-// the flag bytes as its own routine's entry takes them.
+// A routine's copy run in place: entered with N and Z taken up from the flag
+// bytes as its own routine's entry takes them; then the copies it runs.
 void EmitInlined(const InlinedCall& call, Writer& w, std::string& out) {
-    w.PrintInlined(&call);
-    out += Writer::InlinedEntry(call.site, call.callee.entry) + ":\n";
+    out += w.InlinedEntry(call.site, call.callee.entry) + ":\n";
+    w.BeginInlined(call);
     for (const PlannedBlock& block : call.callee.blocks) {
         if (block.start == call.callee.entry) {
-            w.Line(CarriersFromFlags(block.carriedIn) + "goto " + Writer::InlinedLabel(call.site, block.start) + ";");
+            w.Line(CarriersFromFlags(block.carriedIn) + "goto " + w.BlockLabel(block.start) + ";");
         }
     }
     for (const PlannedBlock& block : call.callee.blocks) EmitBlock(block, w, out);
-    w.PrintInlined(nullptr);
+    for (const InlinedCall& inner : call.callee.inlined) EmitInlined(inner, w, out);
+    w.EndInlined();
 }
 
 }  // namespace

@@ -137,11 +137,12 @@ public:
     void Goto(const Exit& exit) { w_.Transfer(exit); }
     void SetPc(const Value& pc);
     void Leave(const Value& pc);  // back to the run loop with the PC set
-    // An RTS: leaves with the PC set; in a callee run in place, goes on in
-    // the caller instead where it returns to the address the call pushed.
+    // An RTS: leaves with the PC set; in a callee run in place at a computed
+    // call, goes on in the caller instead where it returns to the address the
+    // call pushed; where it returns to a routine run in place, runs its copy.
     void ReturnTo(const Value& pc);
-    // A computed call with the PC at the target: runs the copy of the callee
-    // whose entry it is, if any of these.
+    // With the PC at the target: runs the copy of the routine whose entry it
+    // is, if any of these.
     void RunInPlace(const std::vector<uint32_t>& entries);
     void Return();
     // The exception with the return address; the PC at its handler.

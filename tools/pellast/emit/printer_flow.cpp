@@ -215,16 +215,16 @@ void Emitter::Return() { Line("return;"); }
 
 void Emitter::ReturnTo(const Value& pc) {
     SetPc(pc);
-    if (const InlinedCall* call = w_.Inlined()) {
-        Line("if (c.pc == " + Writer::Hex(call->returnAddress) + ") goto " + Writer::LabelName(call->back.target) +
-             ";");
+    if (const InlinedCall* call = w_.Inlined(); call != nullptr && call->back.stays) {
+        Line("if (c.pc == " + Writer::Hex(call->returnAddress) + ") goto " + w_.CallerLabel(call->back.target) + ";");
     }
+    RunInPlace(p_.inlined);
     Return();
 }
 
 void Emitter::RunInPlace(const std::vector<uint32_t>& entries) {
     for (uint32_t entry : entries) {
-        Line("if (c.pc == " + Writer::Hex(entry) + ") goto " + Writer::InlinedEntry(Insn().address, entry) + ";");
+        Line("if (c.pc == " + Writer::Hex(entry) + ") goto " + w_.InlinedEntry(Insn().address, entry) + ";");
     }
 }
 

@@ -44,21 +44,33 @@ void Writer::Else() {
     ++indent_;
 }
 
-std::string Writer::InlinedLabel(uint32_t site, uint32_t address) {
-    char name[24];
-    std::snprintf(name, sizeof name, "i%06X_", site);
-    return name + LabelName(address);
-}
-
-std::string Writer::InlinedEntry(uint32_t site, uint32_t entry) {
+std::string Writer::InlinedEntry(uint32_t site, uint32_t entry) const {
     char name[24];
     std::snprintf(name, sizeof name, "i%06X_e%06X", site, entry);
-    return name;
+    return prefix_ + name;
 }
 
-void Writer::Label(uint32_t address) {
-    out_ += (inlined_ != nullptr ? InlinedLabel(inlined_->site, address) : LabelName(address)) + ":\n";
+void Writer::BeginInlined(const InlinedCall& call) {
+    outer_.push_back(inlined_);
+    inlined_ = &call;
+    char name[16];
+    std::snprintf(name, sizeof name, "i%06X_", call.site);
+    prefix_ += name;
 }
+
+void Writer::EndInlined() {
+    inlined_ = outer_.back();
+    outer_.pop_back();
+    prefix_.resize(prefix_.size() - kPrefixLength);
+}
+
+std::string Writer::BlockLabel(uint32_t address) const { return prefix_ + LabelName(address); }
+
+std::string Writer::CallerLabel(uint32_t address) const {
+    return prefix_.substr(0, prefix_.size() - (inlined_ != nullptr ? kPrefixLength : 0)) + LabelName(address);
+}
+
+void Writer::Label(uint32_t address) { out_ += BlockLabel(address) + ":\n"; }
 
 void Writer::ControlPoint() {
     Charge(base_, words_, waits_);
@@ -96,8 +108,7 @@ void Writer::Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits) {
 
 void Writer::Transfer(const Exit& exit) {
     if (exit.stays) {
-        Line("goto " + (inlined_ != nullptr ? InlinedLabel(inlined_->site, exit.target) : LabelName(exit.target)) +
-             ";");
+        Line("goto " + BlockLabel(exit.target) + ";");
     } else {
         Line("c.pc = " + Hex(exit.target) + ";");
         Line("return;");

@@ -14,6 +14,7 @@
 // Nothing here decides what an instruction does: that is in the plan.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "core/m68k/m68k_context.h"
 #include "tools/pellast/analyse.h"
@@ -32,6 +33,8 @@ public:
     void Unindent() { --indent_; }             // an Open() whose text was taken back
     void Label(uint32_t address);
     static std::string LabelName(uint32_t address);
+    std::string BlockLabel(uint32_t address) const;   // in the copy being printed
+    std::string CallerLabel(uint32_t address) const;  // in the code the copy sits in
     static std::string RoutineName(uint32_t entry);
     static std::string Hex(uint32_t value);  // 0x...u
 
@@ -63,13 +66,15 @@ public:
     // Goes on at a block of this routine or leaves with the PC set.
     void Transfer(const Exit& exit);
 
-    // Printing the copy of a small callee run in place at a call (analyse.h's
-    // InlinedCall): its labels are the call's own, and its RTS goes on in
-    // the caller when it pops the return address. Null: the routine's own.
-    void PrintInlined(const InlinedCall* call) { inlined_ = call; }
+    // Printing the copy of a small routine run in place (analyse.h's
+    // InlinedCall), inside the copy printed before it if any: its labels are
+    // its own, and its RTS goes on in the caller where the copy says so.
+    void BeginInlined(const InlinedCall& call);
+    void EndInlined();
     const InlinedCall* Inlined() const { return inlined_; }
-    static std::string InlinedLabel(uint32_t site, uint32_t address);
-    static std::string InlinedEntry(uint32_t site, uint32_t entry);  // takes up the carriers
+    // The label that enters the copy of the routine at entry run in place at
+    // site, in the code being printed (it takes up the carriers).
+    std::string InlinedEntry(uint32_t site, uint32_t entry) const;
 
     // A fresh local name inside the current instruction.
     std::string Temp(const char* stem);
@@ -86,6 +91,9 @@ private:
     uint8_t accessTags_ = 0;
     int temps_ = 0;
     const InlinedCall* inlined_ = nullptr;
+    std::vector<const InlinedCall*> outer_;     // the copies the one printed sits in
+    std::string prefix_;                        // of every label of the copy printed
+    static constexpr size_t kPrefixLength = 8;  // "i%06X_" a copy
 };
 
 // The C++ condition of a Bcc, DBcc or Scc code on the context's flag bytes.
