@@ -259,3 +259,42 @@ entry_inPlaceOn:
         bsr.s   entry_inPlaceSum
         addq.l  #4,%sp
         rts
+
+| Returns into small routines run in place: the return points of the calls to
+| backInner and backOuter are routines of their own (entry_backHere,
+| entry_backAfter), so backInner's RTS may run entry_backHere's code and its
+| RTS entry_backAfter's. For odd D1 backInner returns elsewhere. backInner
+| loops, so a slice's deadline can end inside it or inside what follows.
+entry_backInPlace:
+        moveq   #0,%d1
+backLoop:
+        bsr.s   backMiddle
+        addq.w  #1,%d1
+        bra.s   backLoop
+backMiddle:
+        bsr.s   backOuter
+entry_backAfter:
+        add.l   %d2,%d4
+        rts
+backOuter:
+        move.l  %d1,-(%sp)
+        bsr.s   backInner
+entry_backHere:
+        addq.l  #4,%sp
+        addq.l  #1,%d2
+        rts
+backInner:
+        moveq   #-2,%d3
+backInnerLoop:
+        add.l   4(%sp),%d2
+        addq.w  #1,%d3
+        bne.s   backInnerLoop
+        btst    #0,%d1
+        beq.s   backInnerDone
+        move.l  #backElsewhere,(%sp)
+backInnerDone:
+        rts
+backElsewhere:
+        addq.l  #4,%sp
+        move.w  %d2,Io
+        rts

@@ -334,6 +334,7 @@ const SweepCase kSweepCases[] = {
     {"carried", sym::entry_carried, 0},
     {"addPair", sym::entry_addPair, 0},
     {"inPlace", sym::entry_inPlace, 0},
+    {"backInPlace", sym::entry_backInPlace, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),

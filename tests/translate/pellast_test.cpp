@@ -338,3 +338,56 @@ TEST(Pellast, ComputedCallsRunSmallRoutinesLoadedIntoTheirRegisterInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which RTS instructions run a copy of the routine they return to: the return
+// points of the calls to their routine that are small routines' entries.
+TEST(Pellast, ReturnsIntoSmallRoutinesRunThemInPlace) {
+    struct Row {
+        const char* what;
+        std::vector<uint16_t> returnPoint;  // at 0x404, after bsr.w $500 at 0x400
+        std::vector<uint32_t> seeds;
+        std::vector<uint32_t> inPlace;  // what the RTS at 0x502 runs
+    };
+    const Row rows[] = {
+        {"a small routine", {0x7001, 0x4E75}, {0x400, 0x404}, {0x404}},              // moveq #1,d0; rts
+        {"a block of the caller", {0x7001, 0x4E75}, {0x400}, {}},                    // the call comes back
+        {"a routine that calls", {0x6100, 0x00FA, 0x4E75}, {0x400, 0x404}, {}},      // bsr.w $500; rts
+        {"a routine that jumps out", {0x6000, 0x00FA, 0x4E75}, {0x400, 0x404}, {}},  // bra.w $500
+    };
+    for (const Row& row : rows) {
+        pellast::ProgramImage image;
+        image.opcodes.assign(0x2000, 0);
+        std::vector<uint16_t> words = {0x6100, 0x00FE};  // bsr.w $500
+        words.insert(words.end(), row.returnPoint.begin(), row.returnPoint.end());
+        uint32_t at = 0x400;
+        for (uint16_t word : words) {
+            image.opcodes[at] = uint8_t(word >> 8);
+            image.opcodes[at + 1] = uint8_t(word);
+            at += 2;
+        }
+        image.opcodes[0x500] = 0x72;  // moveq #2,d1
+        image.opcodes[0x501] = 0x02;
+        image.opcodes[0x502] = 0x4E;  // rts
+        image.opcodes[0x503] = 0x75;
+        image.program = image.opcodes;
+        pellast::Decoder decoder(image);
+        const pellast::Plan plan = pellast::PlanProgram(decoder, row.seeds);
+        std::vector<uint32_t> inPlace;
+        size_t copies = 0;
+        for (const pellast::PlannedRoutine& r : plan.routines) {
+            if (r.entry != 0x500) continue;
+            copies = r.inlined.size();
+            for (const pellast::PlannedBlock& b : r.blocks) {
+                for (const pellast::PlannedInstruction& p : b.instructions) {
+                    if (p.insn->address == 0x502) inPlace = p.inlined;
+                }
+            }
+        }
+        EXPECT_EQ(inPlace, row.inPlace) << row.what;
+        EXPECT_EQ(copies, row.inPlace.size()) << row.what;
+    }
+}
+
+}  // namespace
