@@ -281,8 +281,8 @@ TEST(Pellast, AccessTagsFollowTheAddresses) {
 namespace {
 
 // Which computed calls run a copy of their callee in place: a JSR (An) whose
-// routine loads the entry of a small routine into An, the routine calling
-// nothing and leaving only by its RTS.
+// routine loads the entry of a small routine into An, the routine leaving
+// only by its RTS or a call of a constant address.
 TEST(Pellast, ComputedCallsRunSmallRoutinesLoadedIntoTheirRegisterInPlace) {
     struct Row {
         const char* what;
@@ -296,7 +296,8 @@ TEST(Pellast, ComputedCallsRunSmallRoutinesLoadedIntoTheirRegisterInPlace) {
         {"an immediate", {0x267C, 0x0000, 0x0500}, {0x500}},                                 // movea.l #$500,a3
         {"two routines", {0x47F9, 0x0000, 0x0600, 0x47F9, 0x0000, 0x0500}, {0x500, 0x600}},  // lea, lea
         {"another register", {0x49F9, 0x0000, 0x0500}, {}},                                  // lea $500,a4
-        {"a routine that calls", {0x47F9, 0x0000, 0x0520}, {}},
+        {"a routine that calls", {0x47F9, 0x0000, 0x0520}, {0x520}},
+        {"a routine that calls through a register", {0x47F9, 0x0000, 0x0580}, {}},
         {"a routine too long", {0x47F9, 0x0000, 0x0540}, {}},
         {"no routine's entry", {0x47F9, 0x0000, 0x0502}, {}},
     };
@@ -317,10 +318,11 @@ TEST(Pellast, ComputedCallsRunSmallRoutinesLoadedIntoTheirRegisterInPlace) {
         put(image, 0x520, {0x6100, 0xFFDE, 0x4E75});  // bsr.w $500; rts
         put(image, 0x540, std::vector<uint16_t>(24, 0x4E71));
         put(image, 0x570, {0x4E75});
+        put(image, 0x580, {0x4E90, 0x4E75});                  // jsr (a0); rts
         put(image, 0x600, {0x5280, 0x6702, 0x5380, 0x4E75});  // addq.l #1,d0; beq.s +2; subq.l #1,d0; rts
         image.program = image.opcodes;
         pellast::Decoder decoder(image);
-        const pellast::Plan plan = pellast::PlanProgram(decoder, {0x400, 0x500, 0x520, 0x540, 0x600});
+        const pellast::Plan plan = pellast::PlanProgram(decoder, {0x400, 0x500, 0x520, 0x540, 0x580, 0x600});
         std::vector<uint32_t> inPlace;
         size_t copies = 0;
         for (const pellast::PlannedRoutine& r : plan.routines) {
@@ -351,10 +353,11 @@ TEST(Pellast, ReturnsIntoSmallRoutinesRunThemInPlace) {
         std::vector<uint32_t> inPlace;  // what the RTS at 0x502 runs
     };
     const Row rows[] = {
-        {"a small routine", {0x7001, 0x4E75}, {0x400, 0x404}, {0x404}},              // moveq #1,d0; rts
-        {"a block of the caller", {0x7001, 0x4E75}, {0x400}, {}},                    // the call comes back
-        {"a routine that calls", {0x6100, 0x00FA, 0x4E75}, {0x400, 0x404}, {}},      // bsr.w $500; rts
-        {"a routine that jumps out", {0x6000, 0x00FA, 0x4E75}, {0x400, 0x404}, {}},  // bra.w $500
+        {"a small routine", {0x7001, 0x4E75}, {0x400, 0x404}, {0x404}},                     // moveq #1,d0; rts
+        {"a block of the caller", {0x7001, 0x4E75}, {0x400}, {}},                           // the call comes back
+        {"a routine that calls", {0x6100, 0x00FA, 0x4E75}, {0x400, 0x404}, {0x404}},        // bsr.w $500; rts
+        {"a routine that calls through a register", {0x4E90, 0x4E75}, {0x400, 0x404}, {}},  // jsr (a0); rts
+        {"a routine that jumps out", {0x6000, 0x00FA, 0x4E75}, {0x400, 0x404}, {}},         // bra.w $500
     };
     for (const Row& row : rows) {
         pellast::ProgramImage image;

@@ -33,11 +33,11 @@ bool LoadsConstantAddress(const Instruction& insn, uint32_t& reg, uint32_t& addr
 }
 
 // A routine whose every instruction is translated and either goes on inside
-// it or returns: nothing in it calls, jumps out or is left to the interpreter.
+// it, calls a constant address or returns: nothing in it jumps out, calls
+// through a register or is left to the interpreter.
 bool RunsInPlace(const PlannedRoutine& routine) {
     if (routine.stub) return false;
     size_t count = 0;
-    bool returns = false;
     for (const PlannedBlock& block : routine.blocks) {
         if (block.fallsThrough && !block.fall.stays) return false;
         for (const PlannedInstruction& p : block.instructions) {
@@ -46,7 +46,11 @@ bool RunsInPlace(const PlannedRoutine& routine) {
             switch (p.insn->kind) {
                 case Kind::Plain:
                 case Kind::Scc: break;
-                case Kind::Rts: returns = true; break;
+                case Kind::Rts: break;
+                case Kind::Bsr:
+                case Kind::Jsr:
+                    if (!p.insn->constantTarget) return false;
+                    break;
                 case Kind::Bcc:
                 case Kind::Bra:
                 case Kind::Dbcc:
@@ -57,7 +61,7 @@ bool RunsInPlace(const PlannedRoutine& routine) {
             }
         }
     }
-    return returns && count <= kInlineLimit;
+    return count <= kInlineLimit;
 }
 
 bool IsJsrThroughRegister(const Instruction& insn) { return (insn.opcode & 0xFFF8) == 0x4E90; }

@@ -1,8 +1,9 @@
 #pragma once
-// Small routines run in place: a routine that only branches inside itself and
-// returns, nothing in it calling, jumping out or left to the interpreter, is
-// printed again where control likely goes to its entry, behind a test of the
-// PC; any other target goes as before.
+// Small routines run in place: a routine that only branches inside itself,
+// calls constant addresses and returns, nothing in it jumping out, calling
+// through a register or left to the interpreter, is printed again where
+// control likely goes to its entry, behind a test of the PC; any other target
+// goes as before.
 // - A JSR (An) whose routine loads a constant into An elsewhere (LEA or MOVEA
 //   of an absolute or PC-relative address) will likely call that address.
 // - An RTS will likely return to the return points of the calls to its
