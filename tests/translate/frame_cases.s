@@ -216,12 +216,13 @@ addPairNext:
         dbf     %d7,addPairTop
         bra.s   entry_addPair
 
-| Computed calls through A3 whose target changes from call to call: two small
-| routines that only branch inside themselves and return, and one that calls
-| on. The small ones may run in the caller; inPlaceSkip returns past the
+| Computed calls through A3 whose target changes from call to call: three
+| small routines, which may run in the caller. inPlaceSkip returns past the
 | instruction after the call, into another routine; inPlaceSum loops, so a
 | slice's deadline falls at its block starts, with N and Z of its MOVEQ
-| reaching its loop's start unread.
+| reaching its loop's start unread; inPlaceOn calls inPlaceSkip, which does
+| not come back: it returns past the call of inPlaceSum after it, to that
+| call's return point.
 entry_inPlace:
         moveq   #0,%d1
 inPlaceTop:
@@ -255,9 +256,8 @@ entry_inPlaceSkip:
         subq.l  #1,%d2
         rts
 entry_inPlaceOn:
-        move.l  4(%sp),-(%sp)
-        bsr.s   entry_inPlaceSum
-        addq.l  #4,%sp
+        bsr.s   entry_inPlaceSkip           | does not come back
+        bsr.s   entry_inPlaceSum            | skipped
         rts
 
 | Returns into small routines run in place: the return points of the calls to

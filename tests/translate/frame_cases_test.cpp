@@ -290,11 +290,13 @@ TEST(FrameCases, NativeAndInterpEndAlike) {
 
 namespace {
 
-// Every case under Native against Blocks, slices of 1 to 40 cycles.
+// Every case under Native against Blocks, slices of 1 to 40 cycles (or as long
+// as the case says).
 struct SweepCase {
     const char* name;
     uint32_t pc;
     uint16_t ccr;
+    uint32_t maxSlice = 40;  // long enough to reach far into what a call runs in place
 };
 
 // GoogleTest and CTest name each case by this text.
@@ -314,6 +316,7 @@ TEST_P(Sweep, NativeMatchesBlocksAfterEverySlice) {
     auto blocks = Make(RunMode::Blocks, start);
     translate_test::Schedule schedule;
     schedule.seed = c.pc * 7 + waitStates;
+    schedule.maxSlice = c.maxSlice;
     EXPECT_TRUE(translate_test::RunSideBySide(*native, *blocks, schedule));
 }
 
@@ -335,6 +338,8 @@ const SweepCase kSweepCases[] = {
     {"addPair", sym::entry_addPair, 0},
     {"inPlace", sym::entry_inPlace, 0},
     {"backInPlace", sym::entry_backInPlace, 0},
+    {"inPlaceLongSlices", sym::entry_inPlace, 0, 300},
+    {"backInPlaceLongSlices", sym::entry_backInPlace, 0, 300},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),
