@@ -15,6 +15,8 @@ using SoundRoutine = void (*)(Z80Context&);
 struct BlockEntry {
     uint32_t address;           // even, 24-bit: the block's first instruction
     TranslatedRoutine routine;  // the routine to call with the PC set here
+    // Its copy for a board without wait states, where it has one (null: routine).
+    TranslatedRoutine withoutWaits = nullptr;
 };
 
 struct BlockRange {

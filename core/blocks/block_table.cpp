@@ -18,6 +18,11 @@ void BuildBlockTable(BlockTable& table, const TranslationTables& tables) {
     table.routines.assign(limit / 2 + 1, nullptr);
     table.inside.assign(limit / 2 + 1, 0);
     MarkBlocks(table, entries, ranges);
+    table.withoutWaits = table.routines;
+    for (uint64_t i = 0; i < entries.count; ++i) {
+        if (entries.rows[i].withoutWaits != nullptr)
+            table.withoutWaits[BlockTable::Slot(entries.rows[i].address)] = entries.rows[i].withoutWaits;
+    }
 }
 
 const BlockTable& BlockTable::For(const TranslationTables& tables) {

@@ -13,8 +13,11 @@ struct BlockTable {
     static constexpr uint32_t kStep = 2;  // instructions start at even addresses
 
     std::vector<TranslatedRoutine> routines;  // index pc / 2; null where no block starts
-    std::vector<uint8_t> inside;              // 1 where pc lies in [start, end) of any block
-    uint32_t limit = 0;                       // every lookup needs pc < limit and pc even
+    // The same with each routine's copy for a board without wait states where
+    // it has one: what a run at waitStates 0 enters.
+    std::vector<TranslatedRoutine> withoutWaits;
+    std::vector<uint8_t> inside;  // 1 where pc lies in [start, end) of any block
+    uint32_t limit = 0;           // every lookup needs pc < limit and pc even
 
     // The table of a translation, built on its first use and kept for the
     // program's life.
@@ -28,6 +31,10 @@ struct BlockTable {
     bool Covers(uint32_t pc) const { return pc < limit && (pc & 1) == 0; }
     TranslatedRoutine RoutineAt(uint32_t pc) const { return Covers(pc) ? routines[Slot(pc)] : nullptr; }
     bool IsInside(uint32_t pc) const { return Covers(pc) && inside[Slot(pc)] != 0; }
+    // The routines a run enters: the wait-state setting does not change inside one.
+    const TranslatedRoutine* RoutinesFor(uint32_t waitStates) const {
+        return waitStates != 0 ? routines.data() : withoutWaits.data();
+    }
 };
 
 // Fills an empty table from a translation's 68000 rows.

@@ -43,7 +43,7 @@ class NativeRoutines {
 public:
     NativeRoutines(M68KContext& cpu, const BlockTable& table, bool native) : cpu_(cpu) {
         if (!native || cpu.recordEntries || table.limit == 0) return;
-        cpu.nativeRoutines = table.routines.data();
+        cpu.nativeRoutines = table.RoutinesFor(cpu.waitStates);
         cpu.nativeLimit = table.limit;
     }
     ~NativeRoutines() {
@@ -83,8 +83,8 @@ struct RunTables {
 // another, each entered where the last left the PC, while nothing else could
 // act (no interrupt pending, no STOP). Whether the deadline ended the slice;
 // otherwise the run loop's pass takes what stopped the chain.
-inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, uint64_t deadline) {
-    const TranslatedRoutine* const routines = table.routines.data();
+inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, const TranslatedRoutine* routines,
+                          uint64_t deadline) {
     // An odd PC rotates to a slot past any table, so one bound test covers both.
     const uint32_t slots = (table.limit + 1) / 2;
     while (cpu.pendingLevel == 0 && !cpu.stopped) {
@@ -163,9 +163,10 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
     // Without rewrites nothing inside a run zeroes the deadline or arms a wait.
     if (mode == RunMode::Native && table.limit != 0 && !cpu.recordEntries && !cpu.rewriteWait.active &&
         tables.registry->indexByPc.empty()) {
-        cpu.nativeRoutines = table.routines.data();
+        const TranslatedRoutine* const routines = table.RoutinesFor(cpu.waitStates);
+        cpu.nativeRoutines = routines;
         cpu.nativeLimit = table.limit;
-        const bool ended = ChainRoutines(cpu, table, deadline);
+        const bool ended = ChainRoutines(cpu, table, routines, deadline);
         cpu.nativeRoutines = nullptr;
         cpu.nativeLimit = 0;
         if (ended) return;

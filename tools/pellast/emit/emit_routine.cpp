@@ -94,7 +94,9 @@ void EmitInlined(const InlinedCall& call, Writer& w, std::string& out) {
 
 }  // namespace
 
-std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>* tags) {
+std::string WithoutWaitsName(uint32_t entry) { return Writer::RoutineName(entry) + "NoWaits"; }
+
+std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>* tags, bool* withoutWaits) {
     std::string out;
     Writer w(out);
     if (routine.stub) {
@@ -129,15 +131,20 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
     for (const InlinedCall& call : routine.inlined) flagsOf(call.callee.blocks);
     const std::string name = Writer::RoutineName(routine.entry);
     const std::string state = "    RoutineState c(context, " + Writer::Hex(use.held) + ", " + Writer::Hex(use.written);
-    if (out.find("c.waitStates") == std::string::npos) {
+    const bool twoCopies = out.find("c.waitStates") != std::string::npos;
+    if (withoutWaits != nullptr) *withoutWaits = twoCopies;
+    if (!twoCopies) {
         out = "void " + name + "(M68KContext& context) {\n" + state + ");\n" + out + "}\n\n";
     } else {
         // A routine that charges waits comes in two copies: the one for a board
-        // without wait states charges constants and keeps no count of waits.
+        // without wait states charges constants and keeps no count of waits. The
+        // tables name that copy too, so a run without waits enters it directly.
+        const std::string plain = WithoutWaitsName(routine.entry);
         out = "template <bool kWaits>\n[[gnu::noinline]] static void " + name + "Of(M68KContext& context) {\n" + state +
               ", kWaits);\n" + out + "}\n\nvoid " + name +
               "(M68KContext& context) {\n    if (context.waitStates != 0) {\n        " + name +
-              "Of<true>(context);\n    } else {\n        " + name + "Of<false>(context);\n    }\n}\n\n";
+              "Of<true>(context);\n    } else {\n        " + name + "Of<false>(context);\n    }\n}\n\nvoid " + plain +
+              "(M68KContext& context) { " + name + "Of<false>(context); }\n\n";
     }
     if (tags != nullptr) {
         const uint8_t noted = w.AccessTags();

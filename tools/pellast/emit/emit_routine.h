@@ -15,6 +15,10 @@ namespace pellast {
 // or an address known at run time only, reached in place), rom-read (a fixed
 // address in the program ROM read from the image), busread and buswrite (a
 // fixed address elsewhere, straight to the bus).
-std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>* tags = nullptr);
+// With withoutWaits, whether it comes in two copies, the one for a board
+// without wait states named WithoutWaitsName.
+std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>* tags = nullptr,
+                        bool* withoutWaits = nullptr);
+std::string WithoutWaitsName(uint32_t entry);
 
 }  // namespace pellast
