@@ -61,6 +61,26 @@ bool HostHasGfni() { return HostHasAvx2() && __builtin_cpu_supports("gfni"); }
     PlaceExpandedRun(from + i, n - i, indices + i, masks + i, layerBit);
 }
 
+[[gnu::target("avx2"), gnu::always_inline]] inline __m256i Load256(const uint16_t* at) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at));
+}
+
+[[gnu::target("avx2")]] bool SameWordsAvx2(const uint16_t* a, const uint16_t* b, uint32_t n) {
+    uint32_t k = 0;
+    // 128 bytes a turn, one test.
+    for (; k + 64 <= n; k += 64) {
+        const __m256i d0 = _mm256_or_si256(_mm256_xor_si256(Load256(a + k), Load256(b + k)),
+                                           _mm256_xor_si256(Load256(a + k + 16), Load256(b + k + 16)));
+        const __m256i d1 = _mm256_or_si256(_mm256_xor_si256(Load256(a + k + 32), Load256(b + k + 32)),
+                                           _mm256_xor_si256(Load256(a + k + 48), Load256(b + k + 48)));
+        const __m256i d = _mm256_or_si256(d0, d1);
+        if (!_mm256_testz_si256(d, d)) return false;
+    }
+    uint16_t diff = 0;
+    for (; k < n; ++k) diff |= uint16_t(a[k] ^ b[k]);
+    return diff == 0;
+}
+
 #else
 
 bool HostHasAvx2() { return false; }

@@ -25,6 +25,8 @@ bool HostHasGfni();
 #if defined(QUILLMAR_VIDEO_AVX2)
 // PlaceExpandedRun of pixel_runs.h.
 void PlaceExpandedRunAvx2(const uint16_t* from, int32_t n, uint16_t* indices, uint8_t* masks, uint8_t layerBit);
+// Whether n words at a equal those at b.
+bool SameWordsAvx2(const uint16_t* a, const uint16_t* b, uint32_t n);
 #endif
 
 }  // namespace quillmar::video

@@ -104,7 +104,7 @@ bool ObjectsUnchanged(VideoRenderer& r, CachedLine& line, int32_t scanline) {
     int32_t last = r.lastObject < 0 ? -4 : r.lastObject;
     if (last > int32_t(VideoRenderer::kObjectWords) - 4) last = int32_t(VideoRenderer::kObjectWords) - 4;
     ObjectLineIndex& index = r.objectIndex;
-    index.Refresh(r.objects, last);
+    index.Refresh(r.objects, last, r.useAvx2 != 0);
     const uint16_t offsetX = r.outputRegs[kOutObjectX];
     const uint16_t offsetY = r.outputRegs[kOutObjectY];
     const uint32_t moved = index.lineVersion[0][uint32_t(scanline + offsetY) & 0x3FF];

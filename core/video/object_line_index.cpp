@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "core/video/avx2_paths.h"
 #include "core/video/pixel_runs.h"
 
 namespace quillmar::video {
@@ -35,6 +36,26 @@ inline void Fill(uint32_t* lines, uint32_t n, uint32_t version) {
     }
 #endif
     for (uint32_t k = 0; k < n; ++k) lines[k] = version;
+}
+
+// Whether n words equal the kept ones. Every line asks this of the whole list,
+// so it runs inline, four vectors a turn, rather than through the C runtime's
+// memcmp (a byte or word loop in some runtimes).
+inline bool SameWords(const uint16_t* a, const uint16_t* b, uint32_t n) {
+    uint32_t k = 0;
+#if defined(QUILLMAR_VIDEO_SSE2)
+    auto load = [](const uint16_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); };
+    for (; k + 32 <= n; k += 32) {
+        const __m128i d0 =
+            _mm_or_si128(_mm_xor_si128(load(a + k), load(b + k)), _mm_xor_si128(load(a + k + 8), load(b + k + 8)));
+        const __m128i d1 = _mm_or_si128(_mm_xor_si128(load(a + k + 16), load(b + k + 16)),
+                                        _mm_xor_si128(load(a + k + 24), load(b + k + 24)));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(d0, d1), _mm_setzero_si128())) != 0xFFFF) return false;
+    }
+#endif
+    uint16_t diff = 0;
+    for (; k < n; ++k) diff |= uint16_t(a[k] ^ b[k]);
+    return diff == 0;
 }
 
 // Gives the lines the entry's block rows meet the new version: from its top,
@@ -161,9 +182,16 @@ void ObjectLineIndex::Build(const uint16_t* objects, int32_t lastEntry) {
     std::memcpy(words, objects, listWords * sizeof(uint16_t));
 }
 
-void ObjectLineIndex::Refresh(const uint16_t* objects, int32_t lastEntry) {
+void ObjectLineIndex::Refresh(const uint16_t* objects, int32_t lastEntry, bool avx2) {
     const uint32_t listWords = lastEntry < 0 ? 0 : uint32_t(lastEntry) + 4;
-    if (lastEntry == last && std::memcmp(words, objects, listWords * sizeof(uint16_t)) == 0) return;
+    if (lastEntry == last) {
+#if defined(QUILLMAR_VIDEO_AVX2)
+        if (avx2 ? SameWordsAvx2(words, objects, listWords) : SameWords(words, objects, listWords)) return;
+#else
+        (void)avx2;
+        if (SameWords(words, objects, listWords)) return;
+#endif
+    }
     Build(objects, lastEntry);
 }
 

@@ -69,8 +69,9 @@ struct ObjectLineIndex {
 
     // Files the entries last, last - 4, ... 0 of the list.
     void Build(const uint16_t* objects, int32_t lastEntry);
-    // Rebuilds unless the index already describes this list.
-    void Refresh(const uint16_t* objects, int32_t lastEntry);
+    // Rebuilds unless the index already describes this list; avx2 compares
+    // it with AVX2 (only where the host has it).
+    void Refresh(const uint16_t* objects, int32_t lastEntry, bool avx2);
     // Set by a caller that has just refreshed the index and draws next: the
     // drawing then skips its own check once.
     bool checkedForDrawing = false;

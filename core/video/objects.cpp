@@ -318,7 +318,7 @@ inline void DrawObjectList(VideoRenderer& r, int32_t scanline, uint16_t* indices
 
     // The candidates of the two classes, each in drawing order, merged.
     video::ObjectLineIndex& index = r.objectIndex;
-    if (!checked) index.Refresh(r.objects, last);
+    if (!checked) index.Refresh(r.objects, last, r.useAvx2 != 0);
     const uint32_t moved = uint32_t(scanline + line.offsetY) & 0x3FF;
     const uint32_t fixed = uint32_t(scanline) & 0x3FF;
     const video::BandEntry* const entries = index.bandEntries.get();
