@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 
+#include "core/video/avx2_paths.h"
 #include "core/video/object_line_index.h"
 
 namespace quillmar::test {
@@ -51,6 +52,33 @@ TEST(VideoObjectLineIndex, MovingAnEntryChangesOnlyTheLinesItMeetsBeforeOrAfter)
                 EXPECT_EQ(index->lineVersion[l][position] != before[l][position], met)
                     << "list " << l << " position " << position;
             }
+    }
+}
+
+// Refresh rebuilds for a change of any one word of the list, whichever loop
+// compares it: words at the start, inside and at the end of a list whose length
+// is and is not a whole number of the loops' strides. The words of the list
+// are kept where the compare finds them different, so the copy shows a rebuild.
+TEST(VideoObjectLineIndex, RefreshSeesAChangeOfAnyWordOfTheList) {
+    const bool compares[] = {false, video::HostHasAvx2()};
+    const int32_t lastEntries[] = {0, 28, 32, 60, 64, 124, 1020, int32_t(ObjectLineIndex::kWords) - 4};
+    for (const bool avx2 : compares) {
+        for (const int32_t lastEntry : lastEntries) {
+            const uint32_t listWords = uint32_t(lastEntry) + 4;
+            const uint32_t changed[] = {0, listWords / 2, listWords > 5 ? listWords - 5 : 1, listWords - 1};
+            for (const uint32_t word : changed) {
+                SCOPED_TRACE(::testing::Message()
+                             << "avx2 " << avx2 << ", last entry " << lastEntry << ", word " << word);
+                auto index = std::make_unique<ObjectLineIndex>();
+                auto objects = std::make_unique<uint16_t[]>(ObjectLineIndex::kWords);
+                for (uint32_t i = 0; i < listWords; ++i) objects[i] = uint16_t(i * 37 + 5);
+                index->Refresh(objects.get(), lastEntry, avx2);
+                ASSERT_EQ(index->words[word], objects[word]);
+                objects[word] ^= 0x0100;
+                index->Refresh(objects.get(), lastEntry, avx2);
+                EXPECT_EQ(index->words[word], objects[word]);
+            }
+        }
     }
 }
 
