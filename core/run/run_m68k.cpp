@@ -79,6 +79,14 @@ struct RunTables {
     return tables;
 }
 
+// A routine that left the PC inside a block, not at a block start (a callee
+// returning past the instruction after its call), leaves the rest of that
+// block to the interpreter, which runs it in one go as Blocks does: a slice
+// ends at a block start, never inside a block.
+[[gnu::noinline]] void RunOnToBlockStart(M68KContext& cpu, const BlockTable& table) {
+    while (!cpu.stopped && table.IsInside(cpu.pc) && table.routines[cpu.pc >> 1] == nullptr) InterpretStep(cpu);
+}
+
 // Native with no rewrite to try and no entry to record: routines one after
 // another, each entered where the last left the PC, while nothing else could
 // act (no interrupt pending, no STOP). Whether the deadline ended the slice;
@@ -88,8 +96,12 @@ inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, const Trans
     // An odd PC rotates to a slot past any table, so one bound test covers both.
     const uint32_t slots = (table.limit + 1) / 2;
     while (cpu.pendingLevel == 0 && !cpu.stopped) {
-        if (cpu.cycles >= deadline) return true;
         const uint32_t slot = std::rotr(cpu.pc, 1);
+        if (cpu.cycles >= deadline) {
+            if (slot >= slots || routines[slot] != nullptr || table.inside[slot] == 0) return true;
+            RunOnToBlockStart(cpu, table);
+            continue;
+        }
         if (slot >= slots) return false;
         const TranslatedRoutine routine = routines[slot];
         if (routine == nullptr) return false;
@@ -133,6 +145,7 @@ inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, const Trans
                 cpu.callDepth = 0;
                 routine(cpu);
                 NoteEntry(cpu);
+                RunOnToBlockStart(cpu, table);
                 continue;
             }
         }

@@ -298,3 +298,15 @@ backElsewhere:
         addq.l  #4,%sp
         move.w  %d2,Io
         rts
+
+| A callee that returns into the middle of a block, past the instruction after
+| its call: a slice whose deadline passes inside the callee ends at the next
+| block start, the rest of that block run as Blocks runs it.
+entry_midBlock:
+        bsr.s   midSkip
+        addq.w  #1,%d5                      | skipped
+        addq.w  #1,%d6                      | the callee returns here
+        bra.s   entry_midBlock
+midSkip:
+        addq.l  #2,(%sp)
+        rts

@@ -340,6 +340,7 @@ const SweepCase kSweepCases[] = {
     {"backInPlace", sym::entry_backInPlace, 0},
     {"inPlaceLongSlices", sym::entry_inPlace, 0, 300},
     {"backInPlaceLongSlices", sym::entry_backInPlace, 0, 300},
+    {"midBlock", sym::entry_midBlock, 0},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),
