@@ -297,6 +297,7 @@ struct SweepCase {
     uint32_t pc;
     uint16_t ccr;
     uint32_t maxSlice = 40;  // long enough to reach far into what a call runs in place
+    bool recording = false;  // Native recording entries: the run loop's passes, never its chain of routines
 };
 
 // GoogleTest and CTest name each case by this text.
@@ -314,6 +315,7 @@ TEST_P(Sweep, NativeMatchesBlocksAfterEverySlice) {
     start.fixedReads = {{0x600000, 0x0100}};
     auto native = Make(RunMode::Native, start);
     auto blocks = Make(RunMode::Blocks, start);
+    native->cpu.recordEntries = c.recording;
     translate_test::Schedule schedule;
     schedule.seed = c.pc * 7 + waitStates;
     schedule.maxSlice = c.maxSlice;
@@ -341,6 +343,7 @@ const SweepCase kSweepCases[] = {
     {"inPlaceLongSlices", sym::entry_inPlace, 0, 300},
     {"backInPlaceLongSlices", sym::entry_backInPlace, 0, 300},
     {"midBlock", sym::entry_midBlock, 0},
+    {"midBlockRecording", sym::entry_midBlock, 0, 40, true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),
