@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "sound/z80/z80_flag_use.h"
+
 namespace quillmar {
 
 enum class Z80MainKind : uint8_t {
@@ -74,13 +76,42 @@ struct Z80MainOp {
     uint8_t p = 0;         // bits 4-5: register pair (3 is SP)
     uint8_t operands = 0;  // bytes after the opcode: immediate, address or offset
     bool indexed = false;  // its (HL) becomes (IX+d) or (IY+d): a displacement byte first
+    Z80FlagUse flags;
 };
+
+// The flags an unprefixed opcode of a kind (field y) reads and sets.
+constexpr Z80FlagUse Z80MainFlagUse(Z80MainKind kind, uint8_t y) {
+    using K = Z80MainKind;
+    switch (kind) {
+        case K::ExAf: return {kFlagsAll, kFlagsAll};
+        case K::PushAf: return {kFlagsAll, 0};
+        case K::PopAf: return {0, kFlagsAll};
+        case K::JrCond: return {Z80ConditionFlag(y - 4), 0};
+        case K::JpCond:
+        case K::CallCond:
+        case K::RetCond: return {Z80ConditionFlag(y), 0};
+        case K::AddPair: return {0, kFlagsBelowSzpv};
+        case K::RotateA: return {uint8_t(y >= 2 ? kFlagC : 0), kFlagsBelowSzpv};  // RLA and RRA rotate through C
+        case K::IncMemory:
+        case K::DecMemory:
+        case K::IncRegister:
+        case K::DecRegister: return {0, kFlagsButC};
+        case K::Daa: return {kFlagC | kFlagH | kFlagN, uint8_t(~kFlagN)};
+        case K::Cpl: return {0, kFlagH | kFlagN | kFlag5 | kFlag3};
+        case K::Scf: return {0, kFlagsBelowSzpv};
+        case K::Ccf: return {kFlagC, kFlagsBelowSzpv};
+        case K::AluMemory:
+        case K::AluRegister:
+        case K::AluImmediate: return {uint8_t(y == 1 || y == 3 ? kFlagC : 0), kFlagsAll};  // ADC and SBC read C
+        default: return {};  // loads, exchanges of other registers, stack, jumps, ports, interrupt switches
+    }
+}
 
 constexpr Z80MainOp Z80DecodeMain(uint8_t op) {
     using K = Z80MainKind;
     const uint8_t y = (op >> 3) & 7, z = op & 7, p = y >> 1;
     const auto make = [&](K kind, int operands = 0, bool indexed = false) {
-        return Z80MainOp{kind, y, z, p, uint8_t(operands), indexed};
+        return Z80MainOp{kind, y, z, p, uint8_t(operands), indexed, Z80MainFlagUse(kind, y)};
     };
     switch (op) {
         case 0x00: return make(K::Nop);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdint>
 
+#include "sound/z80/z80_flag_use.h"
+
 namespace quillmar {
 
 enum class Z80EdKind : uint8_t {
@@ -39,13 +41,34 @@ struct Z80EdOp {
     uint8_t mode = 0;      // of IM: the undocumented forms act as IM 0 or the mode they repeat
     int8_t step = 0;       // of the block group: 1 up, -1 down
     bool repeat = false;   // of the block group: runs again until done
+    Z80FlagUse flags;
 };
 
-constexpr Z80EdOp Z80DecodeEd(uint8_t op) {
+// The flags an ED opcode of a kind reads and sets.
+constexpr Z80FlagUse Z80EdFlagUse(Z80EdKind kind) {
+    using K = Z80EdKind;
+    switch (kind) {
+        case K::InPort:
+        case K::LoadAI:
+        case K::LoadAR:
+        case K::Rrd:
+        case K::Rld:
+        case K::BlockCompare: return {0, kFlagsButC};
+        case K::SbcPair:
+        case K::AdcPair: return {kFlagC, kFlagsAll};
+        case K::Neg:
+        case K::BlockIn:
+        case K::BlockOut: return {0, kFlagsAll};
+        case K::BlockTransfer: return {0, kFlagH | kFlagPV | kFlagN | kFlag5 | kFlag3};
+        default: return {};  // loads of pairs and I and R, ports out, returns, interrupt modes
+    }
+}
+
+constexpr Z80EdOp Z80DecodeEdFields(uint8_t op) {
     using K = Z80EdKind;
     constexpr uint8_t kModes[8] = {0, 0, 1, 2, 0, 0, 1, 2};
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1, q = y & 1;
-    Z80EdOp out{K::Nop, uint8_t(y), uint8_t(p)};
+    Z80EdOp out{K::Nop, uint8_t(y), uint8_t(p), 0, 0, 0, false, {}};
     if (x == 2) {
         if (z > 3 || y < 4) return out;
         constexpr K kBlock[4] = {K::BlockTransfer, K::BlockCompare, K::BlockIn, K::BlockOut};
@@ -76,6 +99,12 @@ constexpr Z80EdOp Z80DecodeEd(uint8_t op) {
     return out;
 }
 
+constexpr Z80EdOp Z80DecodeEd(uint8_t op) {
+    Z80EdOp out = Z80DecodeEdFields(op);
+    out.flags = Z80EdFlagUse(out.kind);
+    return out;
+}
+
 constexpr std::array<Z80EdOp, 256> MakeZ80EdOps() {
     std::array<Z80EdOp, 256> table{};
     for (int op = 0; op < 256; ++op) table[op] = Z80DecodeEd(uint8_t(op));
@@ -95,11 +124,19 @@ struct Z80CbOp {
     Z80CbKind kind = Z80CbKind::RotateShift;
     uint8_t y = 0;    // bits 3-5: the bit, or the rotate or shift kind
     uint8_t reg = 0;  // bits 0-2: the register, 6 for the memory operand
+    Z80FlagUse flags;
 };
 
 constexpr Z80CbOp Z80DecodeCb(uint8_t op) {
     constexpr Z80CbKind kKinds[4] = {Z80CbKind::RotateShift, Z80CbKind::Bit, Z80CbKind::Reset, Z80CbKind::Set};
-    return Z80CbOp{kKinds[op >> 6], uint8_t((op >> 3) & 7), uint8_t(op & 7)};
+    const Z80CbKind kind = kKinds[op >> 6];
+    const uint8_t y = (op >> 3) & 7;
+    // RL and RR rotate through C; BIT keeps it; RES and SET leave F.
+    const Z80FlagUse flags = kind == Z80CbKind::RotateShift
+                                 ? Z80FlagUse{uint8_t(y == 2 || y == 3 ? kFlagC : 0), kFlagsAll}
+                             : kind == Z80CbKind::Bit ? Z80FlagUse{0, kFlagsButC}
+                                                      : Z80FlagUse{};
+    return Z80CbOp{kind, y, uint8_t(op & 7), flags};
 }
 
 constexpr std::array<Z80CbOp, 256> MakeZ80CbOps() {

@@ -121,8 +121,8 @@ inline ::testing::AssertionResult SideBySide(Z80Run& x, Z80Run& y, uint32_t seed
 
 // Runs one executor to its HALT in slices of one cycle, so that the cycle
 // count when it halts is the HALT's own end in every mode.
-inline bool RunToHalt(Z80Run& run, uint64_t limit = 2000000) {
-    while (!run.z.halted && run.z.cycles < limit) run.Run(run.z.cycles + 1);
+inline bool RunToHalt(Z80Run& run, uint64_t limit = 2000000, uint64_t slice = 1) {
+    while (!run.z.halted && run.z.cycles < limit) run.Run(run.z.cycles + slice);
     return run.z.halted != 0;
 }
 

@@ -69,10 +69,10 @@ void StartCase(Z80Run& run, uint16_t at) {
     run.z.cycles = 0;
 }
 
-const uint16_t kCases[] = {z80_cases::case_ldir,      z80_cases::case_ei,      z80_cases::case_deep,
-                           z80_cases::case_table,     z80_cases::case_pushret, z80_cases::case_ddcb,
-                           z80_cases::case_callplain, z80_cases::case_cond,    z80_cases::case_owed,
-                           z80_cases::case_owed16};
+const uint16_t kCases[] = {z80_cases::case_ldir,      z80_cases::case_ei,       z80_cases::case_deep,
+                           z80_cases::case_table,     z80_cases::case_pushret,  z80_cases::case_ddcb,
+                           z80_cases::case_callplain, z80_cases::case_cond,     z80_cases::case_owed,
+                           z80_cases::case_owed16,    z80_cases::case_owed_more};
 
 TEST(Z80Translation, TablesAreLinked) {
     EXPECT_GT(quillmar::kTranslation_z80_cases.z80BlockEntries.count, 0u);
@@ -108,6 +108,16 @@ TEST(Z80Translation, CasesMatchTheInterpreterAndBlocks) {
         ASSERT_TRUE(RunToHalt(interp));
         ASSERT_TRUE(RunToHalt(native));
         EXPECT_TRUE(SameZ80(native, interp, true));
+        // In slices long enough that control goes from block to block inside
+        // a routine, with whatever flags are owed, instead of leaving at each.
+        // (A HALT idles to the deadline, so both run in the same slices.)
+        Z80Run whole(RunMode::Native, CasesTable(), CasesImage());
+        Z80Run wholeInterp(RunMode::Interp, CasesTable(), CasesImage());
+        StartCase(whole, at);
+        StartCase(wholeInterp, at);
+        ASSERT_TRUE(RunToHalt(whole, 2000000, 100000));
+        ASSERT_TRUE(RunToHalt(wholeInterp, 2000000, 100000));
+        EXPECT_TRUE(SameZ80(whole, wholeInterp, true));
         for (uint32_t seed = 1; seed <= 3; ++seed) {
             Z80Run n(RunMode::Native, CasesTable(), CasesImage());
             Z80Run b(RunMode::Blocks, CasesTable(), CasesImage());

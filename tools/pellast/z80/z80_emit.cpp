@@ -55,17 +55,76 @@ private:
     // which sees the count as its instruction began.
     uint32_t owedR_ = 0;
     uint32_t owedCycles_ = 0;
-    // The ALU kind (0 ADD, 2 SUB, 7 CP) whose flags are owed: its operands
-    // wait in pa and pv, and F is made from them only where something can
-    // read it. Or a 16-bit ADD's, operands in pt and po: it keeps S, Z and
-    // P/V, so F holds those already, and a later 16-bit ADD makes the rest
-    // of F again.
-    static constexpr int kOwedAdd16 = 16;
+    // The flags of the last instruction that set them, owed: its operands
+    // wait in locals, and F is made from them only where something can read
+    // it. An 8-bit ALU kind (0 ADD, 2 SUB, 7 CP, 4 AND, 5 XOR, 6 OR): A and
+    // the operand in pa and pv. A 16-bit ADD: the pair and the operand in pt
+    // and po. INC or DEC: the value before in pa. RLCA RRCA RLA RRA (from
+    // kOwedRotateA): A before in pa, the carry in in pv. What the instruction
+    // keeps of F (S, Z and P/V, or C) h.f holds already.
+    static constexpr int kOwedAdd16 = 16, kOwedInc = 17, kOwedDec = 18, kOwedRotateA = 20;
+    static constexpr uint8_t kSzpv = quillmar::kFlagS | quillmar::kFlagZ | quillmar::kFlagPV;
     int owedFlags_ = -1;
 
+    // The flags h.f holds as they are: all where nothing is owed.
+    uint8_t FlagsHeld() const {
+        if (owedFlags_ < 0) return quillmar::kFlagsAll;
+        if (owedFlags_ == kOwedAdd16 || owedFlags_ >= kOwedRotateA) return kSzpv;
+        if (owedFlags_ == kOwedInc || owedFlags_ == kOwedDec) return quillmar::kFlagC;
+        return 0;
+    }
     std::string OwedFlags() const {
+        if (owedFlags_ < 0) return "";
         if (owedFlags_ == kOwedAdd16) return "Z80Add16(h.f, pt, po); ";
-        return owedFlags_ < 0 ? "" : "Z80Alu8(h.f, " + std::to_string(owedFlags_) + ", pa, pv); ";
+        if (owedFlags_ == kOwedInc) return "Z80Inc8(h.f, pa); ";
+        if (owedFlags_ == kOwedDec) return "Z80Dec8(h.f, pa); ";
+        if (owedFlags_ >= kOwedRotateA)
+            return "h.f = uint8_t((h.f & 0xFE) | pv); Z80RotateA(h.f, " + std::to_string(owedFlags_ - kOwedRotateA) +
+                   ", pa); ";
+        return "Z80Alu8(h.f, " + std::to_string(owedFlags_) + ", pa, pv); ";
+    }
+    // The 8-bit result of an owed ALU kind, INC or DEC.
+    std::string OwedResult() const {
+        switch (owedFlags_) {
+            case 0: return "uint8_t(pa + pv)";
+            case 4: return "uint8_t(pa & pv)";
+            case 5: return "uint8_t(pa ^ pv)";
+            case 6: return "uint8_t(pa | pv)";
+            case kOwedInc: return "uint8_t(pa + 1)";
+            case kOwedDec: return "uint8_t(pa - 1)";
+            default: return "uint8_t(pa - pv)";  // SUB, CP
+        }
+    }
+    // C of the owed flags as a value 0 or 1, without making F.
+    std::string OwedCarry() const {
+        if (FlagsHeld() & quillmar::kFlagC) return "uint8_t(h.f & 1)";
+        switch (owedFlags_) {
+            case kOwedAdd16: return "uint8_t((pt + po) >> 16)";
+            case kOwedRotateA + 0:
+            case kOwedRotateA + 2: return "uint8_t(pa >> 7)";
+            case kOwedRotateA + 1:
+            case kOwedRotateA + 3: return "uint8_t(pa & 1)";
+            case 0: return "uint8_t((pa + pv) >> 8)";
+            case 2:
+            case 7: return "uint8_t(pa < pv)";
+            default: return "uint8_t(0)";  // AND XOR OR
+        }
+    }
+    // Condition code 0-7 on the owed flags without making F; empty where F
+    // must be made first (P/V of an 8-bit result).
+    std::string OwedCondition(int code) const {
+        const uint8_t flag = quillmar::Z80ConditionFlag(code);
+        if (FlagsHeld() & flag) return Z80Condition(code);
+        std::string set;
+        if (flag == quillmar::kFlagC)
+            set = OwedCarry() + " != 0";
+        else if (flag == quillmar::kFlagZ)
+            set = OwedResult() + " == 0";
+        else if (flag == quillmar::kFlagS)
+            set = "(" + OwedResult() + " & 0x80) != 0";
+        else
+            return "";
+        return (code & 1) ? "(" + set + ")" : "!(" + set + ")";
     }
     static bool AddsPair(const Z80Instruction& insn) {
         return insn.group == Z80Group::Main && insn.flow == Z80Flow::Straight &&
@@ -75,13 +134,19 @@ private:
         if (owedFlags_ >= 0) Line(OwedFlags());
         owedFlags_ = -1;
     }
+    // Makes the owed flags unless h.f holds all of these.
+    void PayFlagsUnlessHeld(uint8_t flags) {
+        if ((FlagsHeld() & flags) != flags) PayFlags();
+    }
     // The owed flags are made again before anything can read them or leave,
-    // from the start of the block at this address: F written whole, or a
-    // 16-bit ADD's flags by another.
+    // from the start of the block at this address: what h.f does not hold
+    // written by an instruction that reads no flag.
     bool FlagsDeadAt(uint16_t start) const {
         for (uint16_t a : division_.blocks.at(start).instructions) {
             const Z80Instruction& insn = *decoder_.At(a);
-            if (Z80SetsEveryFlag(insn) || (owedFlags_ == kOwedAdd16 && AddsPair(insn))) return true;
+            const quillmar::Z80FlagUse use = Z80FlagsOf(insn);
+            if (insn.flow == Z80Flow::Straight && use.reads == 0 && uint8_t(use.sets | FlagsHeld()) == 0xFF)
+                return true;
             if (!Z80LeavesFlags(insn)) return false;
         }
         return false;
@@ -176,12 +241,15 @@ private:
             // R and T-states added later, together with the next ones'.
             owedR_ += insn.refreshes;
             const std::string operand = Z80ComparedOperand(insn);
+            const quillmar::Z80MainOp& op = quillmar::Z80MainOps[insn.op];
+            const quillmar::Z80MainKind kind = insn.group == Z80Group::Main ? op.kind : quillmar::Z80MainKind::Nop;
+            using K = quillmar::Z80MainKind;
             std::string effect;
+            int owed;
             if (AddsPair(insn)) {
                 // The sum now, the flags when something reads them; S, Z and
                 // P/V stay as F has them, so an owed 8-bit result is made first.
-                if (owedFlags_ != kOwedAdd16) PayFlags();
-                const quillmar::Z80MainOp& op = quillmar::Z80MainOps[insn.op];
+                PayFlagsUnlessHeld(kSzpv);
                 Line("pt = h.GetPair(2, " + std::to_string(insn.index) + "); po = h.GetPair(" + std::to_string(op.p) +
                      ", " + std::to_string(insn.index) + "); h.SetPair(2, " + std::to_string(insn.index) +
                      ", uint16_t(pt + po));");
@@ -190,27 +258,51 @@ private:
                 return;
             }
             if (!operand.empty()) {
-                // ADD, SUB or CP: the result now, the flags when something reads them.
-                const int kind = quillmar::Z80MainOps[insn.op].y;
+                // ADD, SUB, CP, AND, XOR or OR: the result now, the flags when something reads them.
+                static const char* const kResult[8] = {
+                    "uint8_t(pa + pv)", "", "uint8_t(pa - pv)", "", "uint8_t(pa & pv)", "uint8_t(pa ^ pv)",
+                    "uint8_t(pa | pv)", ""};
                 effect = "pv = " + operand + "; pa = h.Reg(7);" +
-                         (kind == 0   ? " h.Reg(7) = uint8_t(pa + pv);"
-                          : kind == 2 ? " h.Reg(7) = uint8_t(pa - pv);"
-                                      : "");
+                         (op.y == 7 ? std::string() : std::string(" h.Reg(7) = ") + kResult[op.y] + ";");
+                owed = op.y;
+            } else if (kind == K::IncRegister || kind == K::DecRegister || kind == K::IncMemory ||
+                       kind == K::DecMemory) {
+                // The value before in pa; C stays as h.f has it.
+                PayFlagsUnlessHeld(quillmar::kFlagC);
+                const bool inc = kind == K::IncRegister || kind == K::IncMemory;
+                const std::string next = inc ? "uint8_t(pa + 1)" : "uint8_t(pa - 1)";
+                if (kind == K::IncRegister || kind == K::DecRegister)
+                    effect = "pa = " + Z80Register(op.y, insn.index) + "; " + Z80SetRegister(op.y, insn.index, next);
+                else
+                    effect = "{ const uint16_t a = " + Z80MemoryAddress(insn) + "; pa = h.Read8(a); h.Write8(a, " +
+                             next + "); }";
+                owed = inc ? kOwedInc : kOwedDec;
+            } else if (kind == K::RotateA) {
+                // A before in pa, the carry in (RLA, RRA) in pv; S, Z and P/V
+                // stay as h.f has them.
+                PayFlagsUnlessHeld(kSzpv);
+                static const char* const kRotated[4] = {"uint8_t(pa << 1 | pa >> 7)", "uint8_t(pa >> 1 | pa << 7)",
+                                                        "uint8_t(pa << 1 | pv)", "uint8_t(pa >> 1 | pv << 7)"};
+                effect = "pv = " + (op.y >= 2 ? OwedCarry() : std::string("0")) +
+                         "; pa = h.Reg(7); h.Reg(7) = " + kRotated[op.y] + ";";
+                owed = kOwedRotateA + op.y;
             } else {
                 effect = Z80Effect(insn);
                 if (!Z80LeavesFlags(insn) && !Z80SetsEveryFlag(insn)) PayFlags();
+                owed = Z80SetsEveryFlag(insn) ? -1 : owedFlags_;
             }
             if (ReachesBus(effect)) PayCycles();
             if (!effect.empty()) Line(effect);
-            owedFlags_ = !operand.empty() ? quillmar::Z80MainOps[insn.op].y : Z80SetsEveryFlag(insn) ? -1 : owedFlags_;
+            owedFlags_ = owed;
             owedCycles_ += insn.cycles;
             return;
         }
-        // Z and C of an ADD, SUB or CP are read from its operands; DJNZ and the
-        // jumps read no flag, and a way out makes F whole on its own.
-        const bool fromOperands =
-            insn.flow == Z80Flow::Branch && insn.condition >= 0 && insn.condition < 4 && owedFlags_ != kOwedAdd16;
-        if (!fromOperands && insn.flow != Z80Flow::Jump && !(insn.flow == Z80Flow::Branch && insn.condition == 8))
+        // A condition on the owed flags is read from their operands where it
+        // can be; DJNZ and the jumps read no flag, and a way out makes F
+        // whole on its own.
+        const bool conditional = insn.flow == Z80Flow::Branch && insn.condition >= 0 && insn.condition < 8;
+        const std::string owedTest = conditional ? OwedCondition(insn.condition) : "";
+        if (owedTest.empty() && insn.flow != Z80Flow::Jump && !(insn.flow == Z80Flow::Branch && insn.condition == 8))
             PayFlags();
         PayAll();
         if (insn.flow == Z80Flow::Repeat) {
@@ -234,13 +326,8 @@ private:
                 Line(Transfer(insn.target));
                 return;
             case Z80Flow::Branch: {
-                // NZ Z NC C of A minus the operand, and of A plus it.
-                static const char* const kOwedDifference[4] = {"pa != pv", "pa == pv", "pa >= pv", "pa < pv"};
-                static const char* const kOwedSum[4] = {"uint8_t(pa + pv) != 0", "uint8_t(pa + pv) == 0",
-                                                        "pa + pv <= 0xFF", "pa + pv > 0xFF"};
                 const std::string test = insn.condition == 8 ? "--h.Reg(0) != 0"  // DJNZ: B, no flags
-                                         : owedFlags_ == 0   ? kOwedSum[insn.condition]
-                                         : owedFlags_ > 0    ? kOwedDifference[insn.condition]
+                                         : !owedTest.empty() ? owedTest
                                                              : Z80Condition(insn.condition);
                 Line("if (" + test + ") { " + Cycles(insn.cyclesTaken) + " " + Transfer(insn.target) + " }");
                 Line(Cycles(insn.cycles));

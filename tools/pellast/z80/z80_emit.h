@@ -6,6 +6,7 @@
 // a straight run's added together where nothing can see them in between.
 #include <string>
 
+#include "sound/z80/z80_flag_use.h"
 #include "tools/pellast/z80/z80_divide.h"
 
 namespace pellast {
@@ -20,9 +21,19 @@ std::string EmitZ80Routine(const Z80Routine& routine, const Z80Division& divisio
 // (what lies between its R increment and its T-states), as statements.
 std::string Z80Effect(const Z80Instruction& insn);
 
-// The operand of an ADD, SUB or CP of A (no carry in), as an expression;
-// empty for any other instruction.
+// The operand of an ADD, SUB, CP, AND, XOR or OR of A (no carry in), as an
+// expression; empty for any other instruction.
 std::string Z80ComparedOperand(const Z80Instruction& insn);
+
+// An 8-bit register by code (with an index choice H and L are its halves),
+// its assignment as a statement, and the address of an instruction's memory
+// operand (HL, or IX/IY plus the displacement), as expressions over h.
+std::string Z80Register(int code, int index);
+std::string Z80SetRegister(int code, int index, const std::string& value);
+std::string Z80MemoryAddress(const Z80Instruction& insn);
+
+// The flags an instruction reads and sets, from its group's opcode table.
+quillmar::Z80FlagUse Z80FlagsOf(const Z80Instruction& insn);
 
 // A straight instruction that neither reads nor writes F.
 bool Z80LeavesFlags(const Z80Instruction& insn);

@@ -152,11 +152,17 @@ std::string Z80Effect(const Z80Instruction& insn) {
     }
 }
 
+std::string Z80Register(int code, int index) { return GetReg(code, index); }
+
+std::string Z80SetRegister(int code, int index, const std::string& value) { return SetReg(code, index, value); }
+
+std::string Z80MemoryAddress(const Z80Instruction& insn) { return Address(insn); }
+
 std::string Z80ComparedOperand(const Z80Instruction& insn) {
     using K = quillmar::Z80MainKind;
     if (insn.group != Z80Group::Main) return "";
     const quillmar::Z80MainOp& op = quillmar::Z80MainOps[insn.op];
-    if (op.y != 0 && op.y != 2 && op.y != 7) return "";  // ADD, SUB and CP: no carry in
+    if (op.y == 1 || op.y == 3) return "";  // ADC and SBC read the carry
     switch (op.kind) {
         case K::AluRegister: return GetReg(op.z, insn.index);
         case K::AluImmediate: return Num(insn.immediate);
@@ -165,40 +171,22 @@ std::string Z80ComparedOperand(const Z80Instruction& insn) {
     }
 }
 
-bool Z80LeavesFlags(const Z80Instruction& insn) {
-    using K = quillmar::Z80MainKind;
-    if (insn.group != Z80Group::Main || insn.flow != Z80Flow::Straight) return false;
-    switch (quillmar::Z80MainOps[insn.op].kind) {
-        case K::Nop:
-        case K::LoadPairImmediate:
-        case K::StoreAIndirect:
-        case K::LoadAIndirect:
-        case K::StorePairAbsolute:
-        case K::LoadPairAbsolute:
-        case K::StoreAAbsolute:
-        case K::LoadAAbsolute:
-        case K::IncPair:
-        case K::DecPair:
-        case K::LoadMemoryImmediate:
-        case K::LoadRegisterImmediate:
-        case K::LoadRegisterMemory:
-        case K::LoadMemoryRegister:
-        case K::LoadRegisterRegister:
-        case K::PopPair:
-        case K::PushPair:
-        case K::ExDeHl:
-        case K::LoadSpPair:
-        case K::Di: return true;
-        default: return false;
+quillmar::Z80FlagUse Z80FlagsOf(const Z80Instruction& insn) {
+    switch (insn.group) {
+        case Z80Group::Main: return quillmar::Z80MainOps[insn.op].flags;
+        case Z80Group::ED: return quillmar::Z80EdOps[insn.op].flags;
+        default: return quillmar::Z80CbOps[insn.op].flags;
     }
 }
 
+bool Z80LeavesFlags(const Z80Instruction& insn) {
+    const quillmar::Z80FlagUse use = Z80FlagsOf(insn);
+    return insn.flow == Z80Flow::Straight && use.reads == 0 && use.sets == 0;
+}
+
 bool Z80SetsEveryFlag(const Z80Instruction& insn) {
-    using K = quillmar::Z80MainKind;
-    if (insn.group != Z80Group::Main || insn.flow != Z80Flow::Straight) return false;
-    const quillmar::Z80MainOp& op = quillmar::Z80MainOps[insn.op];
-    const bool alu = op.kind == K::AluRegister || op.kind == K::AluImmediate || op.kind == K::AluMemory;
-    return alu && op.y != 1 && op.y != 3;  // all but ADC and SBC, which read the carry
+    const quillmar::Z80FlagUse use = Z80FlagsOf(insn);
+    return insn.flow == Z80Flow::Straight && use.reads == 0 && use.sets == quillmar::kFlagsAll;
 }
 
 std::string Z80Condition(int code) {
