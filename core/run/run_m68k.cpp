@@ -7,6 +7,7 @@
 #include "core/hooks/rewrites.h"
 #include "core/m68k/m68k_interpreter.h"
 #include "core/run/entries.h"
+#include "generated/built_tables.h"
 
 namespace quillmar {
 
@@ -57,26 +58,22 @@ private:
     M68KContext& cpu_;
 };
 
-// What a run looks up: the active translation's block table, kept between
-// runs and looked up again only when another translation is active, and the
-// rewrite registry. The hooks are checked against the translation active at
-// the first run.
+// What a run looks up: the active translation's block table and the rewrite
+// registry, one record per translation, found with one atomic load while the
+// same translation stays active (a thread-local would cost a call per access
+// where the compiler emulates them, as mingw-w64's GCC does). The hooks are
+// checked against the translation active at the first run.
 struct RunTables {
-    const TranslationTables* of = nullptr;
     const BlockTable* table = nullptr;
     const RewriteRegistry* registry = nullptr;
 };
 
 [[gnu::always_inline]] inline const RunTables& ActiveTables() {
-    thread_local RunTables tables;
-    const TranslationTables& active = ActiveTranslation();
-    if (tables.of != &active) [[unlikely]] {
+    return BuiltFor<RunTables>(ActiveTranslation(), [](RunTables& tables, const TranslationTables& active) {
         if (!HooksValidated()) ValidateHooks();
         tables.table = &BlockTable::For(active);
         tables.registry = &RewriteRegistry::Instance();
-        tables.of = &active;
-    }
-    return tables;
+    });
 }
 
 // A routine that left the PC inside a block, not at a block start (a callee
