@@ -182,12 +182,26 @@ private:
     // to whoever called, with the PC set. The target's deadline test is made
     // here, on each way in, so what each way leaves in the held registers
     // needs to be complete only where the routine stops.
-    std::string Transfer(uint16_t target) const {
+    //
+    // A block that begins with DJNZ runs its DJNZ here, where flags are
+    // owed: going back round the loop they stay owed, and F is made only
+    // where the loop ends (at n_, after the DJNZ in the block itself).
+    std::string Transfer(uint16_t target, bool runDjnz = true) const {
         const std::string owed = OwedFlags();
         if (!Mine(target)) return Leave(Num(target), owed);
         if (owed.empty()) return "{ " + DeadlineTest(target) + " goto t_" + Hex4(target) + "; }";
-        return "{ if (h.cycles >= h.deadline) " + Leave(Num(target), owed) + " " + (FlagsDeadAt(target) ? "" : owed) +
-               "goto t_" + Hex4(target) + "; }";
+        const std::string stop = "if (h.cycles >= h.deadline) " + Leave(Num(target), owed) + " ";
+        if (const Z80Instruction* djnz = runDjnz ? LeadingDjnz(target) : nullptr) {
+            return "{ " + stop + Refresh(*djnz) + " if (--h.Reg(0) != 0) { " + Cycles(djnz->cyclesTaken) + " " +
+                   Transfer(djnz->target, false) + " } " + Cycles(djnz->cycles) + " " + owed + "goto n_" +
+                   Hex4(target) + "; }";
+        }
+        return "{ " + stop + (FlagsDeadAt(target) ? "" : owed) + "goto t_" + Hex4(target) + "; }";
+    }
+    // The block's first instruction when it is a DJNZ.
+    const Z80Instruction* LeadingDjnz(uint16_t start) const {
+        const Z80Instruction* first = decoder_.At(division_.blocks.at(start).instructions.front());
+        return first->flow == Z80Flow::Branch && first->condition == 8 ? first : nullptr;
     }
 
     static std::string Refresh(const Z80Instruction& insn) {
@@ -213,6 +227,8 @@ private:
             last = decoder_.At(a);
             Line("// " + DescribeZ80(*last));
             Instruction(*last);
+            if (a == block.start && LeadingDjnz(block.start))
+                out_ += "n_" + Hex4(block.start) + ": __attribute__((unused));\n";
         }
         PayAll();
         const Z80Flow flow = last->flow;
