@@ -182,6 +182,12 @@ void OnCreate(HWND window) {
     e.state.table = LoadEditorBindings(LauncherFolderUtf8(), port::SdlBindingNames());
     CreateEditorControls(window);
 
+    // SDL unloads XInput when it quits, and wine's XInput can still be running
+    // the last instructions of its device thread then: the launcher crashed on
+    // closing the editor. A reference of our own, never dropped, keeps it loaded.
+    static const HMODULE xinput = LoadLibraryW(L"XInput1_4.dll");
+    (void)xinput;
+
     // The launcher's own loop runs the Win32 messages; SDL only reads the pads.
     SDL_SetHint("SDL_WINDOWS_ENABLE_MESSAGELOOP", "0");
     SDL_SetHint("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1");

@@ -3,6 +3,7 @@
 // what "Salvar", "Cancelar" and the close box leave in the three files.
 #include <windows.h>
 #include <gtest/gtest.h>
+#include <tlhelp32.h>
 
 #include <string>
 #include <vector>
@@ -323,6 +324,45 @@ TEST(ControlsEditor, CloseBoxAndCancelLeaveTheFilesAlone) {
     EXPECT_EQ(ReadBytes(folder.File(L"controles.ini")), before);
     EXPECT_EQ(GetFileAttributesW(folder.File(L"user\\jogo.ini").c_str()), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW(folder.File(L"user\\treino.ini").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Whether the process that owns the window has the module loaded.
+bool HasModule(HWND window, const wchar_t* name) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, process);
+    if (snapshot == INVALID_HANDLE_VALUE) return false;
+    MODULEENTRY32W module = {};
+    module.dwSize = sizeof(module);
+    bool found = false;
+    for (BOOL more = Module32FirstW(snapshot, &module); more && !found; more = Module32NextW(snapshot, &module))
+        found = _wcsicmp(module.szModule, name) == 0;
+    CloseHandle(snapshot);
+    return found;
+}
+
+// SDL loads XInput for the pads and unloads it when the editor closes; wine's
+// XInput can then still be finishing its device thread, which crashed the
+// launcher now and then. XInput stays loaded across every close.
+TEST(ControlsEditor, ClosingKeepsXInputLoaded) {
+    ASSERT_NE(GetSystemMetrics(SM_CXSCREEN), 0);
+    LauncherFolder folder;
+    ASSERT_TRUE(folder.Start(L"--controls"));
+    for (int round = 0; round < 2; ++round) {
+        HWND window = round == 0 ? folder.WaitForWindow(L"TOLVEKControls", 15000) : OpenEditor(folder);
+        ASSERT_NE(window, nullptr) << round;
+        ASSERT_TRUE(HasModule(folder.Main(), L"XInput1_4.dll")) << "the editor's pads did not load XInput";
+        EditorWindow editor(folder, window);
+        if (round == 0) {
+            PostMessageW(window, WM_CLOSE, 0, 0);
+        } else {
+            editor.Click(kCancel);
+        }
+        ASSERT_TRUE(editor.WaitUntilClosed()) << round;
+        folder.Settle();
+        EXPECT_TRUE(IsWindowEnabled(folder.Main())) << round;
+        EXPECT_TRUE(HasModule(folder.Main(), L"XInput1_4.dll")) << "unloaded by close " << round;
+    }
 }
 
 TEST(ControlsEditor, FailedSaveKeepsTheEditorAndTheFiles) {
