@@ -283,8 +283,10 @@ private:
                 owed = op.y;
             } else if (kind == K::IncRegister || kind == K::DecRegister || kind == K::IncMemory ||
                        kind == K::DecMemory) {
-                // The value before in pa; C stays as h.f has it.
-                PayFlagsUnlessHeld(quillmar::kFlagC);
+                // The value before in pa; C stays as h.f has it. The rest of
+                // F it writes, so of owed flags only C is made.
+                if (!(FlagsHeld() & quillmar::kFlagC)) Line("h.f = uint8_t((h.f & 0xFE) | " + OwedCarry() + ");");
+                owedFlags_ = -1;
                 const bool inc = kind == K::IncRegister || kind == K::IncMemory;
                 const std::string next = inc ? "uint8_t(pa + 1)" : "uint8_t(pa - 1)";
                 if (kind == K::IncRegister || kind == K::DecRegister)
