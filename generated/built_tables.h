@@ -17,14 +17,16 @@ struct BuiltTable {
     Table table;
 };
 
+// The last answer of one call site (one Build).
 template <typename Table, typename Build>
-const Table& BuiltFor(const TranslationTables& tables, Build build) {
+inline std::atomic<const BuiltTable<Table>*> lastBuilt{nullptr};
+
+// Finds or builds the table: out of line, once per change of translation.
+template <typename Table, typename Build>
+[[gnu::noinline]] const Table& FindOrBuild(const TranslationTables& tables, Build build) {
     static std::mutex lock;
     // Never destroyed: a board may still run while the program exits.
     static std::vector<BuiltTable<Table>*>& built = *new std::vector<BuiltTable<Table>*>;
-    static std::atomic<const BuiltTable<Table>*> last{nullptr};
-    const BuiltTable<Table>* known = last.load(std::memory_order_acquire);
-    if (known && known->tables == &tables) return known->table;
     std::lock_guard<std::mutex> hold(lock);
     BuiltTable<Table>* found = nullptr;
     for (BuiltTable<Table>* b : built)
@@ -35,8 +37,17 @@ const Table& BuiltFor(const TranslationTables& tables, Build build) {
         build(found->table, tables);
         built.push_back(found);
     }
-    last.store(found, std::memory_order_release);
+    lastBuilt<Table, Build>.store(found, std::memory_order_release);
     return found->table;
+}
+
+// Every run asks, so the answer kept for the same translation is one load inline.
+template <typename Table, typename Build>
+inline const Table& BuiltFor(const TranslationTables& tables, Build build) {
+    const BuiltTable<Table>* known = lastBuilt<Table, Build>.load(std::memory_order_acquire);
+    if (known && known->tables == &tables) [[likely]]
+        return known->table;
+    return FindOrBuild<Table>(tables, build);
 }
 
 }  // namespace quillmar

@@ -110,9 +110,9 @@ inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, const Trans
 
 // The run loop's passes: each considers interrupts, the deadline, STOP, a
 // routine, a rewrite, then interprets up to the next block start.
-[[gnu::noinline]] void RunPasses(M68KContext& cpu, uint64_t deadline, RunMode mode) {
-    const BlockTable& table = *ActiveTables().table;
-    const RewriteRegistry& registry = *ActiveTables().registry;
+[[gnu::noinline]] void RunPasses(M68KContext& cpu, uint64_t deadline, RunMode mode, const RunTables& tables) {
+    const BlockTable& table = *tables.table;
+    const RewriteRegistry& registry = *tables.registry;
     if (mode == RunMode::Check) FailNoCheckBuild();
 
     // Recording notes the entries the run loop reaches, so it keeps them all.
@@ -181,7 +181,7 @@ void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
         cpu.nativeLimit = 0;
         if (ended) return;
     }
-    RunPasses(cpu, deadline, mode);
+    RunPasses(cpu, deadline, mode, tables);
 }
 
 void FailNoBlock(M68KContext& cpu, uint32_t entry) {

@@ -121,10 +121,11 @@ void CompareMoves(uint32_t interruptEvery) {
             EXPECT_EQ(one.z.BC(), 0);
             // The passes and the HALT, and the handler's EI for each interrupt taken.
             const uint64_t passes = move.bc == 0 ? 0x10000 : move.bc;
-            if (interruptEvery == 0)
+            if (interruptEvery == 0) {
                 EXPECT_EQ(many.z.interpreted, passes + 1);
-            else if (passes * 21 > interruptEvery)
+            } else if (passes * 21 > interruptEvery) {
                 EXPECT_GE(many.z.interpreted, passes + 1 + passes * 21 / interruptEvery);
+            }
         }
     }
 }
