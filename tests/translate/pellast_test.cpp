@@ -280,6 +280,28 @@ TEST(Pellast, AccessTagsFollowTheAddresses) {
 
 namespace {
 
+// What runs in place at one instruction of one routine's plan, and how many
+// copies that routine holds in all.
+struct InPlaceAt {
+    std::vector<uint32_t> inPlace;
+    size_t copies = 0;
+};
+
+template <typename Picks>
+InPlaceAt FindInPlace(const pellast::Plan& plan, uint32_t entry, Picks picks) {
+    InPlaceAt found;
+    for (const pellast::PlannedRoutine& r : plan.routines) {
+        if (r.entry != entry) continue;
+        found.copies = r.inlined.size();
+        for (const pellast::PlannedBlock& b : r.blocks) {
+            for (const pellast::PlannedInstruction& p : b.instructions) {
+                if (picks(p)) found.inPlace = p.inlined;
+            }
+        }
+    }
+    return found;
+}
+
 // Which computed calls run a copy of their callee in place: a JSR (An) whose
 // routine loads the entry of a small routine into An, the routine leaving
 // only by its RTS or a call of a constant address.
@@ -323,19 +345,10 @@ TEST(Pellast, ComputedCallsRunSmallRoutinesLoadedIntoTheirRegisterInPlace) {
         image.program = image.opcodes;
         pellast::Decoder decoder(image);
         const pellast::Plan plan = pellast::PlanProgram(decoder, {0x400, 0x500, 0x520, 0x540, 0x580, 0x600});
-        std::vector<uint32_t> inPlace;
-        size_t copies = 0;
-        for (const pellast::PlannedRoutine& r : plan.routines) {
-            if (r.entry != 0x400) continue;
-            copies = r.inlined.size();
-            for (const pellast::PlannedBlock& b : r.blocks) {
-                for (const pellast::PlannedInstruction& p : b.instructions) {
-                    if (p.insn->opcode == 0x4E93) inPlace = p.inlined;
-                }
-            }
-        }
-        EXPECT_EQ(inPlace, row.inPlace) << row.what;
-        EXPECT_EQ(copies, row.inPlace.size()) << row.what;
+        const InPlaceAt found =
+            FindInPlace(plan, 0x400, [](const pellast::PlannedInstruction& p) { return p.insn->opcode == 0x4E93; });
+        EXPECT_EQ(found.inPlace, row.inPlace) << row.what;
+        EXPECT_EQ(found.copies, row.inPlace.size()) << row.what;
     }
 }
 
@@ -377,19 +390,10 @@ TEST(Pellast, ReturnsIntoSmallRoutinesRunThemInPlace) {
         image.program = image.opcodes;
         pellast::Decoder decoder(image);
         const pellast::Plan plan = pellast::PlanProgram(decoder, row.seeds);
-        std::vector<uint32_t> inPlace;
-        size_t copies = 0;
-        for (const pellast::PlannedRoutine& r : plan.routines) {
-            if (r.entry != 0x500) continue;
-            copies = r.inlined.size();
-            for (const pellast::PlannedBlock& b : r.blocks) {
-                for (const pellast::PlannedInstruction& p : b.instructions) {
-                    if (p.insn->address == 0x502) inPlace = p.inlined;
-                }
-            }
-        }
-        EXPECT_EQ(inPlace, row.inPlace) << row.what;
-        EXPECT_EQ(copies, row.inPlace.size()) << row.what;
+        const InPlaceAt found =
+            FindInPlace(plan, 0x500, [](const pellast::PlannedInstruction& p) { return p.insn->address == 0x502; });
+        EXPECT_EQ(found.inPlace, row.inPlace) << row.what;
+        EXPECT_EQ(found.copies, row.inPlace.size()) << row.what;
     }
 }
 
