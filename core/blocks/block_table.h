@@ -31,6 +31,8 @@ struct BlockTable {
     bool Covers(uint32_t pc) const { return pc < limit && (pc & 1) == 0; }
     TranslatedRoutine RoutineAt(uint32_t pc) const { return Covers(pc) ? routines[Slot(pc)] : nullptr; }
     bool IsInside(uint32_t pc) const { return Covers(pc) && inside[Slot(pc)] != 0; }
+    // Inside a block and not where one starts: a slice never ends there.
+    bool IsMidBlock(uint32_t pc) const { return IsInside(pc) && routines[Slot(pc)] == nullptr; }
     // The routines a run enters: the wait-state setting does not change inside one.
     const TranslatedRoutine* RoutinesFor(uint32_t waitStates) const {
         return waitStates != 0 ? routines.data() : withoutWaits.data();

@@ -81,7 +81,7 @@ struct RunTables {
 // block to the interpreter, which runs it in one go as Blocks does: a slice
 // ends at a block start, never inside a block.
 [[gnu::noinline]] void RunOnToBlockStart(M68KContext& cpu, const BlockTable& table) {
-    while (!cpu.stopped && table.IsInside(cpu.pc) && table.routines[cpu.pc >> 1] == nullptr) InterpretStep(cpu);
+    while (!cpu.stopped && table.IsMidBlock(cpu.pc)) InterpretStep(cpu);
 }
 
 // Native with no rewrite to try and no entry to record: routines one after
@@ -93,12 +93,12 @@ inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, const Trans
     // An odd PC rotates to a slot past any table, so one bound test covers both.
     const uint32_t slots = (table.limit + 1) / 2;
     while (cpu.pendingLevel == 0 && !cpu.stopped) {
-        const uint32_t slot = std::rotr(cpu.pc, 1);
         if (cpu.cycles >= deadline) {
-            if (slot >= slots || routines[slot] != nullptr || table.inside[slot] == 0) return true;
+            if (!table.IsMidBlock(cpu.pc)) return true;
             RunOnToBlockStart(cpu, table);
             continue;
         }
+        const uint32_t slot = std::rotr(cpu.pc, 1);
         if (slot >= slots) return false;
         const TranslatedRoutine routine = routines[slot];
         if (routine == nullptr) return false;
@@ -158,7 +158,7 @@ inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, const Trans
         do {
             do {
                 InterpretStep(cpu);
-            } while (blockAware && !cpu.stopped && table.IsInside(cpu.pc) && table.routines[cpu.pc >> 1] == nullptr);
+            } while (blockAware && !cpu.stopped && table.IsMidBlock(cpu.pc));
         } while (plainInterpreter && cpu.pendingLevel == 0 && cpu.cycles < deadline && !cpu.stopped &&
                  !cpu.rewriteWait.active);
     }
