@@ -92,6 +92,20 @@ void EmitInlined(const InlinedCall& call, Writer& w, std::string& out) {
     w.EndInlined();
 }
 
+// The flags the translated instructions of a routine set or read, and of
+// every copy it runs in place, however deep.
+void AddFlagsOf(const PlannedRoutine& routine, RegisterUse& use) {
+    for (const PlannedBlock& block : routine.blocks) {
+        for (const PlannedInstruction& p : block.instructions) {
+            if (p.interpreted) continue;
+            const quillmar::M68KInstruction& d = quillmar::Describe(p.insn->opcode);
+            use.held |= FlagsHeld(uint8_t(d.flagsSet | d.flagsRead));
+            use.written |= FlagsHeld(d.flagsSet);
+        }
+    }
+    for (const InlinedCall& call : routine.inlined) AddFlagsOf(call.callee, use);
+}
+
 }  // namespace
 
 std::string WithoutWaitsName(uint32_t entry) { return Writer::RoutineName(entry) + "NoWaits"; }
@@ -117,18 +131,7 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
     // read through the helpers; the interpreted ones and every call out of
     // line find the others in the context.
     RegisterUse use = RegistersNamed(out);
-    const auto flagsOf = [&use](const std::vector<PlannedBlock>& blocks) {
-        for (const PlannedBlock& block : blocks) {
-            for (const PlannedInstruction& p : block.instructions) {
-                if (p.interpreted) continue;
-                const quillmar::M68KInstruction& d = quillmar::Describe(p.insn->opcode);
-                use.held |= FlagsHeld(uint8_t(d.flagsSet | d.flagsRead));
-                use.written |= FlagsHeld(d.flagsSet);
-            }
-        }
-    };
-    flagsOf(routine.blocks);
-    for (const InlinedCall& call : routine.inlined) flagsOf(call.callee.blocks);
+    AddFlagsOf(routine, use);
     const std::string name = Writer::RoutineName(routine.entry);
     const std::string state = "    RoutineState c(context, " + Writer::Hex(use.held) + ", " + Writer::Hex(use.written);
     const bool twoCopies = out.find("c.waitStates") != std::string::npos;
