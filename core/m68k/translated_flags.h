@@ -71,19 +71,28 @@ QUILLMAR_M68K_INLINE T HostArith(Context& c, T d, T s) {
 // ADD.L then ADDX.L where the ADDX is the ADD's only reader: the low and high
 // halves of one 64-bit add, the carry between them never made a flag. Z is of
 // both halves (the ADD sets it, the ADDX only clears it); C, X, V and N are
-// the ADDX's.
+// the ADDX's. A pair that doubles (each adds a register to itself) overflows
+// where the carry out differs from the new sign: V is taken from those, not
+// from the host's overflow flag, so the compiler can leave it to the paths
+// that read it.
 struct AddPair {
     uint32_t lo, hi;
 };
 
-template <unsigned Live, typename Context>
+template <unsigned Live, bool Doubles = false, typename Context>
 QUILLMAR_M68K_INLINE AddPair AddPairWithFlags(Context& c, uint32_t dlo, uint32_t slo, uint32_t dhi, uint32_t shi) {
 #if QUILLMAR_HOST_FLAGS
     uint32_t lo = dlo, hi = dhi;
     [[maybe_unused]] bool carry, overflow, negative;
-    asm("add %[slo], %[lo]\n\tadc %[shi], %[hi]"
-        : [lo] "+r"(lo), [hi] "+r"(hi), "=@ccc"(carry), "=@cco"(overflow), "=@ccs"(negative)
-        : [slo] "r"(slo), [shi] "r"(shi));
+    if constexpr (Doubles) {
+        asm("add %[lo], %[lo]\n\tadc %[hi], %[hi]" : [lo] "+r"(lo), [hi] "+r"(hi), "=@ccc"(carry));
+        negative = int32_t(hi) < 0;
+        overflow = carry != negative;
+    } else {
+        asm("add %[slo], %[lo]\n\tadc %[shi], %[hi]"
+            : [lo] "+r"(lo), [hi] "+r"(hi), "=@ccc"(carry), "=@cco"(overflow), "=@ccs"(negative)
+            : [slo] "r"(slo), [shi] "r"(shi));
+    }
 #else
     const uint32_t lo = dlo + slo;
     const uint32_t in = lo < dlo;

@@ -83,8 +83,10 @@ Value Emitter::Arith(ArithOp op, const Value& dst, const Value& src, SizeIndex s
 
 void Emitter::AddPair(uint32_t lo, uint32_t loSource, uint32_t hi, uint32_t hiSource, uint8_t live) {
     const std::string pair = w_.Temp("pair");
-    Line("const quillmar::AddPair " + pair + " = AddPairWithFlags<" + std::to_string(ComputedNow(live)) + "u>(c, " +
-         D(lo).text_ + ", " + D(loSource).text_ + ", " + D(hi).text_ + ", " + D(hiSource).text_ + ");");
+    const bool doubles = lo == loSource && hi == hiSource;
+    Line("const quillmar::AddPair " + pair + " = AddPairWithFlags<" + std::to_string(ComputedNow(live)) + "u" +
+         (doubles ? ", true" : "") + ">(c, " + D(lo).text_ + ", " + D(loSource).text_ + ", " + D(hi).text_ + ", " +
+         D(hiSource).text_ + ");");
     Line(D(lo).text_ + " = " + pair + ".lo;");
     Line(D(hi).text_ + " = " + pair + ".hi;");
     const uint8_t carried = p_.flagsCarried & live;
