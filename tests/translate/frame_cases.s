@@ -216,6 +216,32 @@ addPairNext:
         dbf     %d7,addPairTop
         bra.s   entry_addPair
 
+| ADD.L then ADDX.L, each register added to itself: a division's shift of
+| its remainder, the carry out taken by BCS to a block start where every other
+| flag comes in unread, V also read at once where there was no carry. The high
+| half's top two bits go through all four pairs, so the sign changes (V) with
+| and without a carry out.
+entry_doubling:
+        move.l  #0x6D2B79F5,%d0
+        move.l  #0x9E3779B9,%d2
+        moveq   #47,%d7
+doublingTop:
+        add.l   %d0,%d0
+        addx.l  %d2,%d2
+        bcs.s   doublingCarry
+        bvs.s   doublingOver
+        addq.w  #1,%d5
+        bra.s   doublingNext
+doublingOver:
+        addq.w  #2,%d5
+        bra.s   doublingNext
+doublingCarry:
+        bvc.s   doublingNext
+        addq.w  #3,%d5
+doublingNext:
+        dbf     %d7,doublingTop
+        bra.s   entry_doubling
+
 | Computed calls through A3 whose target changes from call to call: three
 | small routines, which may run in the caller. inPlaceSkip returns past the
 | instruction after the call, into another routine; inPlaceSum loops, so a

@@ -338,6 +338,7 @@ const SweepCase kSweepCases[] = {
     {"computedNesting", sym::entry_computedNesting, 0},
     {"carried", sym::entry_carried, 0},
     {"addPair", sym::entry_addPair, 0},
+    {"doubling", sym::entry_doubling, 0},
     {"inPlace", sym::entry_inPlace, 0},
     {"backInPlace", sym::entry_backInPlace, 0},
     {"inPlaceLongSlices", sym::entry_inPlace, 0, 300},
