@@ -1,7 +1,7 @@
 # The busy board program of the frame tests, assembled for the benchmark.
 tolvek_m68k_program(bench_frame_busy SOURCES ${CMAKE_SOURCE_DIR}/tests/frame/machine_busy.s)
 add_dependencies(${name} bench_frame_busy_bin)
-target_compile_definitions(${name} PRIVATE FRAME_PROGRAM="${CMAKE_CURRENT_BINARY_DIR}/bench_frame_busy.bin")
+tolvek_build_tree_paths(${name} PRIVATE FRAME_PROGRAM "${CMAKE_CURRENT_BINARY_DIR}/bench_frame_busy.bin")
 
 # The whole game program on the synthetic set (headless), when the tests' set is built.
 if(TARGET tests_testset)

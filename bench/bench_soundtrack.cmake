@@ -5,7 +5,7 @@ add_custom_command(OUTPUT "${bench_fixtures}/fixtures.stamp"
   DEPENDS "${CMAKE_SOURCE_DIR}/tests/soundtrack/make_fixtures.sh" VERBATIM)
 add_custom_target(bench_soundtrack_fixtures DEPENDS "${bench_fixtures}/fixtures.stamp")
 add_dependencies(${name} bench_soundtrack_fixtures)
-target_compile_definitions(${name} PRIVATE SOUNDTRACK_FIXTURES="${bench_fixtures}")
+tolvek_build_tree_paths(${name} PRIVATE SOUNDTRACK_FIXTURES "${bench_fixtures}")
 target_link_libraries(${name} PRIVATE soundtrack)
 # Song names come from the feature registry, whose options need a profile.
 if(TARGET tests_testset)

@@ -7,4 +7,4 @@ endif()
 tolvek_translate_recorded(busy IMAGE ${CMAKE_BINARY_DIR}/tests/testset/testset_busy.bin FRAMES 10
   DEPENDS testset_busy_bin)
 target_link_libraries(${name} PRIVATE generated_busy core_run)
-target_compile_definitions(${name} PRIVATE TOLVEK_BUSY_BIN="${CMAKE_BINARY_DIR}/tests/testset/testset_busy.bin")
+tolvek_build_tree_paths(${name} PRIVATE TOLVEK_BUSY_BIN "${CMAKE_BINARY_DIR}/tests/testset/testset_busy.bin")

@@ -5,6 +5,6 @@ tolvek_translate(bench_z80_mix Z80_IMAGE ${CMAKE_CURRENT_BINARY_DIR}/bench_z80_m
 tolvek_translate(bench_z80_sound Z80_IMAGE ${CMAKE_CURRENT_BINARY_DIR}/bench_z80_sound.bin DEPENDS bench_z80_sound_bin)
 add_dependencies(${name} bench_z80_mix_bin bench_z80_sound_bin)
 target_link_libraries(${name} PRIVATE sound_z80 generated_bench_z80_mix generated_bench_z80_sound)
-target_compile_definitions(${name} PRIVATE
-  Z80_MIX_PROGRAM="${CMAKE_CURRENT_BINARY_DIR}/bench_z80_mix.bin"
-  Z80_SOUND_PROGRAM="${CMAKE_CURRENT_BINARY_DIR}/bench_z80_sound.bin")
+tolvek_build_tree_paths(${name} PRIVATE
+  Z80_MIX_PROGRAM "${CMAKE_CURRENT_BINARY_DIR}/bench_z80_mix.bin"
+  Z80_SOUND_PROGRAM "${CMAKE_CURRENT_BINARY_DIR}/bench_z80_sound.bin")

@@ -82,3 +82,30 @@ function(tolvek_add_gtest name)
     PROPERTIES LABELS "${P_LABELS}" ${P_PROPERTIES})
 endfunction()
 
+
+# tolvek_build_tree_paths(<target> <PRIVATE|PUBLIC> <NAME> <path> [<NAME> <path>...]): each
+# NAME in the target's code stands for its path (absolute, in the build or the
+# source tree; $<TARGET_FILE:...> too), found at run time from the running
+# program (tests/support/build_tree_path.h): the compile line holds only the
+# path relative to the build tree, so every clone's objects are the same and
+# the compiler cache answers a fresh clone for every file.
+function(tolvek_build_tree_paths target scope)
+  if(NOT TARGET tests_build_tree_path)
+    add_library(tests_build_tree_path STATIC ${CMAKE_SOURCE_DIR}/tests/support/build_tree_path.cpp)
+    target_include_directories(tests_build_tree_path PUBLIC ${CMAKE_SOURCE_DIR})
+    target_compile_options(tests_build_tree_path INTERFACE
+      "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${CMAKE_SOURCE_DIR}/tests/support/build_tree_path.h>")
+  endif()
+  target_link_libraries(${target} ${scope} tests_build_tree_path)
+  set(pairs ${ARGN})
+  list(LENGTH pairs count)
+  math(EXPR odd "${count} % 2")
+  if(count EQUAL 0 OR odd)
+    message(FATAL_ERROR "tolvek_build_tree_paths(${target}): give NAME path pairs, not '${pairs}'")
+  endif()
+  while(pairs)
+    list(POP_FRONT pairs name path)
+    target_compile_definitions(${target} ${scope}
+      "${name}=quillmar::BuildTreePath(\"$<PATH:RELATIVE_PATH,${path},${CMAKE_BINARY_DIR}>\")")
+  endwhile()
+endfunction()
