@@ -107,10 +107,21 @@ QUILLMAR_M68K_INLINE bool InImage(const Context* c, uint32_t a, uint32_t n) {
 }
 }  // namespace memory_detail
 
+namespace memory_detail {
+// The work RAM bytes at a 24-bit address at or above kWorkRamBase.
+template <typename Context>
+QUILLMAR_M68K_INLINE uint8_t* Ram(Context* c, uint32_t a) {
+    return c->workRam + (uintptr_t(a) - kWorkRamBase);
+}
+}  // namespace memory_detail
+
+// Work RAM is where nearly every access through a register goes: the other
+// paths are laid out of the way.
 template <typename Context>
 QUILLMAR_M68K_INLINE uint8_t ReadByteAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFF;
-    if (a >= kWorkRamBase) return c->workRam[a & 0xFFFF];
+    if (a >= kWorkRamBase) [[likely]]
+        return *memory_detail::Ram(c, a);
     if (memory_detail::InImage(c, a, 1)) return c->programRom[a];
     return OutOfLine(c, [&](M68KContext* cpu) { return BusReadByte(cpu, address, pending); });
 }
@@ -118,7 +129,8 @@ QUILLMAR_M68K_INLINE uint8_t ReadByteAt(Context* c, uint32_t address, PendingCha
 template <typename Context>
 QUILLMAR_M68K_INLINE uint16_t ReadWordAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a >= kWorkRamBase) return big_endian::Load16(c->workRam + (a & 0xFFFF));
+    if (a >= kWorkRamBase) [[likely]]
+        return big_endian::Load16(memory_detail::Ram(c, a));
     if (memory_detail::InImage(c, a, 2)) return big_endian::Load16(c->programRom + a);
     return OutOfLine(c, [&](M68KContext* cpu) { return BusReadWord(cpu, address, pending); });
 }
@@ -126,7 +138,8 @@ QUILLMAR_M68K_INLINE uint16_t ReadWordAt(Context* c, uint32_t address, PendingCh
 template <typename Context>
 QUILLMAR_M68K_INLINE uint32_t ReadLongAt(Context* c, uint32_t address, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a - kWorkRamBase <= 0xFFFCu) return big_endian::Load32(c->workRam + (a & 0xFFFF));
+    if (a - kWorkRamBase <= 0xFFFCu) [[likely]]
+        return big_endian::Load32(memory_detail::Ram(c, a));
     if (memory_detail::InImage(c, a, 4)) return big_endian::Load32(c->programRom + a);
     return OutOfLine(c, [&](M68KContext* cpu) { return BusReadLong(cpu, address, pending); });
 }
@@ -148,8 +161,8 @@ QUILLMAR_M68K_INLINE uint32_t FetchLongAt(Context* c, uint32_t address, PendingC
 template <typename Context>
 QUILLMAR_M68K_INLINE void WriteByteAt(Context* c, uint32_t address, uint8_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFF;
-    if (a >= kWorkRamBase) {
-        c->workRam[a & 0xFFFF] = value;
+    if (a >= kWorkRamBase) [[likely]] {
+        *memory_detail::Ram(c, a) = value;
         return;
     }
     OutOfLine(c, [&](M68KContext* cpu) { return BusWriteByte(cpu, address, value, pending); });
@@ -158,8 +171,8 @@ QUILLMAR_M68K_INLINE void WriteByteAt(Context* c, uint32_t address, uint8_t valu
 template <typename Context>
 QUILLMAR_M68K_INLINE void WriteWordAt(Context* c, uint32_t address, uint16_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a >= kWorkRamBase) {
-        big_endian::Store16(c->workRam + (a & 0xFFFF), value);
+    if (a >= kWorkRamBase) [[likely]] {
+        big_endian::Store16(memory_detail::Ram(c, a), value);
         return;
     }
     OutOfLine(c, [&](M68KContext* cpu) { return BusWriteWord(cpu, address, value, pending); });
@@ -168,8 +181,8 @@ QUILLMAR_M68K_INLINE void WriteWordAt(Context* c, uint32_t address, uint16_t val
 template <typename Context>
 QUILLMAR_M68K_INLINE void WriteLongAt(Context* c, uint32_t address, uint32_t value, PendingCharge pending) {
     const uint32_t a = address & 0xFFFFFE;
-    if (a - kWorkRamBase <= 0xFFFCu) {
-        big_endian::Store32(c->workRam + (a & 0xFFFF), value);
+    if (a - kWorkRamBase <= 0xFFFCu) [[likely]] {
+        big_endian::Store32(memory_detail::Ram(c, a), value);
         return;
     }
     OutOfLine(c, [&](M68KContext* cpu) { return BusWriteLong(cpu, address, value, pending); });
