@@ -174,6 +174,81 @@ TEST(InlineAccessors, PendingChargesReachTheBusAndCountedWaitsAreNotPaidTwice) {
          0u,
          {},
          0},
+        {"work RAM long in its last four bytes",
+         [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0xFFFFFC, p); },
+         0xC0DECAFEu,
+         {},
+         0},
+        {"long at 0xFFFFFE: work RAM, then the image where the map wraps",
+         [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0xFFFFFE, p); },
+         0xCAFE1234u,
+         {},
+         0},
+        {"word at an odd work RAM address: the even word below",
+         [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadWordAt(x, 0xFF0011, p)); },
+         0xBEEFu,
+         {},
+         0},
+        {"word with bits above 23 set",
+         [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadWordAt(x, 0xFFFF0010, p)); },
+         0xBEEFu,
+         {},
+         0},
+        {"byte at the last work RAM address",
+         [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadByteAt(x, 0x12FFFFFF, p)); },
+         0xFEu,
+         {},
+         0},
+        {"word just below work RAM",
+         [](M68KContext* x, PendingCharge p) { return uint32_t(quillmar::ReadWordAt(x, 0xFEFFFE, p)); },
+         0x5A5Au,
+         {1000 + 10 + 6 + 2},
+         0},
+        {"long just below work RAM, its low word inside",
+         [](M68KContext* x, PendingCharge p) { return quillmar::ReadLongAt(x, 0xFEFFFE, p); },
+         0x5A5A0000u,
+         {1000 + 10 + 6 + 2},
+         0},
+        {"byte write at an odd work RAM address",
+         [](M68KContext* x, PendingCharge p) {
+             quillmar::WriteByteAt(x, 0xFF0013, 0x77, p);
+             return quillmar::big_endian::Load32(x->workRam + 0x10);
+         },
+         0xBEEF0077u,
+         {},
+         0},
+        {"word write at an odd address with bits above 23 set",
+         [](M68KContext* x, PendingCharge p) {
+             quillmar::WriteWordAt(x, 0xFFFFFFFF, 0x4321, p);
+             return quillmar::big_endian::Load32(x->workRam + 0xFFFC);
+         },
+         0xC0DE4321u,
+         {},
+         0},
+        {"long write in the last four bytes of work RAM",
+         [](M68KContext* x, PendingCharge p) {
+             quillmar::WriteLongAt(x, 0xFFFFFC, 0x01020304, p);
+             return quillmar::big_endian::Load32(x->workRam + 0xFFFC);
+         },
+         0x01020304u,
+         {},
+         0},
+        {"long write at 0xFFFFFE: work RAM, then the bus where the map wraps",
+         [](M68KContext* x, PendingCharge p) {
+             quillmar::WriteLongAt(x, 0xFFFFFE, 0xAABBCCDD, p);
+             return quillmar::big_endian::Load32(x->workRam + 0xFFFC);
+         },
+         0xC0DEAABBu,
+         {1000 + 10 + 6 + 2 + 2},
+         0},
+        {"word write just below work RAM",
+         [](M68KContext* x, PendingCharge p) {
+             quillmar::WriteWordAt(x, 0xFEFFFE, 0x1111, p);
+             return quillmar::big_endian::Load32(x->workRam);
+         },
+         0u,
+         {1000 + 10 + 6 + 2},
+         0},
         {"program long past the image",
          [](M68KContext* x, PendingCharge p) { return quillmar::FetchLongAt(x, 0x000004, p); },
          0x6B6B6B6Bu,
@@ -185,6 +260,7 @@ TEST(InlineAccessors, PendingChargesReachTheBusAndCountedWaitsAreNotPaidTwice) {
         std::vector<uint8_t> ram(0x10000, 0);
         ram[0x10] = 0xBE;
         ram[0x11] = 0xEF;
+        for (int k = 0; k < 4; ++k) ram[0xFFFC + k] = uint8_t(0xC0DECAFEu >> (24 - 8 * k));
         std::vector<uint8_t> rom{0x12, 0x34, 0x56, 0x78};
         M68KContext c;
         bus.cpu = &c;

@@ -3,7 +3,8 @@
 // addressing modes and immediates, with a forward conditional branch inside and
 // an RTS at its end; some call earlier blocks through A3. Addresses stay inside
 // work RAM, the test I/O window and the program's data tables
-// (random_blocks.h). The same seed writes the same program.
+// (random_blocks.h), but for the accesses at the edges of the map through A3.
+// The same seed writes the same program.
 //
 //   make_random_blocks <seed> <blocks> <out.s>
 #include <cstdio>
@@ -40,11 +41,11 @@ public:
         const int branchAt = int(r_.Below(uint32_t(count)));
         const int landAt = branchAt + 1 + int(r_.Below(uint32_t(count - branchAt)));
         for (int i = 0; i < count; ++i) {
-            if (i == landAt) Line("1:");
+            if (i == landAt) Land();
             if (i == branchAt) Branch();
             Instruction();
         }
-        if (landAt >= count) Line("1:");
+        if (landAt >= count) Land();
         Line("rts");
         return out_;
     }
@@ -54,6 +55,10 @@ private:
     int index_;
     std::string out_;
     int bytes_ = 0;  // an upper bound of the code written so far, for d8(PC,Xn) reach
+    // A short branch to the label 1, where it was written: made a word branch
+    // where the code it jumps over could be out of its reach.
+    size_t shortBranch_ = std::string::npos;
+    int shortBranchBytes_ = 0;
 
     void Line(const std::string& text, int size = 10) {
         out_ += (text.back() == ':' ? "" : "        ") + text + "\n";
@@ -136,8 +141,19 @@ private:
         if (r_.Chance(25)) {
             Line("db" + std::string(kConditions[r_.Below(16)]) + " " + Dw() + ",1f");
         } else {
-            Line("b" + std::string(kConditions[2 + r_.Below(14)]) + (r_.Chance(50) ? ".s" : ".w") + " 1f");
+            const std::string text = "b" + std::string(kConditions[2 + r_.Below(14)]);
+            if (r_.Chance(50)) {
+                shortBranch_ = out_.size() + 8 + text.size();
+                shortBranchBytes_ = bytes_;
+                Line(text + ".s 1f");
+            } else {
+                Line(text + ".w 1f");
+            }
         }
+    }
+    void Land() {
+        if (shortBranch_ != std::string::npos && bytes_ - shortBranchBytes_ > 120) out_[shortBranch_ + 1] = 'w';
+        Line("1:");
     }
 
     void Instruction() {
@@ -150,7 +166,7 @@ private:
         static const char* const unary[] = {"clr", "neg", "negx", "not", "tst"};
         static const char* const shifts[] = {"asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr"};
         static const char* const bits[] = {"btst", "bset", "bclr", "bchg"};
-        switch (r_.Below(35)) {
+        switch (r_.Below(36)) {
             case 0:
             case 1:
             case 2:
@@ -315,6 +331,24 @@ private:
                 Line("jsr (%a3)", 2);
                 return;
             }
+            case 35: {
+                // An access at an edge of the map, its address known only at run
+                // time (D7 indexes it): the end of work RAM, where a long runs on
+                // into address 0; just below work RAM; the end of the program
+                // image; bits above 23 set. Word and long displacements may be
+                // odd: those take the even address below.
+                static const char* const edges[] = {"0xFFFFC0", "0xFEFFC0", "ImageEnd-64", "0xFFFF9400"};
+                Line("lea " + std::string(edges[r_.Below(4)]) + ",%a3");
+                const std::string at = Signed(int(r_.Below(40)) - 8) + "(%a3,%d7.w)";
+                const int k = int(r_.Below(3));
+                if (k == 0)
+                    Line("move" + s + " " + at + "," + Dw());
+                else if (k == 1)
+                    Line("move" + s + " " + Dw() + "," + at);
+                else
+                    Line(r_.Chance(50) ? "addq" + s + " #3," + at : "not" + s + " " + at);
+                return;
+            }
             default: {
                 // The status register: a write ends the block for translated code.
                 const int k = int(r_.Below(4));
@@ -361,6 +395,7 @@ int main(int argc, char** argv) {
             text += Hex(uint32_t(r.Next() & 0xFFFF)) + (k + 1 < random_blocks::kDataBytes / 2 ? "," : "\n");
         text += BlockWriter(r, i).Write();
     }
+    text += "ImageEnd:\n";
     FILE* f = std::fopen(argv[3], "wb");
     if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size() || std::fclose(f) != 0) {
         std::fprintf(stderr, "make_random_blocks: cannot write %s\n", argv[3]);
