@@ -9,7 +9,7 @@
 // It holds only the registers and flags the routine names (held: bits 0-7
 // D0-D7, 8-15 A0-A7, 16-20 the flags C V Z N X, constants of the generated
 // code) and stores back only those it writes; the others stay in the
-// context, where nothing in the routine reaches them.
+// context, where the routine names them in place (c.cpu.d[n]) or not at all.
 #include <cstdint>
 
 #include "core/m68k/m68k_context.h"

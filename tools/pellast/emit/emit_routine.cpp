@@ -106,6 +106,27 @@ void AddFlagsOf(const PlannedRoutine& routine, RegisterUse& use) {
     for (const InlinedCall& call : routine.inlined) AddFlagsOf(call.callee, use);
 }
 
+// The registers a routine names least stay in the context. The compiler keeps
+// only a few in host registers; the rest of a copy would be stack slots loaded
+// and stored at every entry, exit and call out of line. Five kept measured
+// best on the synthetic set's busy load.
+std::string WithColdRegistersInContext(const std::string& code) {
+    constexpr uint32_t kKept = 5;
+    uint32_t counts[16] = {};
+    CountRegisterNames(code, counts);
+    uint32_t named = 0;
+    for (uint32_t n : counts) named += n != 0;
+    uint32_t cold = 0;
+    for (; named > kKept; --named) {
+        int least = -1;
+        for (int r = 0; r < 16; ++r) {
+            if (counts[r] != 0 && !(cold >> r & 1) && (least < 0 || counts[r] < counts[least])) least = r;
+        }
+        cold |= 1u << least;
+    }
+    return cold == 0 ? code : NamedInContext(code, cold);
+}
+
 }  // namespace
 
 std::string WithoutWaitsName(uint32_t entry) { return Writer::RoutineName(entry) + "NoWaits"; }
@@ -130,6 +151,7 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
     // (routine_state.h), and of the flags its translated instructions set or
     // read through the helpers; the interpreted ones and every call out of
     // line find the others in the context.
+    out = WithColdRegistersInContext(out);
     RegisterUse use = RegistersNamed(out);
     AddFlagsOf(routine, use);
     const std::string name = Writer::RoutineName(routine.entry);

@@ -31,7 +31,39 @@ bool ChangesBefore(const std::string& code, size_t at) {
     return at >= 1 && code[at - 1] == '&' && (at < 2 || code[at - 2] != '&');
 }
 
+// Calls visit(at, register) for each c.d[n] (register n) and c.a[n]
+// (register 8 + n) in the text, at the offset of its "c.".
+template <typename Visit>
+void EachRegisterName(const std::string& code, Visit visit) {
+    for (size_t at = code.find("c."); at != std::string::npos; at = code.find("c.", at + 1)) {
+        if (at > 0 && (IsNameChar(code[at - 1]) || code[at - 1] == '.')) continue;
+        if (at + 6 > code.size()) break;
+        const char file = code[at + 2];
+        const char digit = code[at + 4];
+        if ((file != 'd' && file != 'a') || code[at + 3] != '[' || digit < '0' || digit > '7' || code[at + 5] != ']')
+            continue;
+        visit(at, (file == 'a' ? 8 : 0) + uint32_t(digit - '0'));
+    }
+}
+
 }  // namespace
+
+void CountRegisterNames(const std::string& code, uint32_t counts[16]) {
+    EachRegisterName(code, [&](size_t, uint32_t reg) { ++counts[reg]; });
+}
+
+std::string NamedInContext(const std::string& code, uint32_t registers) {
+    std::string out;
+    size_t from = 0;
+    EachRegisterName(code, [&](size_t at, uint32_t reg) {
+        if (!(registers >> reg & 1)) return;
+        out.append(code, from, at + 2 - from);
+        out += "cpu.";
+        from = at + 2;
+    });
+    out.append(code, from, std::string::npos);
+    return out;
+}
 
 RegisterUse RegistersNamed(const std::string& code) {
     RegisterUse use;
@@ -45,17 +77,11 @@ RegisterUse RegistersNamed(const std::string& code) {
         use.held |= bit;
         use.written |= bit;
     }
-    for (size_t at = code.find("c."); at != std::string::npos; at = code.find("c.", at + 1)) {
-        if (at > 0 && (IsNameChar(code[at - 1]) || code[at - 1] == '.')) continue;
-        if (at + 6 > code.size()) break;
-        const char file = code[at + 2];
-        const char digit = code[at + 4];
-        if ((file != 'd' && file != 'a') || code[at + 3] != '[' || digit < '0' || digit > '7' || code[at + 5] != ']')
-            continue;
-        const uint32_t bit = 1u << ((file == 'a' ? 8 : 0) + (digit - '0'));
+    EachRegisterName(code, [&](size_t at, uint32_t reg) {
+        const uint32_t bit = 1u << reg;
         use.held |= bit;
         if (AssignsAfter(code, at + 6) || ChangesBefore(code, at)) use.written |= bit;
-    }
+    });
     return use;
 }
 

@@ -21,4 +21,12 @@ inline constexpr uint32_t FlagsHeld(uint8_t flags) { return uint32_t(flags) << 1
 // translated_flags.h set or read are not in the text: the caller adds them.
 RegisterUse RegistersNamed(const std::string& code);
 
+// How many times the text names each register (c.d[n] counts in n, c.a[n] in 8 + n).
+void CountRegisterNames(const std::string& code, uint32_t counts[16]);
+
+// The text with the given registers (bit n D n, bit 8 + n A n) named through
+// the context in place, c.cpu.d[n], where the working copy neither holds nor
+// stores them.
+std::string NamedInContext(const std::string& code, uint32_t registers);
+
 }  // namespace pellast
