@@ -24,17 +24,27 @@ std::string CarriersFromFlags(uint8_t carried) {
     return text;
 }
 
-std::string FlagsFromCarriers(uint8_t carried) {
-    std::string text;
-    if (carried & FlagN) text += "c.flagN = uint8_t(c.lazyN >> 31); ";
-    if (carried & FlagZ) text += "c.flagZ = c.lazyZ == 0; ";
-    return text;
+// Labels no goto names: the starts of blocks of a copy run in place, whose
+// ways in go past their deadline tests, and those past tests and copied DBccs
+// that no way in uses.
+void DropUnusedLabels(std::string& out) {
+    size_t at = 0;
+    while (at < out.size()) {
+        const size_t end = out.find('\n', at);
+        const std::string line = out.substr(at, end - at);
+        const bool label = line.size() > 1 && line[0] != ' ' && line.back() == ':';
+        if (label && out.find("goto " + line.substr(0, line.size() - 1) + ";") == std::string::npos) {
+            out.erase(at, end - at + 1);
+        } else {
+            at = end + 1;
+        }
+    }
 }
 
 void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
     w.Label(block.start);
-    w.Line("if (c.cycles >= c.deadline) [[unlikely]] { " + FlagsFromCarriers(block.carriedIn) +
-           "c.pc = " + Writer::Hex(block.start) + "; return; }");
+    w.Line(Writer::DeadlineExit(block.start, block.carriedIn));
+    out += w.RunLabel(block.start) + ":\n";
     w.ResetPending();
     const std::vector<PlannedInstruction>& instructions = block.instructions;
     for (size_t k = 0; k < instructions.size(); ++k) {
@@ -69,6 +79,11 @@ void EmitBlock(const PlannedBlock& block, Writer& w, std::string& out) {
             w.Unindent();
         } else {
             w.Close();
+        }
+        if (k == 0 && StartsWithCounter(block)) {
+            // Where the ways into the block that ran their own copy go on.
+            w.ControlPoint();
+            out += w.AfterCounterLabel(block.start) + ":\n";
         }
     }
     if (block.fallsThrough) {
@@ -129,11 +144,17 @@ std::string WithColdRegistersInContext(const std::string& code) {
 
 }  // namespace
 
+void EmitCounterCopy(const PlannedInstruction& dbcc, Writer& w) {
+    Emitter e(w, dbcc);
+    FamilyFor(*dbcc.insn)->emit(dbcc, e);
+}
+
 std::string WithoutWaitsName(uint32_t entry) { return Writer::RoutineName(entry) + "NoWaits"; }
 
 std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>* tags, bool* withoutWaits) {
     std::string out;
     Writer w(out);
+    w.SetRoutine(routine);
     if (routine.stub) {
         EmitStub(routine, w);
     } else {
@@ -146,6 +167,7 @@ std::string EmitRoutine(const PlannedRoutine& routine, std::vector<std::string>*
         w.Close();
         for (const PlannedBlock& block : routine.blocks) EmitBlock(block, w, out);
         for (const InlinedCall& call : routine.inlined) EmitInlined(call, w, out);
+        DropUnusedLabels(out);
     }
     // The routine works on its own copy of the registers and flags it names
     // (routine_state.h), and of the flags its translated instructions set or

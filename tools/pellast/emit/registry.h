@@ -31,4 +31,8 @@ bool Translates(const Instruction& insn);
 bool AddsIntoNext(const PlannedInstruction& add, const PlannedInstruction& next);
 void EmitAddPair(const PlannedInstruction& add, const PlannedInstruction& next, Emitter& e);
 
+// A block's first instruction, a DBcc, printed again at a way into the block
+// (Writer::Transfer).
+void EmitCounterCopy(const PlannedInstruction& dbcc, Writer& w);
+
 }  // namespace pellast

@@ -2,6 +2,9 @@
 
 #include <cstdio>
 
+#include "tools/pellast/emit/registry.h"
+#include "tools/pellast/flag_liveness.h"
+
 namespace pellast {
 
 void Writer::Line(const std::string& text) {
@@ -106,13 +109,48 @@ void Writer::Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits) {
              std::string(dataWaits == 1 ? "c.waitStates" : "c.waitStates * " + std::to_string(dataWaits) + "u") + ";");
 }
 
+std::string Writer::DeadlineExit(uint32_t address, uint8_t carried) {
+    std::string flags;
+    if (carried & FlagN) flags += "c.flagN = uint8_t(c.lazyN >> 31); ";
+    if (carried & FlagZ) flags += "c.flagZ = c.lazyZ == 0; ";
+    return "if (c.cycles >= c.deadline) [[unlikely]] { " + flags + "c.pc = " + Hex(address) + "; return; }";
+}
+
+bool StartsWithCounter(const PlannedBlock& block) {
+    return !block.instructions.empty() && !block.instructions[0].interpreted &&
+           block.instructions[0].insn->kind == Kind::Dbcc;
+}
+
 void Writer::Transfer(const Exit& exit) {
-    if (exit.stays) {
-        Line("goto " + BlockLabel(exit.target) + ";");
-    } else {
+    if (!exit.stays) {
         Line("c.pc = " + Hex(exit.target) + ";");
         Line("return;");
+        return;
     }
+    const PlannedRoutine& routine = inlined_ != nullptr ? inlined_->callee : *routine_;
+    const PlannedBlock* block = nullptr;
+    for (const PlannedBlock& b : routine.blocks) {
+        if (b.start == exit.target) block = &b;
+    }
+    Line(DeadlineExit(exit.target, block->carriedIn));
+    if (inCounterCopy_ || !StartsWithCounter(*block)) {
+        Line("goto " + RunLabel(exit.target) + ";");
+        return;
+    }
+    // The block's DBcc with charges of its own; the way past it goes on
+    // after the block's DBcc, where nothing is pending either.
+    const uint32_t base = base_, words = words_, waits = waits_;
+    ResetPending();
+    inCounterCopy_ = true;
+    Open("");
+    EmitCounterCopy(block->instructions[0], *this);
+    ControlPoint();
+    Line("goto " + AfterCounterLabel(exit.target) + ";");
+    Close();
+    inCounterCopy_ = false;
+    base_ = base;
+    words_ = words;
+    waits_ = waits;
 }
 
 std::string Writer::Temp(const char* stem) { return std::string(stem) + std::to_string(temps_++); }

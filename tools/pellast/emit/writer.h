@@ -63,8 +63,23 @@ public:
     // traffic of calls, returns and frames, and program space, go untagged).
     std::string PendingForAccess(uint32_t accessWaits, AccessTag tag = RamInline);
 
-    // Goes on at a block of this routine or leaves with the PC set.
+    // Goes on at a block of this routine or leaves with the PC set. A block
+    // start's deadline test is made on each way into it from the routine
+    // (the test at the start itself serves the ways in from outside), so the
+    // compiler need not merge the flags of every way in before it; a way into
+    // a block that begins with a DBcc runs its own copy of that DBcc too, so a
+    // counted loop's way back starts from what its body left (see
+    // StartsWithCounter).
     void Transfer(const Exit& exit);
+    // The routine whose blocks are printed (copies run in place switch to theirs).
+    void SetRoutine(const PlannedRoutine& routine) { routine_ = &routine; }
+    // The label past a block's own deadline test, and past its first
+    // instruction where that is a DBcc copied at the ways into the block.
+    std::string RunLabel(uint32_t address) const { return BlockLabel(address) + "_run"; }
+    std::string AfterCounterLabel(uint32_t address) const { return BlockLabel(address) + "_next"; }
+    // A block start's deadline test: its exit makes N and Z of the carriers
+    // it holds flags, and leaves with the PC there.
+    static std::string DeadlineExit(uint32_t address, uint8_t carried);
 
     // Printing the copy of a small routine run in place (analyse.h's
     // InlinedCall), inside the copy printed before it if any: its labels are
@@ -90,11 +105,16 @@ private:
     uint32_t waits_ = 0;
     uint8_t accessTags_ = 0;
     int temps_ = 0;
+    const PlannedRoutine* routine_ = nullptr;
+    bool inCounterCopy_ = false;
     const InlinedCall* inlined_ = nullptr;
     std::vector<const InlinedCall*> outer_;     // the copies the one printed sits in
     std::string prefix_;                        // of every label of the copy printed
     static constexpr size_t kPrefixLength = 8;  // "i%06X_" a copy
 };
+
+// Whether a block begins with a DBcc the ways into it run a copy of.
+bool StartsWithCounter(const PlannedBlock& block);
 
 // The C++ condition of a Bcc, DBcc or Scc code on the context's flag bytes.
 std::string ConditionExpression(uint32_t code);
