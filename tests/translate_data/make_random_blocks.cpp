@@ -166,7 +166,7 @@ private:
         static const char* const unary[] = {"clr", "neg", "negx", "not", "tst"};
         static const char* const shifts[] = {"asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr"};
         static const char* const bits[] = {"btst", "bset", "bclr", "bchg"};
-        switch (r_.Below(36)) {
+        switch (r_.Below(37)) {
             case 0:
             case 1:
             case 2:
@@ -347,6 +347,34 @@ private:
                     Line("move" + s + " " + Dw() + "," + at);
                 else
                     Line(r_.Chance(50) ? "addq" + s + " #3," + at : "not" + s + " " + at);
+                return;
+            }
+            case 36: {
+                // A division's shift-and-subtract loop on four distinct data
+                // registers: its flags reach the starts of the loop's blocks,
+                // and the last pass's reach what follows.
+                int reg[4];
+                for (int k = 0; k < 4; ++k) {
+                    bool taken = true;
+                    while (taken) {
+                        reg[k] = int(r_.Below(7));
+                        taken = false;
+                        for (int j = 0; j < k; ++j) taken |= reg[j] == reg[k];
+                    }
+                }
+                const std::string counter = D(reg[0]), lo = D(reg[1]), hi = D(reg[2]), divisor = D(reg[3]);
+                Line("moveq #" + std::to_string(1 + r_.Below(9)) + "," + counter, 2);
+                Line("3:", 0);
+                Line("add.l " + lo + "," + lo, 2);
+                Line("addx.l " + hi + "," + hi, 2);
+                Line("bcs.s 4f", 2);
+                Line("cmp.l " + divisor + "," + hi, 2);
+                Line("bcs.s 5f", 2);
+                Line("4:", 0);
+                Line("sub.l " + divisor + "," + hi, 2);
+                Line("addq.l #1," + lo, 2);
+                Line("5:", 0);
+                Line("dbf " + counter + ",3b", 4);
                 return;
             }
             default: {
