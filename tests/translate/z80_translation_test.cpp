@@ -69,10 +69,10 @@ void StartCase(Z80Run& run, uint16_t at) {
     run.z.cycles = 0;
 }
 
-const uint16_t kCases[] = {z80_cases::case_ldir,      z80_cases::case_ei,       z80_cases::case_deep,
-                           z80_cases::case_table,     z80_cases::case_pushret,  z80_cases::case_ddcb,
-                           z80_cases::case_callplain, z80_cases::case_cond,     z80_cases::case_owed,
-                           z80_cases::case_owed16,    z80_cases::case_owed_more};
+const uint16_t kCases[] = {z80_cases::case_ldir,      z80_cases::case_ei,        z80_cases::case_deep,
+                           z80_cases::case_table,     z80_cases::case_pushret,   z80_cases::case_ddcb,
+                           z80_cases::case_callplain, z80_cases::case_cond,      z80_cases::case_owed,
+                           z80_cases::case_owed16,    z80_cases::case_owed_more, z80_cases::case_copies};
 
 TEST(Z80Translation, TablesAreLinked) {
     EXPECT_GT(quillmar::kTranslation_z80_cases.z80BlockEntries.count, 0u);

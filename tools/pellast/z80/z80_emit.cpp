@@ -12,6 +12,11 @@ namespace pellast {
 namespace {
 
 constexpr uint32_t kCallDepthLimit = 32;
+// Called routines printed in place: at most this many instructions each,
+// this many copies deep, and this many instructions of copies a routine.
+constexpr uint32_t kCopyLimit = 64;
+constexpr size_t kCopyDepth = 3;
+constexpr uint32_t kCopyBudget = 1024;
 
 std::string Hex4(uint32_t value) {
     char text[16];
@@ -24,25 +29,31 @@ std::string Num(uint32_t value) { return "0x" + Hex4(value); }
 class RoutineWriter {
 public:
     RoutineWriter(const Z80Routine& routine, const Z80Division& division, Z80Decoder& decoder)
-        : routine_(routine), division_(division), decoder_(decoder) {}
+        : routine_(routine), division_(division), decoder_(decoder) {
+        frame_.owner = routine.entry;
+    }
 
     std::string Write() {
-        bool index[3] = {};
-        for (uint16_t start : routine_.blocks)
-            for (uint16_t a : division_.blocks.at(start).instructions) index[decoder_.At(a)->index] = true;
-        const std::string held = index[1] && index[2] ? "h(z)"
-                                                      : std::string("h(z, ") + (index[1] ? "true" : "false") + ", " +
-                                                            (index[2] ? "true" : "false") + ")";
-        out_ += "void " + Z80RoutineName(routine_.entry) + "(Z80Context& z) {\n    Z80Held " + held +
-                ";\n"
-                "    [[maybe_unused]] uint8_t pa = 0, pv = 0;  // A and the operand of an ADD, SUB or CP\n"
-                "    [[maybe_unused]] uint16_t pt = 0, po = 0;  // the pair and the operand of an ADD HL, IX or IY\n"
-                "    switch (z.pc) {\n";
-        for (uint16_t start : routine_.blocks) out_ += "        case " + Num(start) + ": goto b_" + Hex4(start) + ";\n";
-        out_ += "        default: z.FailNoSoundBlock(" + Num(routine_.entry) + ");\n    }\n";
         for (uint16_t start : routine_.blocks) Block(division_.blocks.at(start));
-        out_ += "}\n\n";
-        return out_;
+        // Copies of called routines, each after the blocks it returns to;
+        // a copy's own calls may add more.
+        for (size_t k = 0; k < copies_.size(); ++k) {
+            const Copy copy = copies_[k];
+            frame_ = copy;
+            for (uint16_t start : RoutineAt(copy.owner).blocks) Block(division_.blocks.at(start));
+        }
+        const std::string held = index_[1] && index_[2] ? "h(z)"
+                                                        : std::string("h(z, ") + (index_[1] ? "true" : "false") + ", " +
+                                                              (index_[2] ? "true" : "false") + ")";
+        std::string head = "void " + Z80RoutineName(routine_.entry) + "(Z80Context& z) {\n    Z80Held " + held +
+                           ";\n"
+                           "    [[maybe_unused]] uint8_t pa = 0, pv = 0;  // A and the operand of an ADD, SUB or CP\n"
+                           "    [[maybe_unused]] uint16_t pt = 0, po = 0;  // the pair and the operand of an ADD HL, "
+                           "IX or IY\n"
+                           "    switch (z.pc) {\n";
+        for (uint16_t start : routine_.blocks) head += "        case " + Num(start) + ": goto b_" + Hex4(start) + ";\n";
+        head += "        default: z.FailNoSoundBlock(" + Num(routine_.entry) + ");\n    }\n";
+        return head + out_ + "}\n\n";
     }
 
 private:
@@ -50,6 +61,34 @@ private:
     const Z80Division& division_;
     Z80Decoder& decoder_;
     std::string out_;
+    bool index_[3] = {};  // HL, IX, IY named by some instruction printed
+
+    // A called routine printed in place, its labels under a prefix: its
+    // returns to the call's next instruction go on in the caller's block
+    // there, with the registers still held.
+    struct Copy {
+        std::string prefix;           // "c1_"; empty for the routine itself
+        uint16_t owner = 0;           // entry of the routine copied
+        uint16_t back = 0;            // the call's return address
+        std::string backLabel;        // the caller's block there, empty when it has none
+        std::vector<uint16_t> chain;  // routines this copy lies inside, outermost first
+    };
+    std::vector<Copy> copies_;
+    Copy frame_;           // what is being printed now
+    uint32_t copied_ = 0;  // instructions printed in copies
+
+    const Z80Routine& RoutineAt(uint16_t entry) const {
+        for (const Z80Routine& r : division_.routines)
+            if (r.entry == entry) return r;
+        return routine_;
+    }
+    uint32_t Size(const Z80Routine& r) const {
+        uint32_t n = 0;
+        for (uint16_t start : r.blocks) n += uint32_t(division_.blocks.at(start).instructions.size());
+        return n;
+    }
+    // A label of the routine or copy being printed.
+    std::string Label(const char* kind, uint16_t address) const { return frame_.prefix + kind + Hex4(address); }
     // R and T-states of straight instructions not yet added: R goes in before
     // anything can leave the block, the T-states also before a bus access,
     // which sees the count as its instruction began.
@@ -175,7 +214,7 @@ private:
 
     bool Mine(uint16_t address) const {
         auto found = division_.blocks.find(address);
-        return found != division_.blocks.end() && found->second.owner == routine_.entry;
+        return found != division_.blocks.end() && found->second.owner == frame_.owner;
     }
 
     // Control goes to an address: on at a block of this routine, else back
@@ -189,14 +228,14 @@ private:
     std::string Transfer(uint16_t target, bool runDjnz = true) const {
         const std::string owed = OwedFlags();
         if (!Mine(target)) return Leave(Num(target), owed);
-        if (owed.empty()) return "{ " + DeadlineTest(target) + " goto t_" + Hex4(target) + "; }";
+        if (owed.empty()) return "{ " + DeadlineTest(target) + " goto " + Label("t_", target) + "; }";
         const std::string stop = "if (h.cycles >= h.deadline) " + Leave(Num(target), owed) + " ";
         if (const Z80Instruction* djnz = runDjnz ? LeadingDjnz(target) : nullptr) {
             return "{ " + stop + Refresh(*djnz) + " if (--h.Reg(0) != 0) { " + Cycles(djnz->cyclesTaken) + " " +
-                   Transfer(djnz->target, false) + " } " + Cycles(djnz->cycles) + " " + owed + "goto n_" +
-                   Hex4(target) + "; }";
+                   Transfer(djnz->target, false) + " } " + Cycles(djnz->cycles) + " " + owed + "goto " +
+                   Label("n_", target) + "; }";
         }
-        return "{ " + stop + (FlagsDeadAt(target) ? "" : owed) + "goto t_" + Hex4(target) + "; }";
+        return "{ " + stop + (FlagsDeadAt(target) ? "" : owed) + "goto " + Label("t_", target) + "; }";
     }
     // The block's first instruction when it is a DJNZ.
     const Z80Instruction* LeadingDjnz(uint16_t start) const {
@@ -214,21 +253,28 @@ private:
         return "{ " + before + "z.pc = " + pc + "; h.Store(); return; }";
     }
     // A return: the stack is read as the instruction begins, then its time.
-    static std::string PopAndLeave(uint32_t t) { return "{ z.pc = h.Pop(); " + Cycles(t) + " h.Store(); return; }"; }
+    // In a copy, a return to its call's next instruction goes on there.
+    std::string PopAndLeave(uint32_t t) const {
+        if (frame_.prefix.empty() || frame_.backLabel.empty())
+            return "{ z.pc = h.Pop(); " + Cycles(t) + " h.Store(); return; }";
+        return "{ const uint16_t back = h.Pop(); " + Cycles(t) + " if (back == " + Num(frame_.back) + ") goto " +
+               frame_.backLabel + "; z.pc = back; h.Store(); return; }";
+    }
     static std::string DeadlineTest(uint16_t at) { return "if (h.cycles >= h.deadline) " + Leave(Num(at)); }
 
     void Block(const Z80Block& block) {
         owedFlags_ = -1;  // every way in brings F whole, or F is dead here
-        out_ += "b_" + Hex4(block.start) + ":\n";
+        // A copy's blocks are reached only from its call and from each other.
+        out_ += Label("b_", block.start) + (frame_.prefix.empty() ? ":\n" : ": __attribute__((unused));\n");
         Line(DeadlineTest(block.start));
-        out_ += "t_" + Hex4(block.start) + ": __attribute__((unused));\n";
+        out_ += Label("t_", block.start) + ": __attribute__((unused));\n";
         const Z80Instruction* last = nullptr;
         for (uint16_t a : block.instructions) {
             last = decoder_.At(a);
             Line("// " + DescribeZ80(*last));
             Instruction(*last);
             if (a == block.start && LeadingDjnz(block.start))
-                out_ += "n_" + Hex4(block.start) + ": __attribute__((unused));\n";
+                out_ += Label("n_", block.start) + ": __attribute__((unused));\n";
         }
         PayAll();
         const Z80Flow flow = last->flow;
@@ -238,21 +284,41 @@ private:
         }
     }
 
-    // CALL: push, time, PC; then a direct call of the routine that owns the
-    // target while the nesting allows, and on at the return address only
-    // when the callee came back there.
-    std::string Call(const Z80Instruction& insn, uint32_t cycles) const {
+    // CALL: push, time, PC; then the callee printed in place when it is
+    // small and not already being printed around this call, else a direct
+    // call of the routine that owns the target while the nesting allows, and
+    // on at the return address only when the callee came back there.
+    std::string Call(const Z80Instruction& insn, uint32_t cycles) {
         const uint16_t back = uint16_t(insn.address + insn.length);
-        std::string text = "h.Push(" + Num(back) + "); " + Cycles(cycles) + " z.pc = " + Num(insn.target) + ";";
+        std::string text = "h.Push(" + Num(back) + "); " + Cycles(cycles);
         auto callee = division_.blocks.find(insn.target);
         if (callee == division_.blocks.end())
-            return text + " h.Store(); return;";  // no block there: the run loop goes on
-        text += " h.Store(); if (z.depth >= " + std::to_string(kCallDepthLimit) + ") return; ++z.depth; " +
-                Z80RoutineName(callee->second.owner) + "(z); --z.depth; if (z.pc != " + Num(back) + ") return;";
-        return text + (Mine(back) ? " h.Load(); goto b_" + Hex4(back) + ";" : " return;");
+            return text + " z.pc = " + Num(insn.target) +
+                   "; h.Store(); return;";  // no block there: the run loop goes on
+        if (const Copy* copy = CopyOf(callee->second.owner, back))
+            return text + " goto " + copy->prefix + "b_" + Hex4(insn.target) + ";";
+        text += " z.pc = " + Num(insn.target) + "; h.Store(); if (z.depth >= " + std::to_string(kCallDepthLimit) +
+                ") return; ++z.depth; " + Z80RoutineName(callee->second.owner) +
+                "(z); --z.depth; if (z.pc != " + Num(back) + ") return;";
+        return text + (Mine(back) ? " h.Load(); goto " + Label("b_", back) + ";" : " return;");
+    }
+    // A new copy of the routine at owner for a call returning to back, or
+    // null where it is printed around this call already, too deep or too big.
+    const Copy* CopyOf(uint16_t owner, uint16_t back) {
+        std::vector<uint16_t> chain = frame_.chain;
+        chain.push_back(frame_.owner);
+        for (uint16_t outer : chain)
+            if (outer == owner) return nullptr;
+        const uint32_t size = Size(RoutineAt(owner));
+        if (chain.size() > kCopyDepth || size > kCopyLimit || copied_ + size > kCopyBudget) return nullptr;
+        copied_ += size;
+        copies_.push_back({"c" + std::to_string(copies_.size() + 1) + "_", owner, back,
+                           Mine(back) ? Label("b_", back) : std::string(), chain});
+        return &copies_.back();
     }
 
     void Instruction(const Z80Instruction& insn) {
+        index_[insn.index] = true;
         if (insn.flow == Z80Flow::Straight) {
             // R and T-states added later, together with the next ones'.
             owedR_ += insn.refreshes;
@@ -327,7 +393,7 @@ private:
             // Passes in place up to the deadline, each an instruction with its
             // R count; one through the bus, then the deadline test, where
             // bytes lie outside published pages.
-            const std::string label = "l_" + Hex4(insn.address);
+            const std::string label = Label("l_", insn.address);
             out_ += label + ":\n";
             Line("{ const Z80Passes run = h.BlockTransferPasses(" + std::to_string(quillmar::Z80EdOps[insn.op].step) +
                  ", true, h.cycles, h.deadline);");
