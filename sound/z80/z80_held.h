@@ -5,17 +5,45 @@
 // wherever anything outside can look: before the routine leaves or calls
 // another, and the cycle count before every bus call (the bus sees the count
 // as the instruction began; it reads nothing else of the processor's).
+#include <cstring>
 #include <utility>
 
 #include "sound/z80/z80_context.h"
 
 namespace quillmar {
 
+// One 8-bit register of a held pair, or A, read and written in place.
+struct Z80HeldByte {
+    uint16_t* pair;  // null for A
+    uint8_t* byte;
+    bool high;
+
+    [[gnu::always_inline]] operator uint8_t() const { return pair ? uint8_t(high ? *pair >> 8 : *pair) : *byte; }
+    [[gnu::always_inline]] Z80HeldByte& operator=(uint8_t v) {
+        if (!pair)
+            *byte = v;
+        else if (high)
+            *pair = uint16_t((*pair & 0x00FF) | v << 8);
+        else
+            *pair = uint16_t((*pair & 0xFF00) | v);
+        return *this;
+    }
+    // The value, not the place: h.Reg(3) = h.Reg(7) copies a register.
+    [[gnu::always_inline]] Z80HeldByte& operator=(const Z80HeldByte& other) { return *this = uint8_t(other); }
+    [[gnu::always_inline]] uint8_t operator--() {
+        *this = uint8_t(uint8_t(*this) - 1);
+        return uint8_t(*this);
+    }
+};
+
 struct Z80Held : Z80RegisterOps<Z80Held> {
     Z80Context& z;
     Z80Bus* const bus;
-    const uint64_t deadline;         // the run loop sets it before a routine runs
-    uint8_t b, c, d, e, h, l, a, f;  // apart, not an array: each its own host register
+    const uint64_t deadline;  // the run loop sets it before a routine runs
+    // Pairs whole, as most of what compiled code does to them is 16-bit
+    // (addresses, sums, the stack); A and F apart. Each its own host register.
+    uint16_t bc, de, hl;
+    uint8_t a, f;
     uint16_t ix = 0, iy = 0, sp;
     uint8_t r;
     uint64_t cycles;
@@ -27,26 +55,46 @@ struct Z80Held : Z80RegisterOps<Z80Held> {
         Load();
     }
 
-    [[gnu::always_inline]] uint8_t& Reg(int code) {
+    [[gnu::always_inline]] Z80HeldByte Reg(int code) {
         switch (code) {
-            case kRegB: return b;
-            case kRegC: return c;
-            case kRegD: return d;
-            case kRegE: return e;
-            case kRegH: return h;
-            case kRegL: return l;
-            default: return a;
+            case kRegB: return {&bc, nullptr, true};
+            case kRegC: return {&bc, nullptr, false};
+            case kRegD: return {&de, nullptr, true};
+            case kRegE: return {&de, nullptr, false};
+            case kRegH: return {&hl, nullptr, true};
+            case kRegL: return {&hl, nullptr, false};
+            default: return {nullptr, &a, false};
         }
     }
     [[gnu::always_inline]] uint8_t Reg(int code) const { return const_cast<Z80Held*>(this)->Reg(code); }
 
+    [[gnu::always_inline]] uint16_t BC() const { return bc; }
+    [[gnu::always_inline]] uint16_t DE() const { return de; }
+    [[gnu::always_inline]] uint16_t HL() const { return hl; }
+    [[gnu::always_inline]] void SetBC(uint16_t v) { bc = v; }
+    [[gnu::always_inline]] void SetDE(uint16_t v) { de = v; }
+    [[gnu::always_inline]] void SetHL(uint16_t v) { hl = v; }
+
+    // A pair as the context keeps it: the high register first, one word.
+    [[gnu::always_inline]] static uint16_t PairAt(const uint8_t* at) {
+        uint16_t v;
+        std::memcpy(&v, at, 2);
+        return __builtin_bswap16(v);
+    }
+    [[gnu::always_inline]] static void PutPair(uint8_t* at, uint16_t pair) {
+        const uint16_t v = __builtin_bswap16(pair);
+        std::memcpy(at, &v, 2);
+    }
+    // DJNZ's step: B less one, the pair's low byte untouched.
+    [[gnu::always_inline]] uint8_t DecrementB() {
+        bc = uint16_t(bc - 0x100);
+        return uint8_t(bc >> 8);
+    }
+
     [[gnu::always_inline]] void Load() {
-        b = z.regs[kRegB];
-        c = z.regs[kRegC];
-        d = z.regs[kRegD];
-        e = z.regs[kRegE];
-        h = z.regs[kRegH];
-        l = z.regs[kRegL];
+        bc = PairAt(z.regs + kRegB);
+        de = PairAt(z.regs + kRegD);
+        hl = PairAt(z.regs + kRegH);
         a = z.regs[kRegA];
         f = z.f;
         if (holdsIx) ix = z.ix;
@@ -56,12 +104,9 @@ struct Z80Held : Z80RegisterOps<Z80Held> {
         cycles = z.cycles;
     }
     [[gnu::always_inline]] void Store() const {
-        z.regs[kRegB] = b;
-        z.regs[kRegC] = c;
-        z.regs[kRegD] = d;
-        z.regs[kRegE] = e;
-        z.regs[kRegH] = h;
-        z.regs[kRegL] = l;
+        PutPair(z.regs + kRegB, bc);
+        PutPair(z.regs + kRegD, de);
+        PutPair(z.regs + kRegH, hl);
         z.regs[kRegA] = a;
         z.f = f;
         if (holdsIx) z.ix = ix;
@@ -92,7 +137,13 @@ struct Z80Held : Z80RegisterOps<Z80Held> {
         std::swap(f, z.altF);
     }
     [[gnu::always_inline]] void Exx() {
-        for (int k = kRegB; k <= kRegL; ++k) std::swap(Reg(k), z.altRegs[k]);
+        const uint16_t b = bc, d = de, h = hl;
+        bc = PairAt(z.altRegs + kRegB);
+        de = PairAt(z.altRegs + kRegD);
+        hl = PairAt(z.altRegs + kRegH);
+        PutPair(z.altRegs + kRegB, b);
+        PutPair(z.altRegs + kRegD, d);
+        PutPair(z.altRegs + kRegH, h);
     }
 };
 

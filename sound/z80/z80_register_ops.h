@@ -48,19 +48,19 @@ struct Z80RegisterOps {
     // Registers by instruction-set code, HL replaced by IX/IY per index choice.
     uint16_t GetPair(int code, int index) const {
         switch (code) {
-            case 0: return BC();
-            case 1: return DE();
-            case 2: return index == kIndexHL ? HL() : index == kIndexIX ? Self().ix : Self().iy;
+            case 0: return Self().BC();
+            case 1: return Self().DE();
+            case 2: return index == kIndexHL ? Self().HL() : index == kIndexIX ? Self().ix : Self().iy;
             default: return Self().sp;
         }
     }
     void SetPair(int code, int index, uint16_t value) {
         switch (code) {
-            case 0: SetBC(value); break;
-            case 1: SetDE(value); break;
+            case 0: Self().SetBC(value); break;
+            case 1: Self().SetDE(value); break;
             case 2:
                 if (index == kIndexHL)
-                    SetHL(value);
+                    Self().SetHL(value);
                 else if (index == kIndexIX)
                     Self().ix = value;
                 else
@@ -124,8 +124,8 @@ struct Z80RegisterOps {
     // Arithmetic with the Z80's flags.
     void Alu8(int kind, uint8_t operand) { Self().Reg(kRegA) = Z80Alu8(Self().f, kind, Self().Reg(kRegA), operand); }
     void Add16(int target, uint16_t operand) { SetPair(2, target, Z80Add16(Self().f, GetPair(2, target), operand)); }
-    void Adc16(uint16_t operand) { SetHL(Z80Adc16(Self().f, HL(), operand)); }
-    void Sbc16(uint16_t operand) { SetHL(Z80Sbc16(Self().f, HL(), operand)); }
+    void Adc16(uint16_t operand) { Self().SetHL(Z80Adc16(Self().f, Self().HL(), operand)); }
+    void Sbc16(uint16_t operand) { Self().SetHL(Z80Sbc16(Self().f, Self().HL(), operand)); }
     uint8_t Inc8(uint8_t value) { return Z80Inc8(Self().f, value); }
     uint8_t Dec8(uint8_t value) { return Z80Dec8(Self().f, value); }
     void Bit(int bit, uint8_t value, uint8_t source) { Z80Bit(Self().f, bit, value, source); }
@@ -133,13 +133,13 @@ struct Z80RegisterOps {
     void RotateA(int kind) { Self().Reg(kRegA) = Z80RotateA(Self().f, kind, Self().Reg(kRegA)); }
     // LDI LDD (step 1, -1), and one pass of LDIR LDDR: true when it must run again.
     [[gnu::always_inline]] bool BlockTransfer(int step, bool repeat) {
-        const uint16_t hl = HL(), de = DE();
+        const uint16_t hl = Self().HL(), de = Self().DE();
         const uint8_t v = Self().Read8(hl);
         Self().Write8(de, v);
-        SetHL(uint16_t(hl + step));
-        SetDE(uint16_t(de + step));
-        const uint16_t bc = uint16_t(BC() - 1);
-        SetBC(bc);
+        Self().SetHL(uint16_t(hl + step));
+        Self().SetDE(uint16_t(de + step));
+        const uint16_t bc = uint16_t(Self().BC() - 1);
+        Self().SetBC(bc);
         Z80BlockTransferFlags(Self().f, v, Self().Reg(kRegA), bc);
         return repeat && bc != 0;
     }
@@ -155,7 +155,7 @@ struct Z80RegisterOps {
         if (!BlockTransfer(step, repeat)) return {1, 16, false};
         Z80Passes run{1, 21, true};
         while (start + run.cycles < until) {
-            const uint16_t hl = HL(), de = DE(), bc = BC();
+            const uint16_t hl = Self().HL(), de = Self().DE(), bc = Self().BC();
             const uint8_t* from = Self().bus->readPages[hl >> 8];
             uint8_t* to = Self().bus->writePages[de >> 8];
             if (!from || !to) break;
@@ -187,9 +187,9 @@ struct Z80RegisterOps {
                 std::memmove(target + first, source + first, n);
                 v = target[int(n - 1) * step];
             }
-            SetHL(uint16_t(hl + int(n) * step));
-            SetDE(uint16_t(de + int(n) * step));
-            SetBC(uint16_t(bc - n));
+            Self().SetHL(uint16_t(hl + int(n) * step));
+            Self().SetDE(uint16_t(de + int(n) * step));
+            Self().SetBC(uint16_t(bc - n));
             Z80BlockTransferFlags(Self().f, v, Self().Reg(kRegA), uint16_t(bc - n));
             run.passes += n;
             if (bc == n) {

@@ -231,7 +231,7 @@ private:
         if (owed.empty()) return "{ " + DeadlineTest(target) + " goto " + Label("t_", target) + "; }";
         const std::string stop = "if (h.cycles >= h.deadline) " + Leave(Num(target), owed) + " ";
         if (const Z80Instruction* djnz = runDjnz ? LeadingDjnz(target) : nullptr) {
-            return "{ " + stop + Refresh(*djnz) + " if (--h.Reg(0) != 0) { " + Cycles(djnz->cyclesTaken) + " " +
+            return "{ " + stop + Refresh(*djnz) + " if (h.DecrementB() != 0) { " + Cycles(djnz->cyclesTaken) + " " +
                    Transfer(djnz->target, false) + " } " + Cycles(djnz->cycles) + " " + owed + "goto " +
                    Label("n_", target) + "; }";
         }
@@ -410,7 +410,7 @@ private:
                 Line(Transfer(insn.target));
                 return;
             case Z80Flow::Branch: {
-                const std::string test = insn.condition == 8 ? "--h.Reg(0) != 0"  // DJNZ: B, no flags
+                const std::string test = insn.condition == 8 ? "h.DecrementB() != 0"  // DJNZ: B, no flags
                                          : !owedTest.empty() ? owedTest
                                                              : Z80Condition(insn.condition);
                 Line("if (" + test + ") { " + Cycles(insn.cyclesTaken) + " " + Transfer(insn.target) + " }");
