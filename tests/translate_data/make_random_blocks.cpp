@@ -332,14 +332,22 @@ private:
                 return;
             }
             case 35: {
-                // An access at an edge of the map, its address known only at run
-                // time (D7 indexes it): the end of work RAM, where a long runs on
-                // into address 0; just below work RAM; the end of the program
-                // image; bits above 23 set. Word and long displacements may be
-                // odd: those take the even address below.
-                static const char* const edges[] = {"0xFFFFC0", "0xFEFFC0", "ImageEnd-64", "0xFFFF9400"};
-                Line("lea " + std::string(edges[r_.Below(4)]) + ",%a3");
-                const std::string at = Signed(int(r_.Below(40)) - 8) + "(%a3,%d7.w)";
+                // An access at an edge of the map through A3: the end of work
+                // RAM, where a long runs on into address 0; the start of work
+                // RAM; the end of the program image; bits above 23 set. Either
+                // within 8 bytes of the edge, or indexed by D7 across it, the
+                // address then known only at run time. Word and long
+                // displacements may be odd: those take the even address below.
+                static const char* const edges[] = {"0x1000000", "0xFF0000", "ImageEnd", "0xFFFF9400"};
+                const std::string edge = edges[r_.Below(4)];
+                std::string at;
+                if (r_.Chance(50)) {
+                    Line("lea " + edge + ",%a3");
+                    at = Signed(int(r_.Below(16)) - 8) + "(%a3)";
+                } else {
+                    Line("lea " + edge + "-64,%a3");
+                    at = Signed(int(r_.Below(40)) - 8) + "(%a3,%d7.w)";
+                }
                 const int k = int(r_.Below(3));
                 if (k == 0)
                     Line("move" + s + " " + at + "," + Dw());
