@@ -132,6 +132,10 @@ void Writer::Transfer(const Exit& exit) {
     for (const PlannedBlock& b : routine.blocks) {
         if (b.start == exit.target) block = &b;
     }
+    if (block == nullptr) {  // not a block of this copy: its start makes the test
+        Line("goto " + BlockLabel(exit.target) + ";");
+        return;
+    }
     Line(DeadlineExit(exit.target, block->carriedIn));
     if (inCounterCopy_ || !StartsWithCounter(*block)) {
         Line("goto " + RunLabel(exit.target) + ";");
