@@ -33,9 +33,11 @@ void Z80Context::FailNoSoundBlock(uint16_t entry) {
     FatalError(line);
 }
 
-void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode) { RunZ80(z, deadline, mode, Z80BlockTable::Instance()); }
+namespace {
 
-void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable& table) {
+// The loop, inline in both entries: the game's calls, which find the table
+// first, make one call a slice and not two.
+[[gnu::always_inline]] inline void RunLoop(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable& table) {
     z.deadline = deadline;
     if (mode == RunMode::Check) FailNoCheckBuild();
     while (z.cycles < deadline) {
@@ -70,6 +72,14 @@ void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable&
         // The path runs on while none of the tests above would apply.
         InterpretRun(z, deadline, mode, table);
     }
+}
+
+}  // namespace
+
+void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode) { RunLoop(z, deadline, mode, Z80BlockTable::Instance()); }
+
+void RunZ80(Z80Context& z, uint64_t deadline, RunMode mode, const Z80BlockTable& table) {
+    RunLoop(z, deadline, mode, table);
 }
 
 }  // namespace quillmar
