@@ -35,7 +35,8 @@ endif()
 #                  [TESTS_ONLY] [DEPENDS <files or targets>...])
 # Library generated_<name>, which defines quillmar::kTranslation_<name>,
 # from the sources pellast writes to ${CMAKE_BINARY_DIR}/generated/<name>/ (with
-# the listing <name>_listing.txt and each stage's dump under dump/).
+# the listing <name>_listing.txt and each stage's dump under dump/). A Z80
+# program's routines are split into as many files as the 68000 program's.
 # TESTS_ONLY: a translation that tests run for what it does and nothing times,
 # compiled without the 68000 accessors forced inline, at -O1 in optimised
 # builds and -O0 in the others: the random blocks' driver, one routine of two
@@ -74,12 +75,19 @@ function(tolvek_translate name)
   endif()
 
   set(sources "${dir}/${name}_tables.cpp" "${dir}/${name}_sound.cpp")
+  set(kinds routines)
+  if(T_Z80_IMAGE OR T_ROM)
+    list(APPEND args --sound-shards ${TOLVEK_PELLAST_SHARDS})
+    list(APPEND kinds sound)
+  endif()
   math(EXPR last "${TOLVEK_PELLAST_SHARDS} - 1")
-  foreach(i RANGE ${last})
-    if(i LESS 10)
-      set(i "0${i}")
-    endif()
-    list(APPEND sources "${dir}/${name}_routines_${i}.cpp")
+  foreach(kind IN LISTS kinds)
+    foreach(i RANGE ${last})
+      if(i LESS 10)
+        set(i "0${i}")
+      endif()
+      list(APPEND sources "${dir}/${name}_${kind}_${i}.cpp")
+    endforeach()
   endforeach()
   add_custom_command(
     OUTPUT ${sources} "${dir}/${name}_routines.h" "${dir}/${name}_listing.txt"

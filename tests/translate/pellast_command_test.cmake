@@ -1,5 +1,6 @@
-# pellast's command line: a refused --shards names its range, an empty image
-# is warned of and gives a translation with no routine.
+# pellast's command line: a refused --shards or --sound-shards names its range,
+# an empty image is warned of and gives a translation with no routine, in every
+# file asked for.
 # cmake -DPELLAST=<pellast> -DWORK=<scratch dir> -P pellast_command_test.cmake
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/out")
@@ -15,13 +16,17 @@ function(expect what code pattern)
   endif()
 endfunction()
 
-foreach(shards 0 101 x 3x)
-  expect("--shards ${shards}" 2 "--shards must be a whole number from 1 to 100, not \"${shards}\""
-         --image "${WORK}/empty.bin" --name t --out "${WORK}/out" --shards ${shards})
+foreach(option --shards --sound-shards)
+  foreach(shards 0 101 x 3x)
+    expect("${option} ${shards}" 2 "${option} must be a whole number from 1 to 100, not \"${shards}\""
+           --image "${WORK}/empty.bin" --name t --out "${WORK}/out" ${option} ${shards})
+  endforeach()
 endforeach()
 expect("an empty image" 0 "warning: the image [^\n]*empty.bin is empty"
-       --image "${WORK}/empty.bin" --name t --out "${WORK}/out" --shards 1)
-if(NOT EXISTS "${WORK}/out/t_tables.cpp")
-  message(FATAL_ERROR "an empty image wrote no translation")
-endif()
+       --image "${WORK}/empty.bin" --name t --out "${WORK}/out" --shards 1 --sound-shards 2)
+foreach(file t_tables.cpp t_routines_00.cpp t_sound.cpp t_sound_00.cpp t_sound_01.cpp)
+  if(NOT EXISTS "${WORK}/out/${file}")
+    message(FATAL_ERROR "an empty image's translation has no ${file}")
+  endif()
+endforeach()
 file(REMOVE_RECURSE "${WORK}")

@@ -11,7 +11,8 @@ namespace {
 
 const char* const kUsage =
     "usage: pellast (--image FILE | --rom PATH --profile NAME) --name NAME --out DIR\n"
-    "               [--entries FILE] [--z80-image FILE] [--z80-entries FILE] [--shards N] [--dump DIR]\n"
+    "               [--entries FILE] [--z80-image FILE] [--z80-entries FILE] [--shards N]\n"
+    "               [--sound-shards N] [--dump DIR]\n"
     "  --image FILE    a raw program image, used as both program and opcode image\n"
     "  --rom PATH      a ROM set folder or zip, loaded under the set profile NAME (tolvek, tolvekb)\n"
     "  --name NAME     the translation's name: files NAME_*, descriptor quillmar::kTranslation_NAME\n"
@@ -20,6 +21,7 @@ const char* const kUsage =
     "  --z80-image FILE  a raw Z80 sound program (with --rom the set's own is translated); alone, only it\n"
     "  --z80-entries FILE  extra sound routine entries, one hex address a line\n"
     "  --shards N      number of routine source files (default 8)\n"
+    "  --sound-shards N  number of sound routine files beside the rows' (default 1: one file for all)\n"
     "  --dump DIR      write each stage's result there as text\n";
 
 int Fail(const std::string& message, int code = 1) {
@@ -60,16 +62,16 @@ int main(int argc, char** argv) {
             ok = value(options.z80EntriesPath);
         else if (arg == "--dump")
             ok = value(options.dumpDirectory);
-        else if (arg == "--shards") {
+        else if (arg == "--shards" || arg == "--sound-shards") {
             ok = value(shards);
             char* end = nullptr;
             const long n = ok ? std::strtol(shards.c_str(), &end, 10) : 0;
             if (ok && !(end != shards.c_str() && *end == 0 && n >= 1 && n <= 100)) badShards = true;
-            options.output.shards = int(n);
+            (arg == "--shards" ? options.output.shards : options.output.soundShards) = int(n);
         } else {
             ok = false;
         }
-        if (badShards) return Fail("--shards must be a whole number from 1 to 100, not \"" + shards + "\"", 2);
+        if (badShards) return Fail(arg + " must be a whole number from 1 to 100, not \"" + shards + "\"", 2);
         if (!ok) {
             std::fputs(kUsage, stderr);
             return 2;

@@ -15,9 +15,9 @@ namespace pellast {
 
 namespace {
 
-std::string ShardName(const OutputOptions& options, int shard) {
+std::string ShardName(const OutputOptions& options, const char* kind, int shard) {
     char suffix[32];
-    std::snprintf(suffix, sizeof suffix, "_routines_%02d.cpp", shard);
+    std::snprintf(suffix, sizeof suffix, "_%s_%02d.cpp", kind, shard);
     return options.name + suffix;
 }
 
@@ -107,10 +107,12 @@ std::vector<TableRow> TableRows(const Plan& plan) {
 
 std::vector<std::string> OutputFiles(const OutputOptions& options) {
     std::vector<std::string> files{options.name + "_routines.h"};
-    for (int i = 0; i < options.shards; ++i) files.push_back(ShardName(options, i));
+    for (int i = 0; i < options.shards; ++i) files.push_back(ShardName(options, "routines", i));
     files.push_back(options.name + "_tables.cpp");
     files.push_back(options.name + "_listing.txt");
     files.push_back(options.name + "_sound.cpp");
+    if (options.soundShards > 1)
+        for (int i = 0; i < options.soundShards; ++i) files.push_back(ShardName(options, "sound", i));
     return files;
 }
 
@@ -118,6 +120,8 @@ std::string CheckOptions(const OutputOptions& options) {
     if (!ValidName(options.name)) return "the translation's name \"" + options.name + "\" is not an identifier";
     if (options.shards < 1 || options.shards > 100)
         return "the number of shards must be 1 to 100, not " + std::to_string(options.shards);
+    if (options.soundShards < 1 || options.soundShards > 100)
+        return "the number of sound shards must be 1 to 100, not " + std::to_string(options.soundShards);
     return {};
 }
 
@@ -152,7 +156,7 @@ bool WriteTranslation(const Plan& plan, const Z80Output& z80, const OutputOption
     for (int i = 0; i < options.shards; ++i) contents.push_back(Shard(routines, options, i));
     contents.push_back(Tables(plan, withoutWaits, z80, options));
     contents.push_back(Listing(plan, emittedTags));
-    contents.push_back(z80.source);
+    for (std::string& file : Z80Files(z80, options.soundShards)) contents.push_back(std::move(file));
     const std::vector<std::string> names = OutputFiles(options);
 
     // Every file goes to a folder of its own first and is moved into place only

@@ -3,7 +3,8 @@
 // declarations), a fixed number of shards N_routines_00.cpp ... (the
 // routines, in entry order), N_tables.cpp (the descriptor kTranslation_N and
 // its rows), N_listing.txt and N_sound.cpp (the Z80 sound program's routines
-// and rows, empty without one). The same plan always gives the same bytes.
+// and rows, empty without one; with sound shards, its rows alone and its
+// routines in N_sound_00.cpp ...). The same plan always gives the same bytes.
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ struct OutputOptions {
     std::string directory;
     std::string name;  // an identifier: the descriptor is quillmar::kTranslation_<name>
     int shards = 8;
+    int soundShards = 1;
 };
 
 // The rows the plan's tables hold, for the check.

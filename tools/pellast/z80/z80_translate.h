@@ -1,6 +1,6 @@
 #pragma once
 // The Z80 sound program's translation, stage by stage: decode, divide, check,
-// emit. Its routines and block rows go into one source file beside the 68000
+// emit. Its routines and block rows go into source files beside the 68000
 // program's; the translation's descriptor points its Z80 spans at the rows.
 #include <cstdint>
 #include <string>
@@ -9,10 +9,19 @@
 namespace pellast {
 
 struct Z80Output {
-    std::string source;    // the file NAME_sound.cpp
-    std::string division;  // the division as text, for the dump
-    uint64_t rows = 0;     // Z80 block rows (entries and ranges alike)
+    std::string space;                  // the routines' namespace, inside quillmar (empty: no routines)
+    std::string declarations;           // one line a routine
+    std::vector<std::string> routines;  // each routine's code, in entry order
+    std::string tables;                 // the rows, inside namespace quillmar
+    std::string division;               // the division as text, for the dump
+    uint64_t rows = 0;                  // Z80 block rows (entries and ranges alike)
 };
+
+// The translation's sound files: with one shard, NAME_sound.cpp alone; with
+// more, NAME_sound.cpp holds the rows and NAME_sound_00.cpp ... the routines in
+// entry order (a 2.5 MB file was the longest compile of a build). Every file
+// declares every routine: the rows name them all.
+std::vector<std::string> Z80Files(const Z80Output& z80, int shards);
 
 // The names of the row arrays in namespace quillmar.
 std::string Z80EntriesSymbol(const std::string& name);
