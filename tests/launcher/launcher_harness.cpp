@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 
 namespace launcher_test {
 
@@ -91,9 +92,18 @@ LauncherFolder::LauncherFolder() {
             std::to_wstring(counter++);
     RemoveTree(path_);
     CreateDirectoryW(path_.c_str(), nullptr);
-    CopyFileW(FromUnixPath(TOLVEK_LAUNCHER_EXE).c_str(), File(L"tolvek-launcher.exe").c_str(), FALSE);
-    CopyFileW(FromUnixPath(TOLVEK_STUB_GAME_EXE).c_str(), File(L"tolvek-game.exe").c_str(), FALSE);
-    CopyFileW(FromUnixPath(TOLVEK_STUB_GAME_EXE).c_str(), File(L"tolvekb-game.exe").c_str(), FALSE);
+    const struct {
+        const char* from;
+        const wchar_t* to;
+    } programs[] = {{TOLVEK_LAUNCHER_EXE, L"tolvek-launcher.exe"},
+                    {TOLVEK_STUB_GAME_EXE, L"tolvek-game.exe"},
+                    {TOLVEK_STUB_GAME_EXE, L"tolvekb-game.exe"}};
+    for (const auto& program : programs) {
+        if (!CopyFileW(FromUnixPath(program.from).c_str(), File(program.to).c_str(), FALSE)) {
+            ADD_FAILURE() << "could not copy " << program.from << " into the test folder (error " << GetLastError()
+                          << ")";
+        }
+    }
     WriteBytes(File(L"controles.ini"), "[keyboard1]\nup=Up\n");
     CreateDirectoryW(File(L"user").c_str(), nullptr);
     CreateDirectoryW(File(L"user\\roms").c_str(), nullptr);
@@ -114,6 +124,8 @@ bool LauncherFolder::Start(const std::wstring& arguments) {
     startup.cb = sizeof(startup);
     if (!CreateProcessW(exe.c_str(), writable.data(), nullptr, nullptr, FALSE, 0, nullptr, path_.c_str(), &startup,
                         &process_)) {
+        std::fprintf(stderr, "the launcher did not start (CreateProcess error %lu)\n",
+                     static_cast<unsigned long>(GetLastError()));
         return false;
     }
     WaitForInputIdle(process_.hProcess, 20000);
@@ -124,6 +136,12 @@ bool LauncherFolder::Start(const std::wstring& arguments) {
         } else {
             Sleep(50);
         }
+    }
+    if (!main_) {
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        std::fprintf(stderr, "the launcher showed no main window in 10 s (%s, code %lu)\n",
+                     code == STILL_ACTIVE ? "still running" : "ended", static_cast<unsigned long>(code));
     }
     Settle();
     return main_ != nullptr;
