@@ -130,7 +130,10 @@ void Writer::Transfer(const Exit& exit) {
     const PlannedRoutine& routine = inlined_ != nullptr ? inlined_->callee : *routine_;
     const PlannedBlock* block = nullptr;
     for (const PlannedBlock& b : routine.blocks) {
-        if (b.start == exit.target) block = &b;
+        if (b.start == exit.target) {
+            block = &b;
+            break;
+        }
     }
     if (block == nullptr) {  // not a block of this copy: its start makes the test
         Line("goto " + BlockLabel(exit.target) + ";");
