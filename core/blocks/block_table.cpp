@@ -18,6 +18,9 @@ void BuildBlockTable(BlockTable& table, const TranslationTables& tables) {
     table.routines.assign(limit / 2 + 1, nullptr);
     table.inside.assign(limit / 2 + 1, 0);
     MarkBlocks(table, entries, ranges);
+    table.midBlock.assign(limit / 2 + 1, 0);
+    for (size_t i = 0; i < table.midBlock.size(); ++i)
+        table.midBlock[i] = table.inside[i] != 0 && table.routines[i] == nullptr;
     table.withoutWaits = table.routines;
     for (uint64_t i = 0; i < entries.count; ++i) {
         if (entries.rows[i].withoutWaits != nullptr)

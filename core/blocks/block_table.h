@@ -17,7 +17,9 @@ struct BlockTable {
     // it has one: what a run at waitStates 0 enters.
     std::vector<TranslatedRoutine> withoutWaits;
     std::vector<uint8_t> inside;  // 1 where pc lies in [start, end) of any block
-    uint32_t limit = 0;           // every lookup needs pc < limit and pc even
+    // 1 where inside a block and not where one starts: a slice never ends there.
+    std::vector<uint8_t> midBlock;
+    uint32_t limit = 0;  // every lookup needs pc < limit and pc even
 
     // The table of a translation, built on its first use and kept for the
     // program's life.
@@ -31,8 +33,7 @@ struct BlockTable {
     bool Covers(uint32_t pc) const { return pc < limit && (pc & 1) == 0; }
     TranslatedRoutine RoutineAt(uint32_t pc) const { return Covers(pc) ? routines[Slot(pc)] : nullptr; }
     bool IsInside(uint32_t pc) const { return Covers(pc) && inside[Slot(pc)] != 0; }
-    // Inside a block and not where one starts: a slice never ends there.
-    bool IsMidBlock(uint32_t pc) const { return IsInside(pc) && routines[Slot(pc)] == nullptr; }
+    bool IsMidBlock(uint32_t pc) const { return Covers(pc) && midBlock[Slot(pc)] != 0; }
     // The routines a run enters: the wait-state setting does not change inside one.
     const TranslatedRoutine* RoutinesFor(uint32_t waitStates) const {
         return waitStates != 0 ? routines.data() : withoutWaits.data();

@@ -62,17 +62,29 @@ private:
 // registry, one record per translation, found with one atomic load while the
 // same translation stays active (a thread-local would cost a call per access
 // where the compiler emulates them, as mingw-w64's GCC does). The hooks are
-// checked against the translation active at the first run.
+// checked against the translation active at the first run. What the chain of
+// routines reads is copied here, so a run loads it from one place.
 struct RunTables {
     const BlockTable* table = nullptr;
     const RewriteRegistry* registry = nullptr;
+    // The routines a run enters, by whether the board has wait states.
+    const TranslatedRoutine* routines[2] = {};
+    const uint8_t* midBlock = nullptr;
+    // Slots below the table's limit: 0 without a table. An odd PC rotates to
+    // a slot past any table, so one bound test covers both.
+    uint32_t slots = 0;
 };
 
 [[gnu::always_inline]] inline const RunTables& ActiveTables() {
     return BuiltFor<RunTables>(ActiveTranslation(), [](RunTables& tables, const TranslationTables& active) {
         if (!HooksValidated()) ValidateHooks();
-        tables.table = &BlockTable::For(active);
+        const BlockTable& table = BlockTable::For(active);
+        tables.table = &table;
         tables.registry = &RewriteRegistry::Instance();
+        tables.routines[0] = table.RoutinesFor(0);
+        tables.routines[1] = table.RoutinesFor(1);
+        tables.midBlock = table.midBlock.data();
+        tables.slots = (table.limit + 1) / 2;
     });
 }
 
@@ -88,24 +100,31 @@ struct RunTables {
 // another, each entered where the last left the PC, while nothing else could
 // act (no interrupt pending, no STOP). Whether the deadline ended the slice;
 // otherwise the run loop's pass takes what stopped the chain.
-inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, const TranslatedRoutine* routines,
-                          uint64_t deadline) {
-    // An odd PC rotates to a slot past any table, so one bound test covers both.
-    const uint32_t slots = (table.limit + 1) / 2;
+inline bool ChainRoutines(M68KContext& cpu, const RunTables& tables, uint64_t deadline) {
+    const TranslatedRoutine* const routines = tables.routines[cpu.waitStates != 0];
+    const uint32_t slots = tables.slots;
+    cpu.nativeRoutines = routines;
+    cpu.nativeLimit = tables.table->limit;
+    bool ended = false;
     while (cpu.pendingLevel == 0 && !cpu.stopped) {
+        const uint32_t slot = std::rotr(cpu.pc, 1);
         if (cpu.cycles >= deadline) {
-            if (!table.IsMidBlock(cpu.pc)) return true;
-            RunOnToBlockStart(cpu, table);
+            if (slot >= slots || tables.midBlock[slot] == 0) {
+                ended = true;
+                break;
+            }
+            RunOnToBlockStart(cpu, *tables.table);
             continue;
         }
-        const uint32_t slot = std::rotr(cpu.pc, 1);
-        if (slot >= slots) return false;
+        if (slot >= slots) break;
         const TranslatedRoutine routine = routines[slot];
-        if (routine == nullptr) return false;
+        if (routine == nullptr) break;
         cpu.callDepth = 0;
         routine(cpu);
     }
-    return false;
+    cpu.nativeRoutines = nullptr;
+    cpu.nativeLimit = 0;
+    return ended;
 }
 
 // The run loop's passes: each considers interrupts, the deadline, STOP, a
@@ -168,18 +187,12 @@ inline bool ChainRoutines(M68KContext& cpu, const BlockTable& table, const Trans
 
 void RunM68K(M68KContext& cpu, uint64_t deadline, RunMode mode) {
     const RunTables& tables = ActiveTables();
-    const BlockTable& table = *tables.table;
     cpu.deadline = deadline;
     // Without rewrites nothing inside a run zeroes the deadline or arms a wait.
-    if (mode == RunMode::Native && table.limit != 0 && !cpu.recordEntries && !cpu.rewriteWait.active &&
+    if (mode == RunMode::Native && tables.slots != 0 && !cpu.recordEntries && !cpu.rewriteWait.active &&
         tables.registry->indexByPc.empty()) {
-        const TranslatedRoutine* const routines = table.RoutinesFor(cpu.waitStates);
-        cpu.nativeRoutines = routines;
-        cpu.nativeLimit = table.limit;
-        const bool ended = ChainRoutines(cpu, table, routines, deadline);
-        cpu.nativeRoutines = nullptr;
-        cpu.nativeLimit = 0;
-        if (ended) return;
+        if (!ChainRoutines(cpu, tables, deadline)) RunPasses(cpu, deadline, RunMode::Native, tables);
+        return;
     }
     RunPasses(cpu, deadline, mode, tables);
 }
