@@ -336,3 +336,42 @@ entry_midBlock:
 midSkip:
         addq.l  #2,(%sp)
         rts
+
+| Calls whose return points are routines of their own (entry_leaveBack,
+| entry_leaveBackJsr), so each call leaves; their small callee may run in the
+| caller. The callee loops, so a slice's deadline can end inside it; for odd
+| D1 it returns elsewhere, past the return point; for D1 a multiple of 4 the
+| call is a JSR.
+entry_leaveInPlace:
+        moveq   #0,%d1
+leaveLoop:
+        move.l  %d1,-(%sp)
+        move.w  %d1,%d0
+        andi.w  #3,%d0
+        beq.s   leaveByJsr
+        bsr.s   leaveCallee
+entry_leaveBack:
+        addq.l  #4,%sp
+        add.l   %d2,%d4
+        addq.w  #1,%d1
+        bra.s   leaveLoop
+leaveByJsr:
+        jsr     leaveCallee
+entry_leaveBackJsr:
+        bra.s   entry_leaveBack
+leaveCallee:
+        moveq   #-3,%d3
+leaveCalleeLoop:
+        add.l   4(%sp),%d2
+        addq.w  #1,%d3
+        bne.s   leaveCalleeLoop
+        btst    #0,%d1
+        beq.s   leaveCalleeDone
+        move.l  #leaveElsewhere,(%sp)
+leaveCalleeDone:
+        rts
+leaveElsewhere:
+        addq.l  #4,%sp
+        move.w  %d2,Io
+        addq.w  #1,%d1
+        bra.s   leaveLoop

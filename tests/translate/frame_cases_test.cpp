@@ -345,6 +345,8 @@ const SweepCase kSweepCases[] = {
     {"backInPlaceLongSlices", sym::entry_backInPlace, 0, 300},
     {"midBlock", sym::entry_midBlock, 0},
     {"midBlockRecording", sym::entry_midBlock, 0, 40, true},
+    {"leaveInPlace", sym::entry_leaveInPlace, 0},
+    {"leaveInPlaceLongSlices", sym::entry_leaveInPlace, 0, 300},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Sweep, ::testing::Combine(::testing::ValuesIn(kSweepCases), ::testing::Values(0u, 1u)),

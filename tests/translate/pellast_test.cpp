@@ -398,3 +398,58 @@ TEST(Pellast, ReturnsIntoSmallRoutinesRunThemInPlace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Which calls of a constant address run a copy of their callee in place: those
+// that leave, their return point being another routine's entry, to a small
+// routine other than their own.
+TEST(Pellast, CallsThatLeaveRunSmallCalleesInPlace) {
+    struct Row {
+        const char* what;
+        std::vector<uint16_t> caller;  // at 0x400
+        std::vector<uint16_t> callee;  // at 0x500
+        std::vector<uint32_t> seeds;
+        std::vector<uint32_t> inPlace;  // what the call at 0x400 runs
+    };
+    const std::vector<uint16_t> bsr = {0x6100, 0x00FE};          // bsr.w $500
+    const std::vector<uint16_t> jsr = {0x4EB9, 0x0000, 0x0500};  // jsr $500
+    const std::vector<uint16_t> small = {0x7001, 0x4E75};        // moveq #1,d0; rts
+    std::vector<uint16_t> tooLong(24, 0x4E71);                   // nop x 24; rts
+    tooLong.push_back(0x4E75);
+    const Row rows[] = {
+        {"a small callee", bsr, small, {0x400, 0x404}, {0x500}},
+        {"by JSR", jsr, small, {0x400, 0x406}, {0x500}},
+        {"a return point of the caller's", bsr, small, {0x400}, {}},                            // the call comes back
+        {"a callee that calls", bsr, {0x6100, 0x00FE, 0x4E75}, {0x400, 0x404}, {0x500}},        // bsr.w $600; rts
+        {"a callee that calls through a register", bsr, {0x4E90, 0x4E75}, {0x400, 0x404}, {}},  // jsr (a0); rts
+        {"a callee that jumps out", bsr, {0x6000, 0xFF02}, {0x400, 0x404}, {}},                 // bra.w $404
+        {"a callee too long", bsr, tooLong, {0x400, 0x404}, {}},
+        {"its own entry", {0x6100, 0xFFFE}, small, {0x400, 0x404}, {}},  // bsr.w $400
+    };
+    for (const Row& row : rows) {
+        pellast::ProgramImage image;
+        image.opcodes.assign(0x2000, 0);
+        const auto put = [&image](uint32_t at, const std::vector<uint16_t>& words) {
+            for (uint16_t word : words) {
+                image.opcodes[at] = uint8_t(word >> 8);
+                image.opcodes[at + 1] = uint8_t(word);
+                at += 2;
+            }
+        };
+        std::vector<uint16_t> caller = row.caller;
+        caller.insert(caller.end(), {0x4E71, 0x4E71, 0x4E75});  // the return point: nop; nop; rts
+        put(0x400, caller);
+        put(0x500, row.callee);
+        put(0x600, {0x4E75});
+        image.program = image.opcodes;
+        pellast::Decoder decoder(image);
+        const pellast::Plan plan = pellast::PlanProgram(decoder, row.seeds);
+        const InPlaceAt found =
+            FindInPlace(plan, 0x400, [](const pellast::PlannedInstruction& p) { return p.insn->address == 0x400; });
+        EXPECT_EQ(found.inPlace, row.inPlace) << row.what;
+        EXPECT_EQ(found.copies, row.inPlace.size()) << row.what;
+    }
+}
+
+}  // namespace

@@ -28,7 +28,7 @@ struct PlannedInstruction {
     uint8_t flagsLive = 31;         // flags needed after it (flag_liveness.h); C V Z N X from bit 0
     uint8_t flagsCarried = 0;       // N and Z of its result also kept for a later block start (flag_liveness.h)
     uint8_t flagsOnlyCarried = 0;   // ... of which nothing reads the flag bytes: computing them may wait
-    std::vector<uint32_t> inlined;  // JSR (An), RTS: small routines it may go to, run in place, by entry
+    std::vector<uint32_t> inlined;  // a call, an RTS: small routines it may go to, run in place, by entry
 };
 
 struct PlannedBlock {
@@ -48,17 +48,17 @@ struct PlannedRoutine {
     std::vector<PlannedBlock> blocks;
     std::vector<uint32_t> callees;     // entries called natively, sorted
     std::vector<std::string> tags;     // construct tags, in a fixed order
-    std::vector<InlinedCall> inlined;  // the copies of small routines its JSR (An) and RTS run in place
+    std::vector<InlinedCall> inlined;  // the copies of small routines its calls and RTS run in place
 };
 
-// A small routine run in place where a JSR (An) or an RTS goes to its entry:
-// its blocks printed again in the routine that goes there. After a JSR its
+// A small routine run in place where a call or an RTS goes to its entry:
+// its blocks printed again in the routine that goes there. After a call its
 // RTS goes on at the caller's return point when it pops the address the call
-// pushed.
+// pushed and that point is the caller's; otherwise it leaves with the PC set.
 struct InlinedCall {
-    uint32_t site = 0;  // the JSR or RTS
+    uint32_t site = 0;  // the call or RTS
     uint32_t returnAddress = 0;
-    Exit back;              // a JSR's block at the return address; an RTS's stays nowhere
+    Exit back;              // a call's block at the return address, if the caller's; an RTS's stays nowhere
     PlannedRoutine callee;  // as planned on its own: liveness, carriers, exits, its own copies
 };
 

@@ -74,7 +74,7 @@ bool IsCall(const PlannedInstruction& p) {
 
 namespace {
 
-// The copies of the routines a routine's JSR (An) and RTS instructions run in
+// The copies of the routines a routine's calls and RTS instructions run in
 // place, each with its own copies down to depth levels.
 std::vector<InlinedCall> CopiesFor(const PlannedRoutine& routine,
                                    const std::map<uint32_t, const PlannedRoutine*>& byEntry, int depth) {
@@ -143,7 +143,13 @@ void PlanInlinedCalls(Plan& plan) {
                     p.inlined = returns;
                     continue;
                 }
-                if (p.directCall || !p.returnTo.stays || !IsJsrThroughRegister(*p.insn)) continue;
+                if (p.directCall || !IsCall(p)) continue;
+                if (p.insn->constantTarget) {
+                    if (inPlace.count(p.insn->target) != 0 && p.insn->target != routine.entry)
+                        p.inlined.push_back(p.insn->target);
+                    continue;
+                }
+                if (!p.returnTo.stays || !IsJsrThroughRegister(*p.insn)) continue;
                 for (uint32_t target : loaded[p.insn->opcode & 7]) {
                     if (inPlace.count(target) != 0 && target != routine.entry) p.inlined.push_back(target);
                 }

@@ -6,6 +6,8 @@
 // goes as before.
 // - A JSR (An) whose routine loads a constant into An elsewhere (LEA or MOVEA
 //   of an absolute or PC-relative address) will likely call that address.
+// - A call of a constant address that leaves (its return point another
+//   routine's entry, so its callee is not called natively) goes there.
 // - An RTS will likely return to the return points of the calls to its
 //   routine, or, in a routine that is a call's return point, of the calls to
 //   the routine that made that call: where such a return point is another
@@ -15,7 +17,7 @@
 
 namespace pellast {
 
-// Fills the entries each JSR (An) and RTS runs in place, and each routine's copies.
+// Fills the entries each call and RTS runs in place, and each routine's copies.
 void PlanInlinedCalls(Plan& plan);
 
 }  // namespace pellast

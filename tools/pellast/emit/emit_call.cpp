@@ -2,8 +2,8 @@
 // call's own time after the push. A callee that nests natively is called
 // directly, below the depth limit, and the caller goes on only when the PC
 // came back to its return point; every other call leaves with the PC set,
-// entering the routine there directly where a Native run has one; a computed
-// call first runs in place the small callees planned for it (inline_calls.h).
+// entering the routine there directly where a Native run has one, after
+// running in place the small callees planned for it (inline_calls.h).
 #include "core/m68k/instruction_set.h"
 #include "tools/pellast/emit/registry.h"
 
