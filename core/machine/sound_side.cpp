@@ -8,6 +8,7 @@
 #include "core/machine/board_timing.h"
 #include "core/machine/machine.h"
 #include "sound/driver/shared_ram.h"
+#include "sound/z80/z80_block_table.h"
 
 namespace quillmar {
 
@@ -133,11 +134,15 @@ void Machine::SetBank(uint8_t bank) {
 void Machine::RunSound(int32_t cycles) {
     soundClock += uint64_t(cycles);
     if (code != romSet->z80.data()) PublishZ80Pages();
+    // The active translation's table, found at the first step that runs the
+    // Z80 and not at each: a line has several.
+    const Z80BlockTable* table = nullptr;
     while (z80.cycles < soundClock) {
         // Each step ends at the next event: the line's end, the interrupt, a sample.
         const uint64_t until = std::min({soundClock, nextZ80Irq, nextSampleTime});
         if (z80Running && soundMode != SoundMode::Driver) {
-            RunZ80(z80, until, z80Mode);
+            if (!table) table = &Z80BlockTable::Instance();
+            RunZ80(z80, until, z80Mode, *table);
         } else if (driverTickPending) {
             driverTickPending = 0;
             if (soundMode == SoundMode::Driver && driver) driver->Tick();
