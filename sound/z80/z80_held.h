@@ -3,8 +3,8 @@
 // its own locals while it runs, so the host compiler keeps them in host
 // registers and drops flags nothing reads. They go back into the context
 // wherever anything outside can look: before the routine leaves or calls
-// another, and the cycle count before every bus call (the bus sees the count
-// as the instruction began; it reads nothing else of the processor's).
+// another, and the cycle count at every bus call (the bus sees the count as
+// the instruction began; it reads nothing else of the processor's).
 #include <cstring>
 #include <utility>
 
@@ -47,6 +47,10 @@ struct Z80Held : Z80RegisterOps<Z80Held> {
     uint16_t ix = 0, iy = 0, sp;
     uint8_t r;
     uint64_t cycles;
+    // T-states of the instructions before this one not yet in cycles: a bus
+    // call sees them added, so the count is paid once at the block's end and
+    // not before each access that stays in a published page.
+    uint32_t ahead = 0;
     // A routine with no instruction on IX, or on IY, leaves it in the context.
     const bool holdsIx, holdsIy;
 
@@ -119,14 +123,14 @@ struct Z80Held : Z80RegisterOps<Z80Held> {
     [[gnu::always_inline]] uint8_t Read8(uint16_t address) {
         if (const uint8_t* page = bus->readPages[address >> 8]) [[likely]]
             return page[address & 0xFF];
-        z.cycles = cycles;
+        z.cycles = cycles + ahead;
         return bus->Read(address);
     }
     [[gnu::always_inline]] void Write8(uint16_t address, uint8_t value) {
         if (uint8_t* page = bus->writePages[address >> 8]) [[likely]] {
             page[address & 0xFF] = value;
         } else {
-            z.cycles = cycles;
+            z.cycles = cycles + ahead;
             bus->Write(address, value);
         }
     }

@@ -57,8 +57,9 @@ constexpr WordCase kWordCases[] = {
 };
 
 // Holder is the context or a held copy over it (z): both have cycles and sp.
+// The bus sees the held copy's count with the T-states it owes (ahead).
 template <typename Holder>
-void CheckWords(Holder& holder, SplitBus& bus, Z80Context& z) {
+void CheckWords(Holder& holder, SplitBus& bus, Z80Context& z, uint32_t ahead = 0) {
     for (const WordCase& c : kWordCases) {
         SCOPED_TRACE(c.where);
         const uint16_t next = uint16_t(c.address + 1);
@@ -66,7 +67,7 @@ void CheckWords(Holder& holder, SplitBus& bus, Z80Context& z) {
         bus.memory[next] = 0x34;
         bus.calls.clear();
         z.cycles = 0;
-        holder.cycles = 777;  // what the bus must see at its calls
+        holder.cycles = 777 - ahead;  // what the bus must see at its calls: 777
         const uint16_t expected = uint16_t(Seen(bus, next) << 8 | Seen(bus, c.address));
         EXPECT_EQ(expected, holder.Read16(c.address));
         std::vector<SplitBus::Call> reads;
@@ -111,6 +112,8 @@ TEST(Z80WordAccess, HeldRegistersReadAndWriteEachByteWhereItsPageSaysAndShowThei
     z.Reset();
     Z80Held held(z);
     CheckWords(held, bus, z);
+    held.ahead = 23;
+    CheckWords(held, bus, z, 23);
 }
 
 }  // namespace

@@ -90,10 +90,12 @@ private:
     // A label of the routine or copy being printed.
     std::string Label(const char* kind, uint16_t address) const { return frame_.prefix + kind + Hex4(address); }
     // R and T-states of straight instructions not yet added: R goes in before
-    // anything can leave the block, the T-states also before a bus access,
-    // which sees the count as its instruction began.
+    // anything can leave the block, the T-states too. A bus access sees the
+    // count as its instruction began: the T-states owed then go in h.ahead,
+    // which only a bus call adds.
     uint32_t owedR_ = 0;
     uint32_t owedCycles_ = 0;
+    int64_t aheadSet_ = -1;  // h.ahead as last set; -1 after a label, which other ways reach
     // The flags of the last instruction that set them, owed: its operands
     // wait in locals, and F is made from them only where something can read
     // it. An 8-bit ALU kind (0 ADD, 2 SUB, 7 CP, 4 AND, 5 XOR, 6 OR): A and
@@ -203,6 +205,14 @@ private:
         PayR();
         PayCycles();
     }
+    void Ahead(uint32_t t) {
+        if (aheadSet_ != int64_t(t)) Line("h.ahead = " + std::to_string(t) + ";");
+        aheadSet_ = t;
+    }
+    void Labelled(const std::string& label) {
+        out_ += label;
+        aheadSet_ = -1;
+    }
     // An effect that can reach the bus's calls (memory, stack, block moves).
     static bool ReachesBus(const std::string& effect) {
         for (const char* call : {"h.Read", "h.Write", "h.Push", "h.Pop", "h.BlockTransfer"})
@@ -265,16 +275,16 @@ private:
     void Block(const Z80Block& block) {
         owedFlags_ = -1;  // every way in brings F whole, or F is dead here
         // A copy's blocks are reached only from its call and from each other.
-        out_ += Label("b_", block.start) + (frame_.prefix.empty() ? ":\n" : ": __attribute__((unused));\n");
+        Labelled(Label("b_", block.start) + (frame_.prefix.empty() ? ":\n" : ": __attribute__((unused));\n"));
         Line(DeadlineTest(block.start));
-        out_ += Label("t_", block.start) + ": __attribute__((unused));\n";
+        Labelled(Label("t_", block.start) + ": __attribute__((unused));\n");
         const Z80Instruction* last = nullptr;
         for (uint16_t a : block.instructions) {
             last = decoder_.At(a);
             Line("// " + DescribeZ80(*last));
             Instruction(*last);
             if (a == block.start && LeadingDjnz(block.start))
-                out_ += Label("n_", block.start) + ": __attribute__((unused));\n";
+                Labelled(Label("n_", block.start) + ": __attribute__((unused));\n");
         }
         PayAll();
         const Z80Flow flow = last->flow;
@@ -375,7 +385,7 @@ private:
                 if (!Z80LeavesFlags(insn) && !Z80SetsEveryFlag(insn)) PayFlags();
                 owed = Z80SetsEveryFlag(insn) ? -1 : owedFlags_;
             }
-            if (ReachesBus(effect)) PayCycles();
+            if (ReachesBus(effect)) Ahead(owedCycles_);
             if (!effect.empty()) Line(effect);
             owedFlags_ = owed;
             owedCycles_ += insn.cycles;
@@ -389,12 +399,17 @@ private:
         if (owedTest.empty() && insn.flow != Z80Flow::Jump && !(insn.flow == Z80Flow::Branch && insn.condition == 8))
             PayFlags();
         PayAll();
+        // Calls push and returns pop: nothing is owed now.
+        if (insn.flow == Z80Flow::Call || insn.flow == Z80Flow::CondCall || insn.flow == Z80Flow::Return ||
+            insn.flow == Z80Flow::CondReturn)
+            Ahead(0);
         if (insn.flow == Z80Flow::Repeat) {
             // Passes in place up to the deadline, each an instruction with its
             // R count; one through the bus, then the deadline test, where
             // bytes lie outside published pages.
             const std::string label = Label("l_", insn.address);
-            out_ += label + ":\n";
+            Labelled(label + ":\n");
+            Ahead(0);  // a pass may go through the bus
             Line("{ const Z80Passes run = h.BlockTransferPasses(" + std::to_string(quillmar::Z80EdOps[insn.op].step) +
                  ", true, h.cycles, h.deadline);");
             Line("  h.r = uint8_t(h.r + " + std::to_string(insn.refreshes) + " * run.passes); h.cycles += run.cycles;");
