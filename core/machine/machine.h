@@ -26,6 +26,8 @@
 
 namespace quillmar {
 
+struct TranslationTables;
+
 // Board sizes shared by the memory map, the scheduler and the state; the
 // board's clocks are in board_timing.h.
 inline constexpr uint32_t kWorkRamSize = 0x10000;
@@ -152,9 +154,13 @@ private:
     // Writes at the front of chipQueue that RunSound has applied but not yet
     // removed; 0 whenever RunSound is not running.
     size_t chipQueueHead = 0;
+    // The Z80's block table and the translation it was found for.
+    const TranslationTables* z80TableOf = nullptr;
+    const Z80BlockTable* z80Table = nullptr;
 
     void WriteZ80Control(uint16_t value, uint16_t mask);
     void PublishZ80Pages();
+    const Z80BlockTable& Z80Table();
     void WriteVideoRegister(uint32_t address, uint16_t value, uint16_t mask);
     uint16_t ReadVideoRegisterB(uint32_t address);
     uint16_t ReadInputs(uint32_t address);

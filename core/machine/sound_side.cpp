@@ -131,17 +131,25 @@ void Machine::SetBank(uint8_t bank) {
     if (bank <= 0x0F) z80Bank = bank;
 }
 
+// The table is found again only when another translation became active.
+const Z80BlockTable& Machine::Z80Table() {
+    const TranslationTables& active = ActiveTranslation();
+    if (&active != z80TableOf) {
+        z80Table = &Z80BlockTable::For(active);
+        z80TableOf = &active;
+    }
+    return *z80Table;
+}
+
 void Machine::RunSound(int32_t cycles) {
     soundClock += uint64_t(cycles);
     if (code != romSet->z80.data()) PublishZ80Pages();
-    // The active translation's table, found at the first step that runs the
-    // Z80 and not at each: a line has several.
-    const Z80BlockTable* table = nullptr;
+    const Z80BlockTable* table = nullptr;  // found at the line's first step that runs the Z80
     while (z80.cycles < soundClock) {
         // Each step ends at the next event: the line's end, the interrupt, a sample.
         const uint64_t until = std::min({soundClock, nextZ80Irq, nextSampleTime});
         if (z80Running && soundMode != SoundMode::Driver) {
-            if (!table) table = &Z80BlockTable::Instance();
+            if (!table) table = &Z80Table();
             RunZ80(z80, until, z80Mode, *table);
         } else if (driverTickPending) {
             driverTickPending = 0;

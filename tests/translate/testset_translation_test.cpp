@@ -139,6 +139,26 @@ TEST(TestSetSound, ChipWritesAgreeAcrossModes) {
     EXPECT_EQ(native->z80.pc, blocks->z80.pc);
 }
 
+// One board run under no translation and back: the sound side takes the Z80
+// table of the translation installed, not the one it found first.
+TEST(TestSetSound, TheSoundSideFollowsTheTranslationInstalled) {
+    auto m = std::make_unique<ChipLogMachine>(Set(), quillmar::TestSetProfile().soundProgramId);
+    m->cpuMode = RunMode::Interp;
+    m->z80Mode = RunMode::Native;
+    // Instructions interpreted over 60 frames under the translation installed now.
+    auto interpretedOver = [&](const quillmar::TranslationTables& tables) {
+        quillmar::SetActiveTranslation(tables);
+        const uint64_t before = m->z80.interpreted;
+        for (int frame = 0; frame < 60; ++frame) m->RunFrame();
+        return m->z80.interpreted - before;
+    };
+    const uint64_t translated = interpretedOver(quillmar::kTranslation_tvtest);
+    const uint64_t none = interpretedOver(quillmar::kNoTranslation);
+    const uint64_t again = interpretedOver(quillmar::kTranslation_tvtest);
+    EXPECT_LT(translated * 4, none);
+    EXPECT_LT(again * 4, none);
+}
+
 }  // namespace
 
 namespace {
