@@ -1,9 +1,10 @@
 // Writes the random-block program as 68000 assembly: a driver that calls every
 // block, then the blocks, each a few data instructions of random kinds, sizes,
 // addressing modes and immediates, with a forward conditional branch inside and
-// an RTS at its end; some call earlier blocks through A3. Addresses stay inside
-// work RAM, the test I/O window and the program's data tables
-// (random_blocks.h), but for the accesses at the edges of the map through A3.
+// an RTS at its end; some call earlier blocks through A3, some a small callee
+// of their own by a call that leaves. Addresses stay inside work RAM, the test
+// I/O window and the program's data tables (random_blocks.h), but for the
+// accesses at the edges of the map through A3.
 // The same seed writes the same program.
 //
 //   make_random_blocks <seed> <blocks> <out.s>
@@ -166,7 +167,7 @@ private:
         static const char* const unary[] = {"clr", "neg", "negx", "not", "tst"};
         static const char* const shifts[] = {"asl", "asr", "lsl", "lsr", "rol", "ror", "roxl", "roxr"};
         static const char* const bits[] = {"btst", "bset", "bclr", "bchg"};
-        switch (r_.Below(37)) {
+        switch (r_.Below(38)) {
             case 0:
             case 1:
             case 2:
@@ -383,6 +384,29 @@ private:
                 Line("addq.l #1," + lo, 2);
                 Line("5:", 0);
                 Line("dbf " + counter + ",3b", 4);
+                return;
+            }
+            case 37: {
+                // A call that leaves: its return point is a routine's entry (a
+                // call never taken below names it), so its small callee may
+                // run in place, its RTS leaving for that routine.
+                Line("bsr.w 7f", 4);
+                Line("6:", 0);
+                Line("add.l " + Dw() + "," + Dw(), 2);
+                Line("bra.s 8f", 2);
+                Line("7:", 0);
+                for (uint32_t k = 1 + r_.Below(3); k > 0; --k) {
+                    if (r_.Chance(50))
+                        Line("addq.l #" + std::to_string(1 + r_.Below(8)) + "," + Dw(), 2);
+                    else
+                        Line(std::string(arith[r_.Below(4)]) + ".l " + D(int(r_.Below(8))) + "," + Dw(), 2);
+                }
+                Line("rts", 2);
+                Line("8:", 0);
+                Line("cmpa.l %a7,%a7", 2);
+                Line("beq.s 9f", 2);
+                Line("bsr.w 6b", 4);
+                Line("9:", 0);
                 return;
             }
             default: {
