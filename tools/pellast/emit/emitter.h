@@ -85,6 +85,10 @@ public:
     static Cond PcIsNot(uint32_t address);
     static Cond Negative(const Value& v);                           // as a signed 32-bit value
     static Cond OutsideSigned(const Value& v, const Value& bound);  // below 0 or above bound, signed
+    static Cond Both(const Cond& a, const Cond& b);
+    // Whether the deadline is still ahead once a path that leaves here has
+    // added the pending charges and its own (as ChargeLeaving would).
+    Cond DeadlineAheadLeaving(uint32_t cycles, uint32_t words = 0) const;
 
     // Operands.
     Operand Ea(const Instruction& insn, uint32_t mode, uint32_t reg, quillmar::SizeIndex size, int& ext);
@@ -132,9 +136,11 @@ public:
 
     // Control.
     void If(const Cond& c);
+    void IfLikely(const Cond& c);
     void Else();
     void EndIf();
     void Goto(const Exit& exit) { w_.Transfer(exit); }
+    void GotoPastDeadline(const Exit& exit) { w_.TransferPastDeadline(exit); }
     void SetPc(const Value& pc);
     void Leave(const Value& pc);  // back to the run loop with the PC set
     // An RTS: leaves with the PC set; in a callee run in place at a computed

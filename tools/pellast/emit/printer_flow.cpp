@@ -203,6 +203,7 @@ void Emitter::ChargeEither(const Cond& c, uint32_t ifTrue, uint32_t ifFalse) {
 void Emitter::ChargeWaitIf(const Cond& c) { Line("if (" + c.text_ + ") c.cycles += c.waitStates;"); }
 
 void Emitter::If(const Cond& c) { w_.Open("if (" + c.text_ + ")"); }
+void Emitter::IfLikely(const Cond& c) { w_.Open("if (" + c.text_ + ") [[likely]]"); }
 void Emitter::Else() { w_.Else(); }
 void Emitter::EndIf() { w_.Close(); }
 

@@ -205,6 +205,20 @@ Cond Emitter::OutsideSigned(const Value& v, const Value& bound) {
     return c;
 }
 
+Cond Emitter::Both(const Cond& a, const Cond& b) {
+    Cond c;
+    c.text_ = Wrap(a) + " && " + Wrap(b);
+    c.atom_ = false;
+    return c;
+}
+
+Cond Emitter::DeadlineAheadLeaving(uint32_t cycles, uint32_t words) const {
+    Cond c;
+    c.text_ = "c.cycles + (" + w_.LeavingSum(cycles, words) + ") < c.deadline";
+    c.atom_ = false;
+    return c;
+}
+
 Operand Emitter::DataRegister(uint32_t n) {
     Operand op;
     op.kind = quillmar::DataRegister;

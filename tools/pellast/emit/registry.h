@@ -34,5 +34,8 @@ void EmitAddPair(const PlannedInstruction& add, const PlannedInstruction& next, 
 // A block's first instruction, a DBcc, printed again at a way into the block
 // (Writer::Transfer).
 void EmitCounterCopy(const PlannedInstruction& dbcc, Writer& w);
+// Before that copy: its way back where neither the deadline test at the way
+// in nor the one at the way back can end the slice, past both (emit_branch.cpp).
+void EmitCounterShortcut(const PlannedInstruction& dbcc, Writer& w);
 
 }  // namespace pellast

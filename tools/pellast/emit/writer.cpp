@@ -84,7 +84,13 @@ void Writer::ChargePendingOnThisPath() { Charge(base_, words_, waits_); }
 
 void Writer::ChargeNow(uint32_t cycles, uint32_t words) { Charge(cycles, words, 0); }
 
-void Writer::ChargeLeaving(uint32_t cycles, uint32_t words) { Charge(base_ + cycles, words_ + words, waits_); }
+void Writer::ChargeLeaving(uint32_t cycles, uint32_t words) { leaving_ = {base_ + cycles, words_ + words, waits_}; }
+
+Writer::Charges Writer::TakeLeaving() {
+    const Charges taken = leaving_;
+    leaving_ = {};
+    return taken;
+}
 
 std::string Writer::PendingForAccess(uint32_t accessWaits, AccessTag tag) {
     NoteAccess(tag);
@@ -93,17 +99,25 @@ std::string Writer::PendingForAccess(uint32_t accessWaits, AccessTag tag) {
     return pending;
 }
 
-// Data waits count in waitTotal as well, as each bus access's own wait does.
-void Writer::Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits) {
-    const uint32_t waited = words + dataWaits;
-    if (cycles == 0 && waited == 0) return;
+std::string Writer::Sum(uint32_t cycles, uint32_t waited) {
     std::string sum;
-    if (cycles != 0) sum = std::to_string(cycles);
+    if (cycles != 0 || waited == 0) sum = std::to_string(cycles);
     if (waited != 0) {
         if (!sum.empty()) sum += " + ";
         sum += waited == 1 ? "c.waitStates" : "c.waitStates * " + std::to_string(waited) + "u";
     }
-    Line("c.cycles += " + sum + ";");
+    return sum;
+}
+
+std::string Writer::LeavingSum(uint32_t cycles, uint32_t words) const {
+    return Sum(base_ + cycles, words_ + words + waits_);
+}
+
+// Data waits count in waitTotal as well, as each bus access's own wait does.
+void Writer::Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits) {
+    const uint32_t waited = words + dataWaits;
+    if (cycles == 0 && waited == 0) return;
+    Line("c.cycles += " + Sum(cycles, waited) + ";");
     if (dataWaits != 0)
         Line("c.waitTotal += " +
              std::string(dataWaits == 1 ? "c.waitStates" : "c.waitStates * " + std::to_string(dataWaits) + "u") + ";");
@@ -121,34 +135,53 @@ bool StartsWithCounter(const PlannedBlock& block) {
            block.instructions[0].insn->kind == Kind::Dbcc;
 }
 
-void Writer::Transfer(const Exit& exit) {
-    if (!exit.stays) {
-        Line("c.pc = " + Hex(exit.target) + ";");
-        Line("return;");
-        return;
-    }
+const PlannedBlock* Writer::BlockOfCopy(uint32_t start) const {
     const PlannedRoutine& routine = inlined_ != nullptr ? inlined_->callee : *routine_;
-    const PlannedBlock* block = nullptr;
     for (const PlannedBlock& b : routine.blocks) {
-        if (b.start == exit.target) {
-            block = &b;
-            break;
-        }
+        if (b.start == start) return &b;
     }
-    if (block == nullptr) {  // not a block of this copy: its start makes the test
-        Line("goto " + BlockLabel(exit.target) + ";");
+    return nullptr;
+}
+
+void Writer::TransferPastDeadline(const Exit& exit) {
+    if (!exit.stays) {
+        Transfer(exit);
         return;
     }
-    Line(DeadlineExit(exit.target, block->carriedIn));
-    if (inCounterCopy_ || !StartsWithCounter(*block)) {
-        Line("goto " + RunLabel(exit.target) + ";");
+    const Charges leaving = TakeLeaving();
+    Charge(leaving.cycles, leaving.words, leaving.waits);
+    Line("goto " + (BlockOfCopy(exit.target) != nullptr ? RunLabel(exit.target) : BlockLabel(exit.target)) + ";");
+}
+
+void Writer::Transfer(const Exit& exit) {
+    const Charges leaving = TakeLeaving();
+    const PlannedBlock* block = exit.stays ? BlockOfCopy(exit.target) : nullptr;
+    if (block == nullptr || inCounterCopy_ || !StartsWithCounter(*block)) {
+        Charge(leaving.cycles, leaving.words, leaving.waits);
+        if (!exit.stays) {
+            Line("c.pc = " + Hex(exit.target) + ";");
+            Line("return;");
+        } else if (block == nullptr) {  // not a block of this copy: its start makes the test
+            Line("goto " + BlockLabel(exit.target) + ";");
+        } else {
+            Line(DeadlineExit(exit.target, block->carriedIn));
+            Line("goto " + RunLabel(exit.target) + ";");
+        }
         return;
     }
     // The block's DBcc with charges of its own; the way past it goes on
-    // after the block's DBcc, where nothing is pending either.
+    // after the block's DBcc, where nothing is pending either. A way back
+    // that neither deadline test on it can stop goes first, past both, its
+    // charges and the way in's as one sum.
     const uint32_t base = base_, words = words_, waits = waits_;
-    ResetPending();
+    base_ = leaving.cycles;
+    words_ = leaving.words;
+    waits_ = leaving.waits;
     inCounterCopy_ = true;
+    EmitCounterShortcut(block->instructions[0], *this);
+    Charge(leaving.cycles, leaving.words, leaving.waits);
+    ResetPending();
+    Line(DeadlineExit(exit.target, block->carriedIn));
     Open("");
     EmitCounterCopy(block->instructions[0], *this);
     ControlPoint();

@@ -49,8 +49,11 @@ public:
     void ChargeNow(uint32_t cycles, uint32_t words = 0);
     // On a path that leaves the block (a taken branch): every pending charge
     // and the path's own figure as one sum; they stay pending for the path
-    // that goes on.
+    // that goes on. The Transfer that follows adds it (and may fold it into
+    // the charges of what it prints next).
     void ChargeLeaving(uint32_t cycles, uint32_t words = 0);
+    // The sum ChargeLeaving would add, as an expression.
+    std::string LeavingSum(uint32_t cycles, uint32_t words = 0) const;
     void ResetPending() { base_ = words_ = waits_ = 0; }
     // What the routine's data accesses do, for the listing's tags.
     enum AccessTag : uint8_t { Untagged = 0, RamInline = 1, RomRead = 2, BusRead = 4, BusWrite = 8 };
@@ -71,6 +74,9 @@ public:
     // counted loop's way back starts from what its body left (see
     // StartsWithCounter).
     void Transfer(const Exit& exit);
+    // The same where the deadline is known not to have come: past the
+    // target's test (and not through a DBcc copy).
+    void TransferPastDeadline(const Exit& exit);
     // The routine whose blocks are printed (copies run in place switch to theirs).
     void SetRoutine(const PlannedRoutine& routine) { routine_ = &routine; }
     // The label past a block's own deadline test, and past its first
@@ -97,12 +103,19 @@ public:
 
 private:
     void Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits);
+    static std::string Sum(uint32_t cycles, uint32_t waited);
+    struct Charges {
+        uint32_t cycles = 0, words = 0, waits = 0;
+    };
+    Charges TakeLeaving();
+    const PlannedBlock* BlockOfCopy(uint32_t start) const;
 
     std::string& out_;
     int indent_ = 1;
     uint32_t base_ = 0;
     uint32_t words_ = 0;
     uint32_t waits_ = 0;
+    Charges leaving_;  // of the path the next Transfer takes
     uint8_t accessTags_ = 0;
     int temps_ = 0;
     const PlannedRoutine* routine_ = nullptr;
