@@ -135,12 +135,14 @@ QUILLMAR_M68K_INLINE uint32_t AddWithFlags(Context& c, uint32_t dst, uint32_t sr
 }
 
 // dst - src at the width; C (and X, where Live asks for it) is the borrow.
-template <typename T, unsigned Live, typename Context>
+// Kept: the result is used, so the borrow is best taken from the subtract
+// that makes it.
+template <typename T, unsigned Live, bool Kept = true, typename Context>
 QUILLMAR_M68K_INLINE uint32_t SubWithFlags(Context& c, uint32_t dst, uint32_t src) {
     using S = std::make_signed_t<T>;
     const T d = T(dst), s = T(src);
 #if QUILLMAR_HOST_FLAGS
-    if constexpr (kTakeHostFlags<Live>) {
+    if constexpr (kTakeHostFlags<Live> || (Kept && (Live & (flag_bits::C | flag_bits::X)) != 0)) {
         return HostArith<T, true, false, Live>(c, d, s);
     }
 #endif

@@ -56,13 +56,15 @@ constexpr SizeIndex SizeOfType() {
     return sizeof(T) == 1 ? quillmar::SizeByte : sizeof(T) == 2 ? quillmar::SizeWord : quillmar::SizeLong;
 }
 
-// The interpreter's operation whose flags the helper of the same kind takes.
-enum class Op { Add, Sub, AddX, SubX, Logic };
+// The interpreter's operation whose flags the helper of the same kind takes;
+// Cmp is Sub whose result nothing keeps (its borrow computed apart).
+enum class Op { Add, Sub, Cmp, AddX, SubX, Logic };
 
 template <typename T, Op K, unsigned Live>
 uint32_t Helper(M68KContext& c, uint32_t d, uint32_t s) {
     if constexpr (K == Op::Add) return quillmar::AddWithFlags<T, Live>(c, d, s);
     if constexpr (K == Op::Sub) return quillmar::SubWithFlags<T, Live>(c, d, s);
+    if constexpr (K == Op::Cmp) return quillmar::SubWithFlags<T, Live, false>(c, d, s);
     if constexpr (K == Op::AddX) return quillmar::AddExtendedWithFlags<T, Live>(c, d, s);
     if constexpr (K == Op::SubX) return quillmar::SubExtendedWithFlags<T, Live>(c, d, s);
     quillmar::LogicFlagsOf<T, Live>(c, d);
@@ -72,7 +74,8 @@ uint32_t Helper(M68KContext& c, uint32_t d, uint32_t s) {
 uint32_t Reference(M68KContext& c, Op k, uint32_t d, uint32_t s, SizeIndex size) {
     switch (k) {
         case Op::Add: return c.AddFlags(d, s, size, false, false);
-        case Op::Sub: return c.SubFlags(d, s, size, false, false, true);
+        case Op::Sub:
+        case Op::Cmp: return c.SubFlags(d, s, size, false, false, true);
         case Op::AddX: return c.AddFlags(d, s, size, true, true);
         case Op::SubX: return c.SubFlags(d, s, size, true, true, true);
         default: c.LogicFlags(d, size); return d & quillmar::SizeMask[size];
@@ -112,6 +115,7 @@ template <typename T>
 void CheckAllArithmetic() {
     CheckArithmetic<T, Op::Add>(LiveSets{});
     CheckArithmetic<T, Op::Sub>(LiveSets{});
+    CheckArithmetic<T, Op::Cmp>(LiveSets{});
     CheckArithmetic<T, Op::AddX>(LiveSets{});
     CheckArithmetic<T, Op::SubX>(LiveSets{});
     CheckArithmetic<T, Op::Logic>(LiveSets{});

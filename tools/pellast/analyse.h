@@ -20,14 +20,20 @@ struct Exit {
 
 struct PlannedInstruction {
     const Instruction* insn = nullptr;
-    bool interpreted = false;       // left to InterpretOne; always a block's last
-    Exit branch;                    // taken path of Bcc, DBcc, BRA, JMP to a constant target
-    bool directCall = false;        // BSR/JSR whose callee nests natively
-    uint32_t callee = 0;            // entry of the routine called natively
-    Exit returnTo;                  // a call's return point
-    uint8_t flagsLive = 31;         // flags needed after it (flag_liveness.h); C V Z N X from bit 0
-    uint8_t flagsCarried = 0;       // N and Z of its result also kept for a later block start (flag_liveness.h)
-    uint8_t flagsOnlyCarried = 0;   // ... of which nothing reads the flag bytes: computing them may wait
+    bool interpreted = false;      // left to InterpretOne; always a block's last
+    Exit branch;                   // taken path of Bcc, DBcc, BRA, JMP to a constant target
+    bool directCall = false;       // BSR/JSR whose callee nests natively
+    uint32_t callee = 0;           // entry of the routine called natively
+    Exit returnTo;                 // a call's return point
+    uint8_t flagsLive = 31;        // flags needed after it (flag_liveness.h); C V Z N X from bit 0
+    uint8_t flagsCarried = 0;      // N and Z of its result also kept for a later block start (flag_liveness.h)
+    uint8_t flagsOnlyCarried = 0;  // ... of which nothing reads the flag bytes: computing them may wait
+    // C and V it sets that only the deadline tests printed with it can show
+    // (flag_liveness.h): those exits may make them from its operands. Owed
+    // when its operands are registers and only branches come before the next
+    // setter; owedConstant when they are constants, whatever comes between.
+    uint8_t flagsOwed = 0;
+    uint8_t flagsOwedConstant = 0;
     std::vector<uint32_t> inlined;  // a call, an RTS: small routines it may go to, run in place, by entry
 };
 

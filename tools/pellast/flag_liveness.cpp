@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/m68k/instruction_set.h"
+#include "tools/pellast/emit/writer.h"
 
 namespace pellast {
 
@@ -101,6 +102,95 @@ void ForEachStayingTarget(const PlannedBlock& block, Visit visit) {
     if (block.fallsThrough && block.fall.stays) visit(block.fall.target);
 }
 
+constexpr uint8_t kOwable = FlagC | FlagV;
+
+// Where owed flags may go: the blocks of the routine by start, and for a
+// recipe on registers, the data registers its instruction may name.
+struct OwedPaths {
+    const PlannedRoutine& routine;
+    uint32_t operandData = 0;  // a DBcc on the way must not count one of them down
+
+    const PlannedBlock* Block(uint32_t start) const {
+        for (const PlannedBlock& b : routine.blocks) {
+            if (b.start == start) return &b;
+        }
+        return nullptr;
+    }
+
+    // From the instruction at k of the block on (the rest of the block),
+    // printed with the setter: whether the flags reach their next setter
+    // unread and unshown but by the deadline tests printed here. between:
+    // whether instructions that neither read nor set them may come between.
+    bool Window(const PlannedBlock& block, size_t k, uint8_t flags, bool between) const {
+        for (size_t j = k; j < block.instructions.size(); ++j) {
+            const PlannedInstruction& q = block.instructions[j];
+            if (q.interpreted) return false;
+            const quillmar::M68KInstruction& d = quillmar::Describe(q.insn->opcode);
+            if (d.flagsRead & flags) return false;
+            if (IsStayingBranch(q)) {
+                if (q.insn->kind == Kind::Dbcc && (operandData >> (q.insn->opcode & 7) & 1)) return false;
+                if (!Reached(q.branch.target, flags, true)) return false;
+                if (!GoesOn(q)) return true;
+                continue;
+            }
+            if (FlagUseOf(*q.insn).leaves) return false;
+            flags = uint8_t(flags & ~d.flagsSet);
+            if (flags == 0) return true;
+            if (!between) return false;
+        }
+        return block.fallsThrough && block.fall.stays && Reached(block.fall.target, flags, true);
+    }
+
+    // A way to the block at start: its deadline test is printed here, and so
+    // is its DBcc where the way runs a copy of it (Writer::Transfer); from
+    // there on, the block's own code must set the flags before anything reads
+    // or shows them.
+    bool Reached(uint32_t start, uint8_t flags, bool copies) const {
+        const PlannedBlock* block = Block(start);
+        if (block == nullptr) return false;
+        size_t k = 0;
+        if (copies && StartsWithCounter(*block)) {
+            const PlannedInstruction& dbcc = block->instructions[0];
+            if (quillmar::Describe(dbcc.insn->opcode).flagsRead & flags) return false;
+            if (operandData >> (dbcc.insn->opcode & 7) & 1) return false;
+            if (!dbcc.branch.stays || !Reached(dbcc.branch.target, flags, false)) return false;
+            k = 1;
+        }
+        for (; k < block->instructions.size(); ++k) {
+            const PlannedInstruction& q = block->instructions[k];
+            if (q.interpreted) return false;
+            const quillmar::M68KInstruction& d = quillmar::Describe(q.insn->opcode);
+            if ((d.flagsRead & flags) || IsStayingBranch(q) || FlagUseOf(*q.insn).leaves) return false;
+            flags = uint8_t(flags & ~d.flagsSet);
+            if (flags == 0) return true;
+        }
+        return false;
+    }
+};
+
+// The data registers an instruction may name in its register fields.
+uint32_t DataFields(uint16_t opcode) { return 1u << (opcode & 7) | 1u << ((opcode >> 9) & 7); }
+
+void MarkOwedFlags(PlannedRoutine& routine) {
+    OwedPaths paths{routine};
+    for (PlannedBlock& block : routine.blocks) {
+        for (size_t k = 0; k < block.instructions.size(); ++k) {
+            PlannedInstruction& p = block.instructions[k];
+            p.flagsOwed = p.flagsOwedConstant = 0;
+            if (p.interpreted || IsStayingBranch(p) || FlagUseOf(*p.insn).leaves) continue;
+            const uint8_t owable = uint8_t(p.flagsLive & quillmar::Describe(p.insn->opcode).flagsSet & kOwable);
+            if (owable == 0) continue;
+            for (uint8_t flag : {FlagC, FlagV}) {
+                if (!(owable & flag)) continue;
+                paths.operandData = 0;
+                if (paths.Window(block, k + 1, flag, true)) p.flagsOwedConstant |= flag;
+                paths.operandData = DataFields(p.insn->opcode);
+                if (paths.Window(block, k + 1, flag, false)) p.flagsOwed |= flag;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void MarkLiveFlags(PlannedRoutine& routine) {
@@ -145,6 +235,7 @@ void MarkLiveFlags(PlannedRoutine& routine) {
         Walk(routine.blocks[b], starts, b, true);
         routine.blocks[b].carriedIn = uint8_t(kCarriedFlags & ~starts.ExactAt(routine.blocks[b].start));
     }
+    MarkOwedFlags(routine);
 }
 
 }  // namespace pellast

@@ -36,8 +36,15 @@ struct FlagUse {
 
 FlagUse FlagUseOf(const Instruction& insn);
 
-// Fills flagsLive and flagsCarried of every instruction, and carriedIn of
-// every block, of the routine.
+// C and V, where nothing reads them, are still exact at every block start
+// for its deadline test; but a way into a block makes that test itself, in
+// the code printed with the instruction that set them. Where every way from
+// that instruction reaches their next setter without another instruction
+// reading them, without leaving and without a test printed elsewhere, they
+// are owed: computed only on the exits of those tests, from the operands.
+//
+// Fills flagsLive, flagsCarried and flagsOwed of every instruction, and
+// carriedIn of every block, of the routine.
 void MarkLiveFlags(PlannedRoutine& routine);
 
 // Whether an instruction that sets these flags must compute them.

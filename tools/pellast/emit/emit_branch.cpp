@@ -73,18 +73,18 @@ void EmitBranch(const PlannedInstruction& p, Emitter& e) {
 
 }  // namespace
 
-// A DBcc that may loop, copied at a way into its block: where the way back is
-// taken and the deadline is still ahead after its charges, neither the test
-// at the way in nor the one on the way back can end the slice, and the copy
-// is the decrement and the charges alone. Otherwise the full copy follows.
+// A DBF copied at a way into its block: where the way back is taken and the
+// deadline is still ahead after its charges and the way in's, neither the
+// test at the way in nor the one on the way back can end the slice, and the
+// copy is the decrement and the charges alone. Otherwise the full copy
+// follows.
 void EmitCounterShortcut(const PlannedInstruction& p, Writer& w) {
     const Instruction& insn = *p.insn;
-    if (insn.condition == 0 || !p.branch.stays) return;
+    if (insn.condition != 1 || !p.branch.stays) return;
     Emitter e(w, p);
     const uint32_t reg = insn.opcode & 7;
     e.Words(insn.length);
-    Cond loops = E::Differs(E::AtSize(E::D(reg), quillmar::SizeWord), E::Constant(0));
-    if (insn.condition != 1) loops = E::Both(E::Holds(insn.condition ^ 1), loops);  // the condition fails
+    const Cond loops = E::Differs(E::AtSize(E::D(reg), quillmar::SizeWord), E::Constant(0));
     e.IfLikely(E::Both(e.DeadlineAheadLeaving(quillmar::times::kDbccLoops), loops));
     e.Write(E::DataRegister(reg), quillmar::SizeLong, E::Combine(BinaryOp::Sub, E::D(reg), E::Constant(1)));
     e.ChargeLeaving(quillmar::times::kDbccLoops);

@@ -32,6 +32,7 @@ private:
     bool atom_ = true;  // needs no parentheses as an operand
     bool constant_ = false;
     uint32_t k_ = 0;
+    std::string register_;  // a register's bits it holds as read (the register's text), if any
 };
 
 // A condition of generated code (a bool expression).
@@ -57,7 +58,7 @@ enum class ArithOp : uint8_t { Add, Sub, AddExtended, SubExtended };
 
 class Emitter {
 public:
-    Emitter(Writer& w, const PlannedInstruction& p) : w_(w), p_(p) {}
+    Emitter(Writer& w, const PlannedInstruction& p) : w_(w), p_(p) { Begin(); }
 
     // Values.
     static Value Constant(uint32_t k);
@@ -170,6 +171,10 @@ public:
     bool Carried() const { return carried_; }
 
 private:
+    void Begin();  // what the flags owed become as the instruction begins
+    // The value as an expression that stays valid while its registers are
+    // unchanged (a constant's or a register's), or "" if it has none.
+    static std::string Lasting(const Value& v);
     void Carry(const Value& v, quillmar::SizeIndex size, uint8_t live);
     uint8_t ComputedNow(uint8_t live) const;
     static std::string Wrap(const Value& v);

@@ -42,6 +42,12 @@ const char* FlagName(uint8_t flag) {
 
 }  // namespace
 
+void Emitter::Begin() {
+    const Kind k = p_.insn->kind;
+    const bool branch = k == Kind::Bcc || k == Kind::Dbcc || k == Kind::Bra || k == Kind::Jmp;
+    w_.Settle(quillmar::Describe(p_.insn->opcode).flagsSet, branch);
+}
+
 // N and Z of a result at the size into the carriers (flag_liveness.h): the
 // sign at bit 31 of lazyN, zero or not in lazyZ.
 void Emitter::Carry(const Value& v, SizeIndex size, uint8_t live) {
@@ -96,12 +102,27 @@ void Emitter::AddPair(uint32_t lo, uint32_t loSource, uint32_t hi, uint32_t hiSo
     if (carried & FlagN) Line("c.lazyN = " + pair + ".hi;");
 }
 
+// C and V that only the deadline exits printed with it show are made there,
+// from the operands where they are registers or constants.
 void Emitter::Compare(const Value& dst, const Value& src, SizeIndex size, uint8_t live) {
     live &= kFlagsNZVC;
-    const std::string compare =
-        FlagTemplate("SubWithFlags", size, ComputedNow(live)) + "(c, " + dst.text_ + ", " + src.text_ + ")";
-    if ((p_.flagsCarried & live) == 0) {
-        if (ComputedNow(live) != 0) Line(compare + ";");
+    uint8_t now = ComputedNow(live);
+    const std::string d = Lasting(dst), s = Lasting(src);
+    if (!d.empty() && !s.empty()) {
+        for (uint8_t flag : {FlagC, FlagV}) {
+            if (!(now & p_.flagsOwed & flag)) continue;
+            std::string made = FlagTemplate("SubWithFlags", size, flag);
+            made.insert(made.size() - 1, ", false");
+            w_.Owe(flag, made + "(c, " + d + ", " + s + ");", true);
+            now = uint8_t(now & ~flag);
+        }
+    }
+    const bool kept = (p_.flagsCarried & live) != 0;  // the result goes to the carriers
+    std::string compare = FlagTemplate("SubWithFlags", size, now);
+    if (!kept) compare.insert(compare.size() - 1, ", false");
+    compare += "(c, " + dst.text_ + ", " + src.text_ + ")";
+    if (!kept) {
+        if (now != 0) Line(compare + ";");
         return;
     }
     Value r;
@@ -113,6 +134,11 @@ void Emitter::LogicFlags(const Value& v, SizeIndex size, uint8_t live) {
     live &= kFlagsNZVC;  // X is kept
     Carry(v, size, live);
     live = ComputedNow(live);
+    for (uint8_t flag : {FlagC, FlagV}) {
+        if (!(live & p_.flagsOwedConstant & flag)) continue;
+        w_.Owe(flag, std::string(FlagName(flag)) + " = 0;", false);
+        live = uint8_t(live & ~flag);
+    }
     if (live == 0) return;
     if (!v.constant_) {
         Line(FlagTemplate("LogicFlagsOf", size, live) + "(c, " + v.text_ + ");");

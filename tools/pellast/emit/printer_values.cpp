@@ -72,14 +72,18 @@ Value Emitter::Constant(uint32_t k) {
 Value Emitter::D(uint32_t n) {
     Value v;
     v.text_ = "c.d[" + std::to_string(n) + "]";
+    v.register_ = v.text_;
     return v;
 }
 
 Value Emitter::A(uint32_t n) {
     Value v;
     v.text_ = "c.a[" + std::to_string(n) + "]";
+    v.register_ = v.text_;
     return v;
 }
+
+std::string Emitter::Lasting(const Value& v) { return v.constant_ ? v.text_ : v.register_; }
 
 Value Emitter::Register(uint32_t n) { return n < 8 ? D(n) : A(n - 8); }
 
@@ -308,8 +312,13 @@ Value Emitter::Read(const Operand& op, SizeIndex size) {
     Value expr;
     switch (op.kind) {
         // A register is copied: the operand's value must not change with a later step or write.
-        case quillmar::DataRegister: expr = AtSize(D(op.reg), size); break;
-        case quillmar::AddressRegister: expr = AtSize(A(op.reg), size); break;
+        case quillmar::DataRegister:
+        case quillmar::AddressRegister: {
+            expr = AtSize(op.kind == quillmar::DataRegister ? D(op.reg) : A(op.reg), size);
+            Value copy = Let("v", expr);
+            copy.register_ = expr.text_;
+            return copy;
+        }
         case quillmar::DataMemory: {
             const char* read = size == quillmar::SizeByte   ? "ReadByteAt"
                                : size == quillmar::SizeWord ? "ReadWordAt"

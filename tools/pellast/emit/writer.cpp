@@ -73,7 +73,43 @@ std::string Writer::CallerLabel(uint32_t address) const {
     return prefix_.substr(0, prefix_.size() - (inlined_ != nullptr ? kPrefixLength : 0)) + LabelName(address);
 }
 
-void Writer::Label(uint32_t address) { out_ += BlockLabel(address) + ":\n"; }
+void Writer::Label(uint32_t address) {
+    out_ += BlockLabel(address) + ":\n";
+    owed_[0].clear();
+    owed_[1].clear();
+}
+
+namespace {
+int OwedSlot(uint8_t flag) { return flag == FlagC ? 0 : 1; }
+}  // namespace
+
+void Writer::Owe(uint8_t flag, const std::string& statement, bool fromRegisters) {
+    owed_[OwedSlot(flag)] = statement;
+    owedFromRegisters_[OwedSlot(flag)] = fromRegisters;
+}
+
+void Writer::Settle(uint8_t sets, bool branch) {
+    for (uint8_t flag : {FlagC, FlagV}) {
+        std::string& owed = owed_[OwedSlot(flag)];
+        if (owed.empty() || branch) continue;
+        if (sets & flag) {
+            owed.clear();
+        } else if (owedFromRegisters_[OwedSlot(flag)]) {
+            Line(owed);
+            owed.clear();
+        }
+    }
+}
+
+std::string Writer::OwedStatements() const { return owed_[0] + (owed_[0].empty() ? "" : " ") + owed_[1]; }
+
+std::string Writer::DeadlineExitOwing(uint32_t address, uint8_t carried) const {
+    std::string exit = DeadlineExit(address, carried);
+    const std::string owed = OwedStatements();
+    if (owed.empty()) return exit;
+    const std::string at = "{ ";
+    return exit.insert(exit.find(at) + at.size(), owed + (owed.back() == ' ' ? "" : " "));
+}
 
 void Writer::ControlPoint() {
     Charge(base_, words_, waits_);
@@ -164,7 +200,7 @@ void Writer::Transfer(const Exit& exit) {
         } else if (block == nullptr) {  // not a block of this copy: its start makes the test
             Line("goto " + BlockLabel(exit.target) + ";");
         } else {
-            Line(DeadlineExit(exit.target, block->carriedIn));
+            Line(DeadlineExitOwing(exit.target, block->carriedIn));
             Line("goto " + RunLabel(exit.target) + ";");
         }
         return;
@@ -181,7 +217,7 @@ void Writer::Transfer(const Exit& exit) {
     EmitCounterShortcut(block->instructions[0], *this);
     Charge(leaving.cycles, leaving.words, leaving.waits);
     ResetPending();
-    Line(DeadlineExit(exit.target, block->carriedIn));
+    Line(DeadlineExitOwing(exit.target, block->carriedIn));
     Open("");
     EmitCounterCopy(block->instructions[0], *this);
     ControlPoint();

@@ -87,6 +87,15 @@ public:
     // it holds flags, and leaves with the PC there.
     static std::string DeadlineExit(uint32_t address, uint8_t carried);
 
+    // Flags owed (flag_liveness.h): each one's statement, made on the exits
+    // of the deadline tests printed until an instruction sets it again, or
+    // until the next block. Owe() replaces what was owed for the flag.
+    void Owe(uint8_t flag, const std::string& statement, bool fromRegisters);
+    // An instruction that sets these flags begins: they are no longer owed.
+    // One that is not a branch, while a flag is owed from registers it may
+    // change, makes that flag first.
+    void Settle(uint8_t sets, bool branch);
+
     // Printing the copy of a small routine run in place (analyse.h's
     // InlinedCall), inside the copy printed before it if any: its labels are
     // its own, and its RTS goes on in the caller where the copy says so.
@@ -104,6 +113,9 @@ public:
 private:
     void Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits);
     static std::string Sum(uint32_t cycles, uint32_t waited);
+    // DeadlineExit with what is owed made on its exit.
+    std::string DeadlineExitOwing(uint32_t address, uint8_t carried) const;
+    std::string OwedStatements() const;
     struct Charges {
         uint32_t cycles = 0, words = 0, waits = 0;
     };
@@ -115,7 +127,9 @@ private:
     uint32_t base_ = 0;
     uint32_t words_ = 0;
     uint32_t waits_ = 0;
-    Charges leaving_;  // of the path the next Transfer takes
+    Charges leaving_;      // of the path the next Transfer takes
+    std::string owed_[2];  // C's and V's statements, empty where not owed
+    bool owedFromRegisters_[2] = {false, false};
     uint8_t accessTags_ = 0;
     int temps_ = 0;
     const PlannedRoutine* routine_ = nullptr;
