@@ -242,6 +242,36 @@ doublingNext:
         dbf     %d7,doublingTop
         bra.s   entry_doubling
 
+| C and V that only the deadline tests after their setter show. A compare's
+| BCC goes to a DBF that counts down one of the compare's registers: V of
+| 0x80000000 - 1 is set, of 0x80000000 - 0 clear, so the V a slice ending
+| on the way back shows is the compare's before the count. A compare of
+| other registers whose BCC goes to a DBF of its own, its V shown at that
+| DBF's tests; a MOVE's C and V past a LEA, falling into a loop's start.
+entry_owed:
+        moveq   #3,%d1
+owedTop:
+        move.l  #0x80000000,%d2
+        cmp.l   %d1,%d2
+        bcc.s   owedCount
+        addq.w  #1,%d5
+owedCount:
+        dbf     %d1,owedTop
+        moveq   #2,%d7
+        move.l  #0x7FFFFFFF,%d3
+owedOther:
+        cmp.l   %d2,%d3
+        bcs.s   owedOtherCount
+        addq.w  #1,%d5
+owedOtherCount:
+        dbf     %d7,owedOther
+        move.w  %d5,%d4
+        lea     2(%a0),%a0
+owedMoved:
+        addq.w  #1,%d4
+        bvc.s   entry_owed
+        bra.s   owedMoved
+
 | Computed calls through A3 whose target changes from call to call: three
 | small routines, which may run in the caller. inPlaceSkip returns past the
 | instruction after the call, into another routine; inPlaceSum loops, so a

@@ -339,6 +339,7 @@ const SweepCase kSweepCases[] = {
     {"carried", sym::entry_carried, 0},
     {"addPair", sym::entry_addPair, 0},
     {"doubling", sym::entry_doubling, 0},
+    {"owed", sym::entry_owed, 0},
     {"inPlace", sym::entry_inPlace, 0},
     {"backInPlace", sym::entry_backInPlace, 0},
     {"inPlaceLongSlices", sym::entry_inPlace, 0, 300},

@@ -48,8 +48,11 @@ public:
 
     const std::vector<uint32_t>& Blocks() const { return blocks_; }
 
-    Outcome Run(size_t index, uint32_t waitStates, RunMode mode) {
+    // longestSlice 0: to the end in one slice; otherwise in seeded slices.
+    Outcome Run(size_t index, uint32_t waitStates, RunMode mode, uint32_t longestSlice = 0) {
         RoutineRun run;
+        run.longestSlice = longestSlice;
+        run.sliceSeed = kSeed + index;
         run.program = &image_;
         run.opcodes = &opcodes_;
         run.work = ram_;
@@ -137,6 +140,44 @@ TEST(RandomBlocks, TranslatedEqualsInterpreted) {
             const Outcome want = blocks.Run(i, ws, RunMode::Interp);
             const Outcome got = blocks.Run(i, ws, RunMode::Native);
             const std::string difference = Difference(want, got, ws == 0);
+            if (!difference.empty()) {
+                ++failures;
+                ADD_FAILURE() << "seed " << kSeed << " block " << i << " at " << std::hex << blocks.Blocks()[i]
+                              << std::dec << ", wait states " << ws << " (TOLVEK_RANDOM_BLOCK=" << i
+                              << "): " << difference;
+            }
+        }
+    }
+}
+
+// The same blocks in slices of 1 to 40 cycles, translated against the
+// interpreter stopping at the same block starts: a slice that ends at a block
+// start shows every register and flag there, so the context after every slice
+// must be the same.
+TEST(RandomBlocks, TranslatedEqualsBlocksAfterEverySlice) {
+    SetActiveTranslation(FixtureTranslation());
+    RandomBlocks blocks;
+    ASSERT_GE(blocks.Blocks().size(), 2000u);
+    size_t first = 0, last = blocks.Blocks().size();
+    if (const char* only = std::getenv("TOLVEK_RANDOM_BLOCK")) {
+        first = std::strtoul(only, nullptr, 0);
+        last = first + 1;
+    }
+    int failures = 0;
+    for (uint32_t ws = 0; ws < 2; ++ws) {
+        for (size_t i = first; i < last && failures < 5; ++i) {
+            const Outcome want = blocks.Run(i, ws, RunMode::Blocks, 40);
+            const Outcome got = blocks.Run(i, ws, RunMode::Native, 40);
+            std::string difference = Difference(want, got, ws == 0);
+            for (size_t k = 0; difference.empty() && k < want.slices.size(); ++k) {
+                if (k >= got.slices.size()) {
+                    difference = "fewer slices";
+                } else if (!(want.slices[k] == got.slices[k])) {
+                    difference = "after slice " + std::to_string(k) + "\n  blocks  " + Describe(want.slices[k]) +
+                                 "\n  checked " + Describe(got.slices[k]);
+                }
+            }
+            if (difference.empty() && got.slices.size() != want.slices.size()) difference = "more slices";
             if (!difference.empty()) {
                 ++failures;
                 ADD_FAILURE() << "seed " << kSeed << " block " << i << " at " << std::hex << blocks.Blocks()[i]

@@ -9,6 +9,7 @@
 
 #include "core/run/run_m68k.h"
 #include "tests/translate_data/logging_bus.h"
+#include "tests/translate_data/random_blocks.h"
 
 namespace translate_test {
 
@@ -18,6 +19,7 @@ struct Outcome {
     bool finished = false;
     std::vector<uint8_t> work;
     std::vector<IoAccess> log;
+    std::vector<Snapshot> slices;  // the context after every slice, where run in slices
 };
 
 struct RoutineRun {
@@ -29,6 +31,10 @@ struct RoutineRun {
     uint32_t fault = 0;     // where every exception vector leads
     uint32_t stack = 0xFFF000;
     uint64_t startCycles = 1000;
+    // 0: one slice long enough for the whole routine; otherwise slices of 1
+    // to this many cycles from a seeded schedule, the context kept after each.
+    uint32_t longestSlice = 0;
+    uint64_t sliceSeed = 1;
 };
 
 inline Outcome RunRoutine(const RoutineRun& run, uint32_t waitStates, quillmar::RunMode mode,
@@ -51,8 +57,17 @@ inline Outcome RunRoutine(const RoutineRun& run, uint32_t waitStates, quillmar::
     cpu.waitStates = waitStates;
     cpu.cycles = run.startCycles;
     cpu.waitTotal = 0;
-    quillmar::RunM68K(cpu, run.startCycles + 400000, mode);
+    const uint64_t end = run.startCycles + 400000;
     Outcome out;
+    if (run.longestSlice == 0) {
+        quillmar::RunM68K(cpu, end, mode);
+    } else {
+        random_blocks::Random r(run.sliceSeed);
+        while (!bus.stopped && cpu.cycles < end) {
+            quillmar::RunM68K(cpu, cpu.cycles + 1 + r.Below(run.longestSlice), mode);
+            out.slices.push_back(TakeSnapshot(cpu));
+        }
+    }
     out.finished = bus.stopped;
     out.state = bus.snapshot;
     out.waitTotal = bus.waitTotalAtStop;

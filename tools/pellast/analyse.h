@@ -30,8 +30,8 @@ struct PlannedInstruction {
     uint8_t flagsOnlyCarried = 0;  // ... of which nothing reads the flag bytes: computing them may wait
     // C and V it sets that only the deadline tests printed with it can show
     // (flag_liveness.h): those exits may make them from its operands. Owed
-    // when its operands are registers and only branches come before the next
-    // setter; owedConstant when they are constants, whatever comes between.
+    // where its operands are registers, made before the first instruction
+    // past the branches after it; owedConstant where they are constants.
     uint8_t flagsOwed = 0;
     uint8_t flagsOwedConstant = 0;
     std::vector<uint32_t> inlined;  // a call, an RTS: small routines it may go to, run in place, by entry

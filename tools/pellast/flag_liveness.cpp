@@ -119,24 +119,29 @@ struct OwedPaths {
 
     // From the instruction at k of the block on (the rest of the block),
     // printed with the setter: whether the flags reach their next setter
-    // unread and unshown but by the deadline tests printed here. between:
-    // whether instructions that neither read nor set them may come between.
-    bool Window(const PlannedBlock& block, size_t k, uint8_t flags, bool between) const {
+    // unread and unshown but by the deadline tests printed here. From
+    // registers: the first instruction past the branches makes what is still
+    // owed before it (Writer::Settle), the registers unchanged until then.
+    // Constants: they stay owed past instructions that neither read them nor
+    // leave.
+    bool Window(const PlannedBlock& block, size_t k, uint8_t flags, bool fromRegisters) const {
         for (size_t j = k; j < block.instructions.size(); ++j) {
             const PlannedInstruction& q = block.instructions[j];
             if (q.interpreted) return false;
             const quillmar::M68KInstruction& d = quillmar::Describe(q.insn->opcode);
-            if (d.flagsRead & flags) return false;
             if (IsStayingBranch(q)) {
+                if (d.flagsRead & flags) return false;
                 if (q.insn->kind == Kind::Dbcc && (operandData >> (q.insn->opcode & 7) & 1)) return false;
                 if (!Reached(q.branch.target, flags, true)) return false;
                 if (!GoesOn(q)) return true;
                 continue;
             }
-            if (FlagUseOf(*q.insn).leaves) return false;
+            const Kind kind = q.insn->kind;
+            if (kind == Kind::Bcc || kind == Kind::Dbcc || kind == Kind::Bra || kind == Kind::Jmp) return false;
+            if (fromRegisters) return true;
+            if ((d.flagsRead & flags) || FlagUseOf(*q.insn).leaves) return false;
             flags = uint8_t(flags & ~d.flagsSet);
             if (flags == 0) return true;
-            if (!between) return false;
         }
         return block.fallsThrough && block.fall.stays && Reached(block.fall.target, flags, true);
     }
@@ -183,9 +188,9 @@ void MarkOwedFlags(PlannedRoutine& routine) {
             for (uint8_t flag : {FlagC, FlagV}) {
                 if (!(owable & flag)) continue;
                 paths.operandData = 0;
-                if (paths.Window(block, k + 1, flag, true)) p.flagsOwedConstant |= flag;
+                if (paths.Window(block, k + 1, flag, false)) p.flagsOwedConstant |= flag;
                 paths.operandData = DataFields(p.insn->opcode);
-                if (paths.Window(block, k + 1, flag, false)) p.flagsOwed |= flag;
+                if (paths.Window(block, k + 1, flag, true)) p.flagsOwed |= flag;
             }
         }
     }
