@@ -43,9 +43,9 @@ const char* FlagName(uint8_t flag) {
 }  // namespace
 
 void Emitter::Begin() {
+    const FlagUse use = FlagUseOf(*p_.insn);
     const Kind k = p_.insn->kind;
-    const bool branch = k == Kind::Bcc || k == Kind::Dbcc || k == Kind::Bra || k == Kind::Jmp;
-    w_.Settle(quillmar::Describe(p_.insn->opcode).flagsSet, branch);
+    w_.Settle(use.sets, use.reads, k == Kind::Bcc || k == Kind::Dbcc || k == Kind::Bra || k == Kind::Jmp);
 }
 
 // N and Z of a result at the size into the carriers (flag_liveness.h): the

@@ -88,16 +88,14 @@ void Writer::Owe(uint8_t flag, const std::string& statement, bool fromRegisters)
     owedFromRegisters_[OwedSlot(flag)] = fromRegisters;
 }
 
-void Writer::Settle(uint8_t sets, bool branch) {
+void Writer::Settle(uint8_t sets, uint8_t reads, bool branch) {
+    if (branch) return;
     for (uint8_t flag : {FlagC, FlagV}) {
         std::string& owed = owed_[OwedSlot(flag)];
-        if (owed.empty() || branch) continue;
-        if (sets & flag) {
-            owed.clear();
-        } else if (owedFromRegisters_[OwedSlot(flag)]) {
-            Line(owed);
-            owed.clear();
-        }
+        if (owed.empty()) continue;
+        const bool fromRegisters = owedFromRegisters_[OwedSlot(flag)];
+        if ((reads & flag) || (fromRegisters && !(sets & flag))) Line(owed);
+        if ((reads & flag) || (sets & flag) || fromRegisters) owed.clear();
     }
 }
 

@@ -91,10 +91,10 @@ public:
     // of the deadline tests printed until an instruction sets it again, or
     // until the next block. Owe() replaces what was owed for the flag.
     void Owe(uint8_t flag, const std::string& statement, bool fromRegisters);
-    // An instruction that sets these flags begins: they are no longer owed.
-    // One that is not a branch, while a flag is owed from registers it may
-    // change, makes that flag first.
-    void Settle(uint8_t sets, bool branch);
+    // An instruction that is not a branch begins: it makes first what it
+    // reads and what is owed from registers it may change; what it sets is
+    // no longer owed.
+    void Settle(uint8_t sets, uint8_t reads, bool branch);
 
     // Printing the copy of a small routine run in place (analyse.h's
     // InlinedCall), inside the copy printed before it if any: its labels are
