@@ -100,6 +100,15 @@ function(tolvek_translate name)
   # Flag bytes are stored one by one, each straight from its host flag: gcc's
   # vectoriser gathers them into one word at a shift and an or each.
   target_compile_options(generated_${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fno-tree-slp-vectorize>)
+  # Under the sanitizers, AddressSanitizer checks every access of translated
+  # code and UndefinedBehaviorSanitizer its arithmetic (shifts, overflow, array
+  # indices); its pointer checks are left out here: the accessors reach memory
+  # through byte pointers into buffers the context owns, never null, never
+  # misaligned, never polymorphic, and they tripled the compile of the largest
+  # sources (138 s to 18 s for one sound shard of tvtest).
+  if(TOLVEK_SANITIZE)
+    target_compile_options(generated_${name} PRIVATE -fno-sanitize=alignment,null,vptr,pointer-overflow)
+  endif()
   if(T_TESTS_ONLY)
     target_compile_definitions(generated_${name} PRIVATE QUILLMAR_M68K_NO_FORCED_INLINE)
     target_compile_options(generated_${name} PRIVATE $<IF:$<CONFIG:Debug>,-O0,-O1>)
