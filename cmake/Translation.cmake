@@ -38,10 +38,12 @@ endif()
 # the listing <name>_listing.txt and each stage's dump under dump/). A Z80
 # program's routines are split into as many files as the 68000 program's.
 # TESTS_ONLY: a translation that tests run for what it does and nothing times,
-# compiled without the 68000 accessors forced inline, at -O1 in optimised
-# builds and -O0 in the others: the random blocks' driver, one routine of two
-# thousand calls, took 8.5 minutes and 6 GB for Windows at -O2 forced inline,
-# 21 s and 0.5 GB at -O1; under the sanitizers 7.7 minutes at -O1, 46 s at -O0.
+# compiled without the 68000 accessors forced inline, at -O1 in Linux's
+# optimised builds (the benchmarks') and -O0 in the others: the random blocks'
+# driver, one routine of two thousand calls, took 8.5 minutes and 6 GB for
+# Windows at -O2 forced inline, 21 s and 0.5 GB at -O1; under the sanitizers
+# 7.7 minutes at -O1, 46 s at -O0. For Windows, whose build only tests, -O0
+# compiles these sources in a little over half the time of -O1.
 function(tolvek_translate name)
   cmake_parse_arguments(T "TESTS_ONLY" "IMAGE;ROM;PROFILE;ENTRIES;Z80_IMAGE;Z80_ENTRIES" "DEPENDS" ${ARGN})
   set(dir "${CMAKE_BINARY_DIR}/generated/${name}")
@@ -111,7 +113,7 @@ function(tolvek_translate name)
   endif()
   if(T_TESTS_ONLY)
     target_compile_definitions(generated_${name} PRIVATE QUILLMAR_M68K_NO_FORCED_INLINE)
-    target_compile_options(generated_${name} PRIVATE $<IF:$<CONFIG:Debug>,-O0,-O1>)
+    target_compile_options(generated_${name} PRIVATE $<IF:$<OR:$<CONFIG:Debug>,$<PLATFORM_ID:Windows>>,-O0,-O1>)
   endif()
   target_include_directories(generated_${name} PUBLIC ${CMAKE_SOURCE_DIR} "${dir}")
   target_link_libraries(generated_${name} PUBLIC generated core_m68k core_run sound_z80)
