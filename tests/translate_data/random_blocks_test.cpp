@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/base/files.h"
@@ -124,16 +125,26 @@ std::string Difference(const Outcome& want, const Outcome& got, bool stamps) {
     return "";
 }
 
+// Every block, or only the one TOLVEK_RANDOM_BLOCK names.
+std::pair<size_t, size_t> ChosenBlocks(const RandomBlocks& blocks) {
+    if (const char* only = std::getenv("TOLVEK_RANDOM_BLOCK")) {
+        const size_t first = std::strtoul(only, nullptr, 0);
+        return {first, first + 1};
+    }
+    return {0, blocks.Blocks().size()};
+}
+
+void ReportDifference(const RandomBlocks& blocks, size_t i, uint32_t ws, const std::string& difference) {
+    ADD_FAILURE() << "seed " << kSeed << " block " << i << " at " << std::hex << blocks.Blocks()[i] << std::dec
+                  << ", wait states " << ws << " (TOLVEK_RANDOM_BLOCK=" << i << "): " << difference;
+}
+
 TEST(RandomBlocks, TranslatedEqualsInterpreted) {
     SetActiveTranslation(FixtureTranslation());
     EXPECT_EQ(HasTranslatedM68K(), kFixtureTranslated);
     RandomBlocks blocks;
     ASSERT_GE(blocks.Blocks().size(), 2000u);
-    size_t first = 0, last = blocks.Blocks().size();
-    if (const char* only = std::getenv("TOLVEK_RANDOM_BLOCK")) {
-        first = std::strtoul(only, nullptr, 0);
-        last = first + 1;
-    }
+    const auto [first, last] = ChosenBlocks(blocks);
     int failures = 0;
     for (uint32_t ws = 0; ws < 2; ++ws) {
         for (size_t i = first; i < last && failures < 5; ++i) {
@@ -142,9 +153,7 @@ TEST(RandomBlocks, TranslatedEqualsInterpreted) {
             const std::string difference = Difference(want, got, ws == 0);
             if (!difference.empty()) {
                 ++failures;
-                ADD_FAILURE() << "seed " << kSeed << " block " << i << " at " << std::hex << blocks.Blocks()[i]
-                              << std::dec << ", wait states " << ws << " (TOLVEK_RANDOM_BLOCK=" << i
-                              << "): " << difference;
+                ReportDifference(blocks, i, ws, difference);
             }
         }
     }
@@ -158,11 +167,7 @@ TEST(RandomBlocks, TranslatedEqualsBlocksAfterEverySlice) {
     SetActiveTranslation(FixtureTranslation());
     RandomBlocks blocks;
     ASSERT_GE(blocks.Blocks().size(), 2000u);
-    size_t first = 0, last = blocks.Blocks().size();
-    if (const char* only = std::getenv("TOLVEK_RANDOM_BLOCK")) {
-        first = std::strtoul(only, nullptr, 0);
-        last = first + 1;
-    }
+    const auto [first, last] = ChosenBlocks(blocks);
     int failures = 0;
     for (uint32_t ws = 0; ws < 2; ++ws) {
         for (size_t i = first; i < last && failures < 5; ++i) {
@@ -180,9 +185,7 @@ TEST(RandomBlocks, TranslatedEqualsBlocksAfterEverySlice) {
             if (difference.empty() && got.slices.size() != want.slices.size()) difference = "more slices";
             if (!difference.empty()) {
                 ++failures;
-                ADD_FAILURE() << "seed " << kSeed << " block " << i << " at " << std::hex << blocks.Blocks()[i]
-                              << std::dec << ", wait states " << ws << " (TOLVEK_RANDOM_BLOCK=" << i
-                              << "): " << difference;
+                ReportDifference(blocks, i, ws, difference);
             }
         }
     }
