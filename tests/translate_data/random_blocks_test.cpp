@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "core/base/files.h"
@@ -125,18 +124,25 @@ std::string Difference(const Outcome& want, const Outcome& got, bool stamps) {
     return "";
 }
 
-// Every block, or only the one TOLVEK_RANDOM_BLOCK names.
-std::pair<size_t, size_t> ChosenBlocks(const RandomBlocks& blocks) {
+// The difference `compare` names for every block (or only the one
+// TOLVEK_RANDOM_BLOCK names) at wait states 0 and 1, reported up to five.
+template <typename Compare>
+void CompareEveryBlock(RandomBlocks& blocks, Compare compare) {
+    size_t first = 0, last = blocks.Blocks().size();
     if (const char* only = std::getenv("TOLVEK_RANDOM_BLOCK")) {
-        const size_t first = std::strtoul(only, nullptr, 0);
-        return {first, first + 1};
+        first = std::strtoul(only, nullptr, 0);
+        last = first + 1;
     }
-    return {0, blocks.Blocks().size()};
-}
-
-void ReportDifference(const RandomBlocks& blocks, size_t i, uint32_t ws, const std::string& difference) {
-    ADD_FAILURE() << "seed " << kSeed << " block " << i << " at " << std::hex << blocks.Blocks()[i] << std::dec
-                  << ", wait states " << ws << " (TOLVEK_RANDOM_BLOCK=" << i << "): " << difference;
+    int failures = 0;
+    for (uint32_t ws = 0; ws < 2; ++ws) {
+        for (size_t i = first; i < last && failures < 5; ++i) {
+            const std::string difference = compare(i, ws);
+            if (difference.empty()) continue;
+            ++failures;
+            ADD_FAILURE() << "seed " << kSeed << " block " << i << " at " << std::hex << blocks.Blocks()[i] << std::dec
+                          << ", wait states " << ws << " (TOLVEK_RANDOM_BLOCK=" << i << "): " << difference;
+        }
+    }
 }
 
 TEST(RandomBlocks, TranslatedEqualsInterpreted) {
@@ -144,19 +150,9 @@ TEST(RandomBlocks, TranslatedEqualsInterpreted) {
     EXPECT_EQ(HasTranslatedM68K(), kFixtureTranslated);
     RandomBlocks blocks;
     ASSERT_GE(blocks.Blocks().size(), 2000u);
-    const auto [first, last] = ChosenBlocks(blocks);
-    int failures = 0;
-    for (uint32_t ws = 0; ws < 2; ++ws) {
-        for (size_t i = first; i < last && failures < 5; ++i) {
-            const Outcome want = blocks.Run(i, ws, RunMode::Interp);
-            const Outcome got = blocks.Run(i, ws, RunMode::Native);
-            const std::string difference = Difference(want, got, ws == 0);
-            if (!difference.empty()) {
-                ++failures;
-                ReportDifference(blocks, i, ws, difference);
-            }
-        }
-    }
+    CompareEveryBlock(blocks, [&](size_t i, uint32_t ws) {
+        return Difference(blocks.Run(i, ws, RunMode::Interp), blocks.Run(i, ws, RunMode::Native), ws == 0);
+    });
 }
 
 // The same blocks in slices of 1 to 40 cycles, translated against the
@@ -167,28 +163,21 @@ TEST(RandomBlocks, TranslatedEqualsBlocksAfterEverySlice) {
     SetActiveTranslation(FixtureTranslation());
     RandomBlocks blocks;
     ASSERT_GE(blocks.Blocks().size(), 2000u);
-    const auto [first, last] = ChosenBlocks(blocks);
-    int failures = 0;
-    for (uint32_t ws = 0; ws < 2; ++ws) {
-        for (size_t i = first; i < last && failures < 5; ++i) {
-            const Outcome want = blocks.Run(i, ws, RunMode::Blocks, 40);
-            const Outcome got = blocks.Run(i, ws, RunMode::Native, 40);
-            std::string difference = Difference(want, got, ws == 0);
-            for (size_t k = 0; difference.empty() && k < want.slices.size(); ++k) {
-                if (k >= got.slices.size()) {
-                    difference = "fewer slices";
-                } else if (!(want.slices[k] == got.slices[k])) {
-                    difference = "after slice " + std::to_string(k) + "\n  blocks  " + Describe(want.slices[k]) +
-                                 "\n  checked " + Describe(got.slices[k]);
-                }
-            }
-            if (difference.empty() && got.slices.size() != want.slices.size()) difference = "more slices";
-            if (!difference.empty()) {
-                ++failures;
-                ReportDifference(blocks, i, ws, difference);
+    CompareEveryBlock(blocks, [&](size_t i, uint32_t ws) {
+        const Outcome want = blocks.Run(i, ws, RunMode::Blocks, 40);
+        const Outcome got = blocks.Run(i, ws, RunMode::Native, 40);
+        std::string difference = Difference(want, got, ws == 0);
+        for (size_t k = 0; difference.empty() && k < want.slices.size(); ++k) {
+            if (k >= got.slices.size()) {
+                difference = "fewer slices";
+            } else if (!(want.slices[k] == got.slices[k])) {
+                difference = "after slice " + std::to_string(k) + "\n  blocks  " + Describe(want.slices[k]) +
+                             "\n  checked " + Describe(got.slices[k]);
             }
         }
-    }
+        if (difference.empty() && got.slices.size() != want.slices.size()) difference = "more slices";
+        return difference;
+    });
 }
 
 }  // namespace

@@ -131,8 +131,7 @@ Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& tra
                 OpcodeTags(insn, tags);
                 if (pi.interpreted) {
                     ++plan.interpretedInstructions;
-                } else if (insn.constantTarget && (insn.kind == Kind::Bcc || insn.kind == Kind::Dbcc ||
-                                                   insn.kind == Kind::Bra || insn.kind == Kind::Jmp)) {
+                } else if (insn.constantTarget && IsBranchKind(insn.kind)) {
                     pi.branch = ResolveExit(routine, insn.target);
                     if (!pi.branch.stays) {
                         tags.Add("leave");
@@ -209,6 +208,22 @@ std::string Listing(const Plan& plan, const std::map<uint32_t, std::vector<std::
                   static_cast<unsigned long long>(plan.interpretedInstructions));
     out += line;
     return out;
+}
+
+bool IsBranchKind(Kind kind) {
+    return kind == Kind::Bcc || kind == Kind::Dbcc || kind == Kind::Bra || kind == Kind::Jmp;
+}
+
+const PlannedBlock* FindBlock(const PlannedRoutine& routine, uint32_t start) {
+    for (const PlannedBlock& b : routine.blocks) {
+        if (b.start == start) return &b;
+    }
+    return nullptr;
+}
+
+bool StartsWithCounter(const PlannedBlock& block) {
+    return !block.instructions.empty() && !block.instructions[0].interpreted &&
+           block.instructions[0].insn->kind == Kind::Dbcc;
 }
 
 }  // namespace pellast

@@ -75,6 +75,13 @@ struct Plan {
 
 Plan Analyse(const Division& division, Decoder& decoder, const TranslatesFn& translates);
 
+// A transfer to its target that the flags follow: Bcc, DBcc, BRA, JMP.
+bool IsBranchKind(Kind kind);
+// The block of the routine that starts at an address, or null.
+const PlannedBlock* FindBlock(const PlannedRoutine& routine, uint32_t start);
+// Whether a block begins with a DBcc the ways into it run a copy of.
+bool StartsWithCounter(const PlannedBlock& block);
+
 // One line per routine: entry, blocks, lowest, role, constructs, callees. The
 // constructs are the plan's tags with those the emitter reports for the
 // routine (its data accesses), by entry.

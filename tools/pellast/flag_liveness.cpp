@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "core/m68k/instruction_set.h"
-#include "tools/pellast/emit/writer.h"
 
 namespace pellast {
 
@@ -24,9 +23,7 @@ namespace {
 
 // A branch to a constant address: its taken path, and whether it also goes on.
 bool IsStayingBranch(const PlannedInstruction& p) {
-    const Kind k = p.insn->kind;
-    return !p.interpreted && p.insn->constantTarget && p.branch.stays &&
-           (k == Kind::Bcc || k == Kind::Dbcc || k == Kind::Bra || k == Kind::Jmp);
+    return !p.interpreted && p.insn->constantTarget && p.branch.stays && IsBranchKind(p.insn->kind);
 }
 
 bool GoesOn(const PlannedInstruction& p) { return p.insn->kind == Kind::Bcc || p.insn->kind == Kind::Dbcc; }
@@ -110,13 +107,6 @@ struct OwedPaths {
     const PlannedRoutine& routine;
     uint32_t operandData = 0;  // a DBcc on the way must not count one of them down
 
-    const PlannedBlock* Block(uint32_t start) const {
-        for (const PlannedBlock& b : routine.blocks) {
-            if (b.start == start) return &b;
-        }
-        return nullptr;
-    }
-
     // From the instruction at k of the block on (the rest of the block),
     // printed with the setter: whether the flags reach their next setter
     // unread and unshown but by the deadline tests printed here. From
@@ -136,8 +126,7 @@ struct OwedPaths {
                 if (!GoesOn(q)) return true;
                 continue;
             }
-            const Kind kind = q.insn->kind;
-            if (kind == Kind::Bcc || kind == Kind::Dbcc || kind == Kind::Bra || kind == Kind::Jmp) return false;
+            if (IsBranchKind(q.insn->kind)) return false;
             if (fromRegisters) return true;
             if ((d.flagsRead & flags) || FlagUseOf(*q.insn).leaves) return false;
             flags = uint8_t(flags & ~d.flagsSet);
@@ -151,7 +140,7 @@ struct OwedPaths {
     // there on, the block's own code must set the flags before anything reads
     // or shows them.
     bool Reached(uint32_t start, uint8_t flags, bool copies) const {
-        const PlannedBlock* block = Block(start);
+        const PlannedBlock* block = FindBlock(routine, start);
         if (block == nullptr) return false;
         size_t k = 0;
         if (copies && StartsWithCounter(*block)) {

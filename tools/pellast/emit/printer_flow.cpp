@@ -44,8 +44,7 @@ const char* FlagName(uint8_t flag) {
 
 void Emitter::Begin() {
     const FlagUse use = FlagUseOf(*p_.insn);
-    const Kind k = p_.insn->kind;
-    w_.Settle(use.sets, use.reads, k == Kind::Bcc || k == Kind::Dbcc || k == Kind::Bra || k == Kind::Jmp);
+    w_.Settle(use.sets, use.reads, IsBranchKind(p_.insn->kind));
 }
 
 // N and Z of a result at the size into the carriers (flag_liveness.h): the

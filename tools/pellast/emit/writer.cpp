@@ -133,12 +133,19 @@ std::string Writer::PendingForAccess(uint32_t accessWaits, AccessTag tag) {
     return pending;
 }
 
+namespace {
+// The board's wait setting times a count of waits, as an expression.
+std::string WaitsTimes(uint32_t waits) {
+    return waits == 1 ? "c.waitStates" : "c.waitStates * " + std::to_string(waits) + "u";
+}
+}  // namespace
+
 std::string Writer::Sum(uint32_t cycles, uint32_t waited) {
     std::string sum;
     if (cycles != 0 || waited == 0) sum = std::to_string(cycles);
     if (waited != 0) {
         if (!sum.empty()) sum += " + ";
-        sum += waited == 1 ? "c.waitStates" : "c.waitStates * " + std::to_string(waited) + "u";
+        sum += WaitsTimes(waited);
     }
     return sum;
 }
@@ -152,9 +159,7 @@ void Writer::Charge(uint32_t cycles, uint32_t words, uint32_t dataWaits) {
     const uint32_t waited = words + dataWaits;
     if (cycles == 0 && waited == 0) return;
     Line("c.cycles += " + Sum(cycles, waited) + ";");
-    if (dataWaits != 0)
-        Line("c.waitTotal += " +
-             std::string(dataWaits == 1 ? "c.waitStates" : "c.waitStates * " + std::to_string(dataWaits) + "u") + ";");
+    if (dataWaits != 0) Line("c.waitTotal += " + WaitsTimes(dataWaits) + ";");
 }
 
 std::string Writer::DeadlineExit(uint32_t address, uint8_t carried) {
@@ -164,17 +169,8 @@ std::string Writer::DeadlineExit(uint32_t address, uint8_t carried) {
     return "if (c.cycles >= c.deadline) [[unlikely]] { " + flags + "c.pc = " + Hex(address) + "; return; }";
 }
 
-bool StartsWithCounter(const PlannedBlock& block) {
-    return !block.instructions.empty() && !block.instructions[0].interpreted &&
-           block.instructions[0].insn->kind == Kind::Dbcc;
-}
-
 const PlannedBlock* Writer::BlockOfCopy(uint32_t start) const {
-    const PlannedRoutine& routine = inlined_ != nullptr ? inlined_->callee : *routine_;
-    for (const PlannedBlock& b : routine.blocks) {
-        if (b.start == start) return &b;
-    }
-    return nullptr;
+    return FindBlock(inlined_ != nullptr ? inlined_->callee : *routine_, start);
 }
 
 void Writer::TransferPastDeadline(const Exit& exit) {

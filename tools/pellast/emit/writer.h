@@ -140,9 +140,6 @@ private:
     static constexpr size_t kPrefixLength = 8;  // "i%06X_" a copy
 };
 
-// Whether a block begins with a DBcc the ways into it run a copy of.
-bool StartsWithCounter(const PlannedBlock& block);
-
 // The C++ condition of a Bcc, DBcc or Scc code on the context's flag bytes.
 std::string ConditionExpression(uint32_t code);
 
